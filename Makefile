@@ -1,0 +1,45 @@
+# ProseLoom: top-level commands. See README.md.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= 2
+# Builds on this machine are serialised through one lock so parallel callers never overload it.
+LOCK       := flock /tmp/proseloom-build.lock
+CMAKE_GEN  := -G Ninja
+
+.PHONY: deps configure build test test-asan demo run bench fuzz clean
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON \
+	  -DPROSELOOM_BENCH=OFF >/dev/null
+	$(LOCK) cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+demo: build
+	scripts/demo $(BUILD)
+
+run: build
+	$(BUILD)/src/gui/proseloom
+
+bench: build
+	scripts/bench $(BUILD)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPROSELOOM_FUZZ=ON -DPROSELOOM_GUI=OFF -DPROSELOOM_BENCH=OFF >/dev/null
+	$(LOCK) cmake --build build-fuzz -j$(JOBS) --target fuzz_read_text
+	build-fuzz/fuzz/fuzz_read_text -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
