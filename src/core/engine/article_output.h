@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/textio/text_files.h"
+
+namespace proseloom {
+
+enum class OutputMode : int { ToFolder = 0, SingleFile = 1, SiteGroup = 2 };
+enum class DuplicateMode : int { Skip = 0, Rename = 1, Overwrite = 2 };
+
+// Where and how the articles of a run are written (the location box and bottom bar).
+struct OutputSettings {
+  OutputMode mode = OutputMode::ToFolder;
+  int folderCount = 0;          // sub-folders 1..folderCount when >= 2 (ToFolder only)
+  bool counterLetters = false;  // site-group counter as A, B, ... instead of 1, 2, ...
+  int counterStart = 1;
+  DuplicateMode duplicateMode = DuplicateMode::Skip;
+  TextEncoding encoding = TextEncoding::Gbk;
+  std::string path;              // folder, accumulate file or site-group pattern, by mode
+  std::string extension = "htm";
+};
+
+// Values that live for one run: the site-group counter and the open accumulate file.
+struct OutputRun {
+  int counter = 1;
+  std::unique_ptr<std::ofstream> appendFile;
+};
+
+// Outcome of PrepareOutput: ok, or the warning text to show.
+struct OutputCheck {
+  bool ok = false;
+  std::string message;
+};
+
+// Longest file name the file system takes, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// "~/原创文章/" for the user's home folder (HOME), the default save path.
+std::string DefaultSavePath();
+
+// Normalises the extension and folder path in place, opens (empties) the accumulate file and checks
+// the site-group pattern unless preview, and sets the counter. Refusals carry their message.
+OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview);
+
+// Writes one article under the settings' mode; folderIndex is 1..folderCount in multi-folder runs,
+// else 0. False when the file was skipped as a duplicate or could not be written.
+bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
+                  const std::string& article, int folderIndex);
+
+// Closes the accumulate file if one is open.
+void CloseOutput(OutputRun& run);
+
+// First of name.ext, name1.ext, name2.ext, ... that does not exist; the name part is cut at a
+// character boundary so each candidate's file name fits kMaxFileNameBytes.
+std::string NextFreePath(const std::string& path);
+
+// Cleaned title cut at a character boundary so that it plus `reservedBytes` fits in a file name.
+std::string TitleFileName(const std::string& title, std::size_t reservedBytes);
+
+// `text` cut at a UTF-8 character boundary to at most maxBytes bytes.
+std::string CutToBytes(const std::string& text, std::size_t maxBytes);
+
+// The question the "×" button asks before deleting the output ("确定要删除目录吗" + two line
+// breaks + path, or the same with "文件吗"); empty for site groups, which delete nothing.
+std::string DeleteOutputQuestion(const OutputSettings& settings);
+
+// Deletes the save folder with everything in it (ToFolder) or the accumulate file (SingleFile);
+// site groups delete nothing. True when something was deleted. The file system root and an empty
+// path are refused.
+bool DeleteOutput(const OutputSettings& settings);
+
+// The folder to show for a site-group pattern: the part before the last "/" that precedes the
+// first "*"; empty when there is no "*" or no "/" before it.
+std::string SiteGroupBaseFolder(const std::string& pattern);
+
+}  // namespace proseloom
