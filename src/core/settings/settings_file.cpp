@@ -1,0 +1,265 @@
+#include "core/settings/settings_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/settings/settings_encoding.h"
+
+namespace proseloom {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kLineBreakMark = "┊*┊";
+const std::string kTrue = "真";
+const std::string kFalse = "假";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return text;
+}
+
+// Position just after the header "[section]", or npos. A header counts only at the start of the
+// buffer or right after a CR LF.
+size_t FindSectionEnd(const std::string& buffer, const std::string& section) {
+    const std::string header = "[" + section + "]";
+    if (buffer.compare(0, header.size(), header) == 0) return header.size();
+    size_t pos = buffer.find(kCrLf + header);
+    return pos == std::string::npos ? pos : pos + kCrLf.size() + header.size();
+}
+
+struct ValueSpan {
+    size_t start = 0;  // first byte after "="
+    size_t end = 0;    // the CR LF ending the line, or the buffer's end
+};
+
+std::optional<ValueSpan> FindValue(const std::string& buffer, const std::string& section,
+                                   const std::string& key) {
+    size_t sectionEnd = FindSectionEnd(buffer, section);
+    if (sectionEnd == std::string::npos) return std::nullopt;
+    size_t keyPos = buffer.find(kCrLf + key + "=", sectionEnd);
+    if (keyPos == std::string::npos) return std::nullopt;
+    size_t nextHeader = buffer.find(kCrLf + "[", sectionEnd);
+    if (nextHeader != std::string::npos && nextHeader < keyPos) return std::nullopt;
+    ValueSpan span;
+    span.start = keyPos + kCrLf.size() + key.size() + 1;
+    span.end = buffer.find(kCrLf, span.start);
+    if (span.end == std::string::npos) span.end = buffer.size();
+    return span;
+}
+
+std::string FormatNumber(double number) {
+    if (!std::isfinite(number)) return "0";
+    char text[400];
+    auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+    if (result.ec != std::errc()) return "0";
+    return std::string(text, result.ptr);
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    const char* first = text.data() + begin;
+    if (*first == '+') ++first;
+    double value = 0;
+    auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
+// the target, so readers and crashes only ever see the old or the new content.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    std::string temp = path + ".tmp" + std::to_string(getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size() && ::fdatasync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+std::string SafeNamePart(const std::string& name) {
+    std::string safe = ReplaceAll(name, "/", "／");
+    return ReplaceAll(safe, std::string(1, '\0'), "");
+}
+
+}  // namespace
+
+bool SettingsFile::Open(const std::string& path) {
+    m_path = path;
+    m_buffer.clear();
+    m_queue.clear();
+    m_lastError.clear();
+    m_opened = false;
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (auto bytes = ReadWholeFile(path)) {
+        m_buffer = std::move(*bytes);
+        m_opened = true;
+    } else if (!std::filesystem::exists(path, ec)) {
+        m_opened = ReplaceFile(path, {});
+    }
+    if (!m_opened) m_lastError = "无法打开配置文件：" + path;
+    return m_opened;
+}
+
+std::optional<std::string> SettingsFile::ReadRawKey(const std::string& section,
+                                                    const std::string& key) const {
+    auto span = FindValue(m_buffer, EncodeSettingsText(section), EncodeSettingsText(key));
+    if (!span) return std::nullopt;
+    return m_buffer.substr(span->start, span->end - span->start);
+}
+
+std::string SettingsFile::ReadTextKey(const std::string& key, const std::string& defaultText) const {
+    auto raw = ReadRawKey(m_section, key);
+    if (!raw) return defaultText;
+    auto text = DecodeSettingsText(*raw);
+    if (!text) return defaultText;
+    return ReplaceAll(*text, kLineBreakMark, kCrLf);
+}
+
+bool SettingsFile::WriteTextKey(const std::string& key, const std::string& text) {
+    return QueueWrite(key, EncodeSettingsText(ReplaceAll(text, kCrLf, kLineBreakMark)));
+}
+
+bool SettingsFile::WriteNumberKey(const std::string& key, double number) {
+    return QueueWrite(key, FormatNumber(number));
+}
+
+double SettingsFile::ReadNumberKey(const std::string& key, double defaultNumber) const {
+    auto raw = ReadRawKey(m_section, key);
+    if (!raw) return defaultNumber;
+    return ParseNumber(*raw).value_or(defaultNumber);
+}
+
+int SettingsFile::ReadIntKey(const std::string& key, int defaultNumber) const {
+    double number = ReadNumberKey(key, defaultNumber);
+    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(number);
+}
+
+bool SettingsFile::WriteBoolKey(const std::string& key, bool value) {
+    return QueueWrite(key, EncodeSettingsText(value ? kTrue : kFalse));
+}
+
+bool SettingsFile::ReadBoolKey(const std::string& key, bool defaultValue) const {
+    auto raw = ReadRawKey(m_section, key);
+    if (!raw) return defaultValue;
+    return *raw == EncodeSettingsText(kTrue);
+}
+
+std::string SettingsFile::BytesKeyPath(const std::string& section, const std::string& key) const {
+    auto folder = std::filesystem::path(m_path).parent_path() / "inibin";
+    return (folder / (SafeNamePart(section) + "-" + SafeNamePart(key) + ".ibn")).string();
+}
+
+bool SettingsFile::WriteBytesKey(const std::string& key, const std::string& bytes) {
+    std::string path = BytesKeyPath(m_section, key);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (ReplaceFile(path, bytes)) return true;
+    m_lastError = "无法写出：" + path;
+    return false;
+}
+
+std::string SettingsFile::ReadBytesKey(const std::string& key, const std::string& defaultBytes) const {
+    auto bytes = ReadWholeFile(BytesKeyPath(m_section, key));
+    if (!bytes || bytes->empty()) return defaultBytes;
+    return *bytes;
+}
+
+void SettingsFile::BeginBatch() { ++m_batchDepth; }
+
+bool SettingsFile::EndBatch() {
+    if (m_batchDepth == 0) return true;
+    if (--m_batchDepth > 0 || !m_batchDirty) return true;
+    m_batchDirty = false;
+    return SaveBuffer();
+}
+
+std::string SettingsFile::BufferText() const {
+    return DecodeSettingsText(m_buffer).value_or(std::string());
+}
+
+bool SettingsFile::QueueWrite(const std::string& key, const std::string& storedValue) {
+    m_queue.push_back({EncodeSettingsText(m_section), EncodeSettingsText(key), storedValue});
+    if (m_busy) return true;
+    m_busy = true;
+    bool ok = true;
+    while (!m_queue.empty()) {
+        PendingWrite write = std::move(m_queue.front());
+        m_queue.pop_front();
+        ok = ApplyWrite(write) && ok;
+    }
+    m_busy = false;
+    return ok;
+}
+
+bool SettingsFile::ApplyWrite(const PendingWrite& write) {
+    if (!m_opened) {
+        m_lastError = "配置文件未打开";
+        return false;
+    }
+    for (int appends = 0; FindSectionEnd(m_buffer, write.section) == std::string::npos; ++appends) {
+        if (appends == 10) {
+            m_lastError = kBrokenSectionMessage;
+            return false;
+        }
+        if (!m_buffer.empty()) m_buffer += kCrLf;
+        m_buffer += "[" + write.section + "]";
+    }
+    auto span = FindValue(m_buffer, write.section, write.key);
+    if (!span) {
+        m_buffer.insert(FindSectionEnd(m_buffer, write.section), kCrLf + write.key + "=");
+        span = FindValue(m_buffer, write.section, write.key);
+        if (!span) {
+            m_lastError = kBrokenSectionMessage;
+            return false;
+        }
+    }
+    m_buffer.replace(span->start, span->end - span->start, write.value);
+    if (m_batchDepth > 0) {
+        m_batchDirty = true;
+        return true;
+    }
+    return SaveBuffer();
+}
+
+bool SettingsFile::SaveBuffer() {
+    if (ReplaceFile(m_path, m_buffer)) return true;
+    m_lastError = "无法写出配置文件：" + m_path;
+    return false;
+}
+
+}  // namespace proseloom
