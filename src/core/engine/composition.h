@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/engine/element_records.h"
+#include "core/engine/random.h"
+#include "core/engine/text_elements.h"
+
+namespace proseloom {
+
+class ElementIndex;
+class LibraryStore;
+
+// Largest article (bytes) a composition may build; a larger one is stopped like a cycle.
+inline constexpr std::size_t kMaxArticleBytes = std::size_t{64} << 20;
+// Most expansion passes over one text, and deepest nesting of immediately expanded blocks.
+inline constexpr int kMaxExpansionPasses = 200;
+inline constexpr int kMaxExpansionDepth = 48;
+
+// One element as used during a run.
+struct LoadedElement {
+  std::string name;
+  ElementType type = ElementType::Text;
+  ElementParams params;  // parsed and normalised
+
+  // Text elements only.
+  std::vector<std::string> blocks;
+  int blockCount = 0;
+  std::vector<std::string> separatorList;
+  int position = 0;
+  ShuffleBag bag;
+  std::vector<PathSource> pathSources;  // path lists only, one per path
+  std::vector<bool> pathFound;          // path lists only, one per path
+};
+
+// Where LoadElement finds an element record when no store is used (in-memory sources).
+using ElementLookup = std::function<std::optional<ElementRecord>(const std::string& name)>;
+
+// The state of one run (a preview or a generation of many articles).
+struct CompositionRun {
+  std::vector<std::string> templates;
+  ShuffleBag templateBag;
+  std::deque<LoadedElement> elements;  // deque: references stay valid while elements load
+  std::vector<std::string> unknownNames;
+  std::vector<std::pair<std::string, std::string>> sharedValues;  // (reference text, value)
+  bool crossElementSame = false;      // 跨元素调用相同
+  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
+  bool onlySleepingElements = false;  // 仅限调完休眠元素
+  bool stopRequested = false;
+  std::string article;
+  std::string title;
+
+  // Elements whose expansion was cut off as a cycle (or by the size cap), each once per run.
+  std::vector<std::string> cycleNames;
+
+  // Where elements come from: the index and the element store, or lookup when it is set.
+  const ElementIndex* index = nullptr;
+  LibraryStore* store = nullptr;
+  ElementLookup lookup;
+
+  RandomGenerator* random = &DefaultRandom();
+  // Called after every replacement (the gui processes pending events here); may set stopRequested.
+  std::function<void()> onStep;
+
+  int depth = 0;                           // nesting of immediate block expansion
+  std::vector<std::string> expansionStack;  // names of elements whose blocks are being expanded
+};
+
+// Draws a template and expands it into run.article. False when the run has no template, the
+// expansion was stopped or cut off as a cycle.
+bool ComposeArticle(CompositionRun& run);
+
+// Replaces references in text until no known reference is left. False when stopped or cut off
+// (remaining references stay in the text).
+bool ExpandReferences(CompositionRun& run, std::string& text);
+
+// Loads name into run.elements and gives its position; nothing when no source holds it.
+std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& name);
+
+// The text for one reference: a block of a text element or a generated value.
+std::string ProduceValue(CompositionRun& run, LoadedElement& element);
+
+// The reference text of a name: "【" + name + "】".
+std::string ReferenceText(std::string_view name);
+
+}  // namespace proseloom
