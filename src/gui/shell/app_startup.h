@@ -1,0 +1,9 @@
+#pragma once
+
+namespace proseloom {
+
+// The program: data folder (--home, PROSELOOM_HOME, portable, XDG), single instance, settings file,
+// main window and event loop. With --startup-probe it ends as soon as the main window is shown.
+int RunApplication(int argc, char** argv);
+
+}  // namespace proseloom

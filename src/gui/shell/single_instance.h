@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace proseloom {
+
+// Name of the local socket of one program file: a hash of the class name, the program path and the
+// user's home folder.
+QString InstanceServerName(const QString& className, const QString& programPath);
+
+// One running instance per program file: the first start listens on a local socket, a later start
+// of the same file asks it to show itself and ends.
+class SingleInstance : public QObject {
+  Q_OBJECT
+public:
+  explicit SingleInstance(QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when this process may go on (it now listens); false when an earlier instance of the same
+  // program file was found and asked to show. An empty class name means "cxsoft". programPath
+  // defaults to this executable. A socket left by a crashed instance is removed.
+  bool FindRunningInstance(const QString& className, const QString& programPath = {});
+
+signals:
+  // A later start asked this instance to show its window.
+  void showRequested();
+
+private:
+  void OnConnection();
+  QLocalServer* m_server = nullptr;
+};
+
+}  // namespace proseloom
