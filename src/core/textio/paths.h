@@ -1,0 +1,25 @@
+#pragma once
+// Path and file-name helpers. Paths use "/".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace proseloom {
+
+// Creates every missing folder named by the text before each "/" of `path` (the root is never
+// created; the part after the last "/" is not a folder). New folders are appended to
+// `created` when given. False when a folder cannot be created.
+bool EnsureFolders(std::string_view path, std::vector<std::string>* created = nullptr);
+
+// The text after the last "/"; the whole path when there is none.
+std::string FileNameOf(std::string_view path);
+
+// The text before the last "/"; empty when there is none.
+std::string FolderOf(std::string_view path);
+
+// `text` made fit for a file name: \/:*?|<> become full-width, double quotes, line breaks and
+// tabs go; limit200 keeps the first 200 characters; trim removes spaces at both ends.
+std::string CleanFileName(std::string_view text, bool limit200, bool trim);
+
+}  // namespace proseloom
