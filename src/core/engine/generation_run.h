@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "core/engine/article_output.h"
+#include "core/engine/composition.h"
+#include "core/engine/random.h"
 #include "core/engine/titles.h"
 
 namespace proseloom {
 
 class LibraryStore;
 class ElementIndex;
-class Random;
 
 // Title and output settings of one run, read when the run starts.
 struct GenerationSettings {
@@ -22,62 +23,97 @@ struct GenerationSettings {
 
 // Options of the options menu that steer composition.
 struct CompositionOptions {
-  bool crossElementSame = false;
-  bool stopOnExhaustion = false;
-  bool onlySleepingElements = false;
+  bool crossElementSame = false;      // 跨元素调用相同
+  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
+  bool onlySleepingElements = false;  // 仅限调完休眠元素
 };
 
 // What the user selected, as plain data filled by the window or the command line.
 struct RunSelection {
-  bool templateSelected = false;            // an item of the template tree is selected
-  std::vector<std::string> templates;       // one template's text, or the library's undeleted texts
+  bool templateSelected = false;    // an item of the template tree is selected
+  std::vector<std::string> templates;  // one template's text, or the library's undeleted texts in record order
   std::vector<std::string> elementLibraries;  // checked element libraries, in tree order
-  LibraryStore* elementStore = nullptr;     // where elements are read from
-  const ElementIndex* elementIndex = nullptr;  // name lookup over the checked libraries
+  // Where elements are read from: the index over the checked libraries and the element store,
+  // or `lookup` (in-memory elements) when it is set.
+  const ElementIndex* elementIndex = nullptr;
+  LibraryStore* elementStore = nullptr;
+  ElementLookup lookup;
 };
 
-// Hooks of a run. Each may be empty.
+// Hooks of a run; each may be empty.
 struct RunCallbacks {
-  // Offers to save unsaved edits; false when the user cancelled.
+  // Offers to save unsaved edits of the current template and element; false when cancelled.
   std::function<bool()> saveEdits;
-  // Called between articles with the articles written so far; false requests a stop.
+  // Called after every replacement (the window processes pending events here).
+  std::function<void()> step;
+  // Polled after every replacement and every article; true stops the run after the current step.
+  std::function<bool()> stopRequested;
+  // Called after every iteration with the articles written so far; false stops the run.
   std::function<bool(int written, int iteration, int count)> progress;
+};
+
+// Everything one run holds, from StartRun to EndRun. Do not move it once started.
+struct GenerationRun {
+  GenerationSettings settings;
+  CompositionRun composition;
+  OutputRun output;
+  TitleWords titleWords;
+};
+
+enum class StartOutcome {
+  Started,
+  OutputRefused,  // the output could not be prepared: show `warning`, no final message
+  Cancelled,      // the user cancelled the save question: nothing to show
+  Refused,        // a selection is missing: show `warning`
+};
+
+struct RunStart {
+  StartOutcome outcome = StartOutcome::Refused;
+  std::string warning;
 };
 
 // Outcome of a generation run.
 struct GenerationResult {
-  bool outputRefused = false;  // PrepareOutput refused: show `warning` and nothing else
+  StartOutcome outcome = StartOutcome::Refused;
   std::string warning;         // refusal text to show with a warning icon, empty when none
   int written = 0;
   std::int64_t elapsedMs = 0;
-  std::string finalMessage;    // "生成了 N 篇！耗时 …", empty when outputRefused
-  std::vector<std::string> cycleNames;  // elements that referred to themselves, to tell once
+  std::string finalMessage;    // "生成了 N 篇！耗时 …"; empty when the output was refused
+  std::vector<std::string> cycleNames;  // elements cut off as cycles, to tell the user once
 };
 
 // Outcome of a preview: the composed article even when its title was rejected.
 struct PreviewResult {
-  bool ok = false;
+  StartOutcome outcome = StartOutcome::Refused;
   std::string warning;
   std::string title;
   std::string article;
   std::vector<std::string> cycleNames;
 };
 
-// Composes, titles and writes `count` articles (each into every sub-folder of a multi-folder run).
-// `stopRequested` may be set from outside (e.g. by progress handling) to stop after the current step.
-GenerationResult GenerateArticles(GenerationSettings settings, const RunSelection& selection,
-                                  const CompositionOptions& options, int count, Random& random,
-                                  const RunCallbacks& callbacks, bool* stopRequested = nullptr);
+// Prepares the output, offers to save edits, checks the selections and fills the run.
+// Ends the run again (closing an opened accumulate file) when it does not start.
+RunStart StartRun(GenerationRun& run, const GenerationSettings& settings,
+                  const RunSelection& selection, const CompositionOptions& options,
+                  bool preview, RandomGenerator& random, const RunCallbacks& callbacks);
+
+// Empties the run's lists and closes the accumulate file; article and title stay.
+void EndRun(GenerationRun& run);
+
+// Composes, titles and writes `count` articles (in every sub-folder of a multi-folder run).
+GenerationResult GenerateArticles(const GenerationSettings& settings, const RunSelection& selection,
+                                  const CompositionOptions& options, int count,
+                                  RandomGenerator& random, const RunCallbacks& callbacks = {});
 
 // Composes and titles one article without writing anything.
-PreviewResult PreviewArticle(GenerationSettings settings, const RunSelection& selection,
-                             const CompositionOptions& options, Random& random,
-                             const RunCallbacks& callbacks);
+PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelection& selection,
+                             const CompositionOptions& options, RandomGenerator& random,
+                             const RunCallbacks& callbacks = {});
 
 // "150 毫秒", "1.5 分", ...: milliseconds in the largest fitting unit, two decimals at most.
 std::string DurationText(std::int64_t milliseconds);
 
-// "生成了 " + written + " 篇！耗时 " + DurationText(ms).
+// "生成了 " + written + " 篇！耗时 " + DurationText(milliseconds).
 std::string FinalMessage(int written, std::int64_t milliseconds);
 
 }  // namespace proseloom
