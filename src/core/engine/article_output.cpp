@@ -1,0 +1,217 @@
+#include "core/engine/article_output.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/engine/chinese_numbers.h"
+#include "core/textio/paths.h"
+#include "core/textio/text_files.h"
+
+namespace proseloom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTitleMarker = "<标题>";
+
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::u8path(path), ec));
+}
+
+std::size_t CountOf(std::string_view text, std::string_view what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+    ++count;
+  return count;
+}
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+  std::string out;
+  std::size_t from = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
+    out.append(text, from, at - from);
+    out.append(with);
+    from = at + what.size();
+  }
+  out.append(text, from);
+  return out;
+}
+
+// The longest cleaned title that keeps every path component holding "<标题>" within a file name.
+std::size_t TitleRoomInPattern(const std::string& pattern) {
+  std::size_t room = kMaxFileNameBytes;
+  std::size_t start = 0;
+  while (start <= pattern.size()) {
+    std::size_t end = pattern.find('/', start);
+    if (end == std::string::npos) end = pattern.size();
+    std::string_view part(pattern.data() + start, end - start);
+    std::size_t markers = CountOf(part, kTitleMarker);
+    if (markers > 0) {
+      std::size_t rest = part.size() - markers * kTitleMarker.size();
+      room = std::min(room, rest >= kMaxFileNameBytes ? 0 : (kMaxFileNameBytes - rest) / markers);
+    }
+    start = end + 1;
+  }
+  return room;
+}
+
+bool WriteFile(const std::string& path, const std::string& article, TextEncoding encoding) {
+  if (!EnsureFolders(path)) return false;
+  return WriteText(path, article, encoding).ok;
+}
+
+bool WriteToAccumulateFile(OutputRun& run, const std::string& article) {
+  if (!run.appendFile || !run.appendFile->is_open()) return false;
+  const std::string bytes = Utf8ToGb18030(article);
+  run.appendFile->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  run.appendFile->flush();
+  return run.appendFile->good();
+}
+
+bool WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
+                           const std::string& article) {
+  const std::string counter =
+      settings.counterLetters ? LettersOf(run.counter, false) : std::to_string(run.counter);
+  std::string path = ReplaceAll(settings.path, "*", counter);
+  const std::string name = CutToBytes(CleanFileName(title, false, false), TitleRoomInPattern(path));
+  path = ReplaceAll(path, kTitleMarker, name);
+  const bool folders = EnsureFolders(path);
+  ++run.counter;
+  return folders && WriteText(path, article, settings.encoding).ok;
+}
+
+bool WriteFolderArticle(const OutputSettings& settings, const std::string& title,
+                        const std::string& article, int folderIndex) {
+  std::string folder = settings.path;
+  if (folderIndex > 0) folder += std::to_string(folderIndex) + "/";
+  std::string path = folder + TitleFileName(title, settings.extension.size()) + settings.extension;
+  if (PathExists(path)) {
+    if (settings.duplicateMode == DuplicateMode::Skip) return false;
+    if (settings.duplicateMode == DuplicateMode::Rename) path = NextFreePath(path);
+  }
+  return WriteFile(path, article, settings.encoding);
+}
+
+bool IsRootOrEmpty(const std::string& path) {
+  if (path.empty()) return true;
+  const fs::path p = fs::u8path(path).lexically_normal();
+  return p.relative_path().empty() || p == fs::path(".");
+}
+
+}  // namespace
+
+std::string DefaultSavePath() {
+  const char* home = std::getenv("HOME");
+  std::string folder = home ? home : "";
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + "原创文章/";
+}
+
+OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview) {
+  if (settings.extension.empty()) settings.extension = "htm";
+  if (settings.extension.front() != '.') settings.extension.insert(0, ".");
+  if (settings.mode == OutputMode::ToFolder && (settings.path.empty() || settings.path.back() != '/'))
+    settings.path += '/';
+  if (settings.mode == OutputMode::SingleFile && !preview) {
+    run.appendFile = std::make_unique<std::ofstream>(
+        fs::u8path(settings.path), std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!run.appendFile->is_open()) {
+      run.appendFile.reset();
+      return {false, "累加文件路径无法写出！"};
+    }
+  }
+  if (settings.mode == OutputMode::SiteGroup && !preview &&
+      settings.path.find('*') == std::string::npos) {
+    return {false,
+            "当前设置了生成到递变站群，但主界面的递变路径中没有引用星号*，星号代表了递变序号！"
+            "你还可以引用<标题>"};
+  }
+  run.counter = settings.counterStart;
+  return {true, ""};
+}
+
+bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
+                  const std::string& article, int folderIndex) {
+  switch (settings.mode) {
+    case OutputMode::SingleFile:
+      return WriteToAccumulateFile(run, article);
+    case OutputMode::SiteGroup:
+      return WriteSiteGroupArticle(settings, run, title, article);
+    case OutputMode::ToFolder:
+      break;
+  }
+  return WriteFolderArticle(settings, title, article, folderIndex);
+}
+
+void CloseOutput(OutputRun& run) {
+  if (run.appendFile) run.appendFile->close();
+  run.appendFile.reset();
+}
+
+std::string NextFreePath(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string fileName = FileNameOf(path);
+  const std::size_t dot = fileName.rfind('.');
+  const std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
+  const std::string prefix = path.find('/') == std::string::npos ? "" : folder + "/";
+  for (long long i = 0;; ++i) {
+    const std::string number = i == 0 ? "" : std::to_string(i);
+    const std::size_t reserved = number.size() + extension.size();
+    const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
+    const std::string candidate = prefix + CutToBytes(base, room) + number + extension;
+    if (!PathExists(candidate)) return candidate;
+  }
+}
+
+std::string TitleFileName(const std::string& title, std::size_t reservedBytes) {
+  const std::size_t room = reservedBytes >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reservedBytes;
+  return CutToBytes(CleanFileName(title, false, false), room);
+}
+
+std::string CutToBytes(const std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  // Step back over continuation bytes so no character is split.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::string DeleteOutputQuestion(const OutputSettings& settings) {
+  switch (settings.mode) {
+    case OutputMode::ToFolder:
+      return "确定要删除目录吗\r\n\r\n" + settings.path;
+    case OutputMode::SingleFile:
+      return "确定要删除文件吗\r\n\r\n" + settings.path;
+    case OutputMode::SiteGroup:
+      break;
+  }
+  return "";
+}
+
+bool DeleteOutput(const OutputSettings& settings) {
+  if (settings.mode == OutputMode::SiteGroup || IsRootOrEmpty(settings.path)) return false;
+  const fs::path target = fs::u8path(settings.path);
+  std::error_code ec;
+  if (settings.mode == OutputMode::ToFolder) {
+    if (!fs::is_directory(target, ec)) return false;
+    const auto removed = fs::remove_all(target, ec);
+    return !ec && removed != static_cast<std::uintmax_t>(-1) && removed > 0;
+  }
+  if (fs::is_directory(target, ec)) return false;
+  return fs::remove(target, ec) && !ec;
+}
+
+std::string SiteGroupBaseFolder(const std::string& pattern) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string::npos) return "";
+  const std::size_t slash = pattern.rfind('/', star);
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : pattern.substr(0, slash);
+}
+
+}  // namespace proseloom

@@ -1,0 +1,186 @@
+#include "core/engine/generation_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace proseloom {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+RunStart Refuse(GenerationRun& run, StartOutcome outcome, std::string warning) {
+  EndRun(run);
+  return {outcome, std::move(warning)};
+}
+
+// Wires the composition state to the selection, the options and the callbacks.
+void FillComposition(GenerationRun& run, const RunSelection& selection,
+                     const CompositionOptions& options, RandomGenerator& random,
+                     const RunCallbacks& callbacks) {
+  CompositionRun& composition = run.composition;
+  composition.templates = selection.templates;
+  composition.templateBag.Reset();
+  composition.crossElementSame = options.crossElementSame;
+  composition.stopOnExhaustion = options.stopOnExhaustion;
+  composition.onlySleepingElements = options.onlySleepingElements;
+  composition.stopRequested = false;
+  composition.index = selection.elementIndex;
+  composition.store = selection.elementStore;
+  composition.lookup = selection.lookup;
+  composition.random = &random;
+  composition.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
+    if (step) step();
+    if (stop && stop()) composition.stopRequested = true;
+  };
+}
+
+// Tests the outside stop request as well as the run's own flag (set by an exhausted element).
+bool StopNow(GenerationRun& run, const RunCallbacks& callbacks) {
+  if (callbacks.stopRequested && callbacks.stopRequested()) run.composition.stopRequested = true;
+  return run.composition.stopRequested;
+}
+
+enum class ArticleOutcome { Written, Dropped, Stopped };
+
+ArticleOutcome ComposeTitleWrite(GenerationRun& run, const RunCallbacks& callbacks, int folderIndex) {
+  CompositionRun& composition = run.composition;
+  ComposeArticle(composition);
+  // An article composed while a stop was requested is discarded.
+  if (StopNow(run, callbacks)) return ArticleOutcome::Stopped;
+  if (!MakeTitle(composition, run.settings.title, run.titleWords)) return ArticleOutcome::Dropped;
+  const bool written = WriteArticle(run.settings.output, run.output, composition.title,
+                                    composition.article, folderIndex);
+  return written ? ArticleOutcome::Written : ArticleOutcome::Dropped;
+}
+
+// One iteration: one article, or one into each sub-folder of a multi-folder run. False once stopped.
+bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, int& written) {
+  const OutputSettings& output = run.settings.output;
+  const bool multi = output.mode == OutputMode::ToFolder && output.folderCount >= 2;
+  const int folders = multi ? output.folderCount : 1;
+  for (int k = 1; k <= folders; ++k) {
+    const ArticleOutcome outcome = ComposeTitleWrite(run, callbacks, multi ? k : 0);
+    if (outcome == ArticleOutcome::Stopped) return false;
+    if (outcome == ArticleOutcome::Written) ++written;
+  }
+  return !StopNow(run, callbacks);
+}
+
+int GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks) {
+  int written = 0;
+  for (int iteration = 1; iteration <= count; ++iteration) {
+    if (!RunIteration(run, callbacks, written)) break;
+    if (callbacks.progress && !callbacks.progress(written, iteration, count)) break;
+  }
+  return written;
+}
+
+std::string TrimmedNumber(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", std::round(value * 100.0) / 100.0);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+RunStart StartRun(GenerationRun& run, const GenerationSettings& settings,
+                  const RunSelection& selection, const CompositionOptions& options, bool preview,
+                  RandomGenerator& random, const RunCallbacks& callbacks) {
+  run.settings = settings;
+  run.titleWords = PrepareTitleWords(run.settings.title);
+  const OutputCheck check = PrepareOutput(run.settings.output, run.output, preview);
+  if (!check.ok) return Refuse(run, StartOutcome::OutputRefused, check.message);
+  if (callbacks.saveEdits && !callbacks.saveEdits()) return Refuse(run, StartOutcome::Cancelled, "");
+  if (!selection.templateSelected) {
+    return Refuse(run, StartOutcome::Refused,
+                  "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择");
+  }
+  if (selection.templates.empty())
+    return Refuse(run, StartOutcome::Refused, "模板库下没有模板，请先添加一个模板！");
+  if (selection.elementLibraries.empty()) {
+    return Refuse(run, StartOutcome::Refused,
+                  "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。");
+  }
+  FillComposition(run, selection, options, random, callbacks);
+  return {StartOutcome::Started, ""};
+}
+
+void EndRun(GenerationRun& run) {
+  CompositionRun& composition = run.composition;
+  composition.templates.clear();
+  composition.elements.clear();
+  composition.unknownNames.clear();
+  composition.sharedValues.clear();
+  composition.cycleNames.clear();
+  composition.onStep = nullptr;
+  CloseOutput(run.output);
+}
+
+GenerationResult GenerateArticles(const GenerationSettings& settings, const RunSelection& selection,
+                                  const CompositionOptions& options, int count,
+                                  RandomGenerator& random, const RunCallbacks& callbacks) {
+  const auto started = std::chrono::steady_clock::now();
+  GenerationRun run;
+  const RunStart start = StartRun(run, settings, selection, options, false, random, callbacks);
+  GenerationResult result;
+  result.outcome = start.outcome;
+  result.warning = start.warning;
+  if (start.outcome == StartOutcome::OutputRefused) return result;
+  if (start.outcome == StartOutcome::Started) {
+    result.written = GenerationLoop(run, count, callbacks);
+    result.cycleNames = run.composition.cycleNames;
+    EndRun(run);
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  result.finalMessage = FinalMessage(result.written, result.elapsedMs);
+  return result;
+}
+
+PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelection& selection,
+                             const CompositionOptions& options, RandomGenerator& random,
+                             const RunCallbacks& callbacks) {
+  GenerationRun run;
+  const RunStart start = StartRun(run, settings, selection, options, true, random, callbacks);
+  PreviewResult result;
+  result.outcome = start.outcome;
+  result.warning = start.warning;
+  if (start.outcome != StartOutcome::Started) return result;
+  ComposeArticle(run.composition);
+  // A rejected title still shows: the preview displays whatever was composed.
+  MakeTitle(run.composition, run.settings.title, run.titleWords);
+  result.title = run.composition.title;
+  result.article = run.composition.article;
+  result.cycleNames = run.composition.cycleNames;
+  EndRun(run);
+  return result;
+}
+
+std::string DurationText(std::int64_t milliseconds) {
+  if (milliseconds < 1000) return std::to_string(milliseconds) + " 毫秒";
+  struct Unit {
+    double size;   // how many of the previous unit make one
+    double limit;  // below this the unit is used
+    const char* name;
+  };
+  static constexpr Unit kUnits[] = {{1000, 60, " 秒"}, {60, 60, " 分"}, {60, 24, " 时"},
+                                    {24, 30, " 天"},   {30, 12, " 月"}};
+  double value = static_cast<double>(milliseconds);
+  for (const Unit& unit : kUnits) {
+    value /= unit.size;
+    if (value < unit.limit - kTolerance) return TrimmedNumber(value) + unit.name;
+  }
+  return TrimmedNumber(value / 12) + " 年";
+}
+
+std::string FinalMessage(int written, std::int64_t milliseconds) {
+  return "生成了 " + std::to_string(written) + " 篇！耗时 " + DurationText(milliseconds);
+}
+
+}  // namespace proseloom
