@@ -69,7 +69,6 @@ private:
   QPlainTextEdit* m_text = nullptr;
   QPushButton* m_cancel = nullptr;
   bool m_confirmed = false;
-  bool m_closingByCancel = false;
 };
 
 }  // namespace proseloom

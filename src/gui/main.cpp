@@ -1,0 +1,3 @@
+#include "gui/shell/app_startup.h"
+
+int main(int argc, char** argv) { return proseloom::RunApplication(argc, argv); }
