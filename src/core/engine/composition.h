@@ -69,6 +69,7 @@ struct CompositionRun {
   // Called after every replacement (the gui processes pending events here); may set stopRequested.
   std::function<void()> onStep;
 
+  bool cutOff = false;                     // the current expansion hit a bound; set until it ends
   int depth = 0;                           // nesting of immediate block expansion
   std::vector<std::string> expansionStack;  // names of elements whose blocks are being expanded
 };

@@ -38,10 +38,8 @@ std::vector<std::string> MultiSplit(std::string_view text, const std::vector<std
 
 // Plain split at one separator: consecutive separators give empty items, a trailing separator
 // gives no empty last item, an empty text gives none, an empty separator gives the whole text.
+// A line break in the separator matches CR LF, a lone LF or a lone CR in the text.
 std::vector<std::string> PlainSplit(std::string_view text, std::string_view separator);
-
-// Cuts text into lines at CR LF, lone LF or lone CR (same item rules as PlainSplit).
-std::vector<std::string> SplitLines(std::string_view text);
 
 // Optionally trims blank lines and line-end blanks of every block and drops empty blocks;
 // gives the number of blocks left.
