@@ -8,6 +8,7 @@
 #include "core/engine/chinese_numbers.h"
 #include "core/textio/paths.h"
 #include "core/textio/text_files.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -19,7 +20,7 @@ constexpr std::string_view kTitleMarker = "<标题>";
 
 bool PathExists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(fs::u8path(path), ec));
+  return fs::exists(fs::symlink_status(fs::path(path), ec));
 }
 
 std::size_t CountOf(std::string_view text, std::string_view what) {
@@ -77,7 +78,7 @@ bool WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run, const
   const std::string counter =
       settings.counterLetters ? LettersOf(run.counter, false) : std::to_string(run.counter);
   std::string path = ReplaceAll(settings.path, "*", counter);
-  const std::string name = CutToBytes(CleanFileName(title, false, false), TitleRoomInPattern(path));
+  const std::string name = CutToByteLimit(CleanFileName(title, false, false), TitleRoomInPattern(path));
   path = ReplaceAll(path, kTitleMarker, name);
   const bool folders = EnsureFolders(path);
   ++run.counter;
@@ -98,7 +99,7 @@ bool WriteFolderArticle(const OutputSettings& settings, const std::string& title
 
 bool IsRootOrEmpty(const std::string& path) {
   if (path.empty()) return true;
-  const fs::path p = fs::u8path(path).lexically_normal();
+  const fs::path p = fs::path(path).lexically_normal();
   return p.relative_path().empty() || p == fs::path(".");
 }
 
@@ -118,7 +119,7 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
     settings.path += '/';
   if (settings.mode == OutputMode::SingleFile && !preview) {
     run.appendFile = std::make_unique<std::ofstream>(
-        fs::u8path(settings.path), std::ios::binary | std::ios::out | std::ios::trunc);
+        fs::path(settings.path), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!run.appendFile->is_open()) {
       run.appendFile.reset();
       return {false, "累加文件路径无法写出！"};
@@ -163,22 +164,14 @@ std::string NextFreePath(const std::string& path) {
     const std::string number = i == 0 ? "" : std::to_string(i);
     const std::size_t reserved = number.size() + extension.size();
     const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
-    const std::string candidate = prefix + CutToBytes(base, room) + number + extension;
+    const std::string candidate = prefix + CutToByteLimit(base, room) + number + extension;
     if (!PathExists(candidate)) return candidate;
   }
 }
 
 std::string TitleFileName(const std::string& title, std::size_t reservedBytes) {
   const std::size_t room = reservedBytes >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reservedBytes;
-  return CutToBytes(CleanFileName(title, false, false), room);
-}
-
-std::string CutToBytes(const std::string& text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = maxBytes;
-  // Step back over continuation bytes so no character is split.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+  return CutToByteLimit(CleanFileName(title, false, false), room);
 }
 
 std::string DeleteOutputQuestion(const OutputSettings& settings) {
@@ -195,7 +188,7 @@ std::string DeleteOutputQuestion(const OutputSettings& settings) {
 
 bool DeleteOutput(const OutputSettings& settings) {
   if (settings.mode == OutputMode::SiteGroup || IsRootOrEmpty(settings.path)) return false;
-  const fs::path target = fs::u8path(settings.path);
+  const fs::path target = fs::path(settings.path);
   std::error_code ec;
   if (settings.mode == OutputMode::ToFolder) {
     if (!fs::is_directory(target, ec)) return false;

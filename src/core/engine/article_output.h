@@ -61,9 +61,6 @@ std::string NextFreePath(const std::string& path);
 // Cleaned title cut at a character boundary so that it plus `reservedBytes` fits in a file name.
 std::string TitleFileName(const std::string& title, std::size_t reservedBytes);
 
-// `text` cut at a UTF-8 character boundary to at most maxBytes bytes.
-std::string CutToBytes(const std::string& text, std::size_t maxBytes);
-
 // The question the "×" button asks before deleting the output ("确定要删除目录吗" + two line
 // breaks + path, or the same with "文件吗"); empty for site groups, which delete nothing.
 std::string DeleteOutputQuestion(const OutputSettings& settings);
