@@ -104,7 +104,8 @@ class FullRegex {
   std::string GroupText(std::string_view text, int group, int start = 0);
   // Number of groups of the first kept match (0 when none).
   int GroupCount() const;
-  // `text` with `count` matches replaced; count < 0 means all when replaceAll, else the first.
+  // `text` with `count` matches replaced; 0 means all; below 0 means all when replaceAll,
+  // else the first.
   // "$1", "${1}", "$&", "$0", "$$" expand. Gives `text` unchanged when no pattern compiled.
   std::string Replace(std::string_view text, std::string_view replacement, int count = -1);
   const std::string& Pattern() const { return m_pattern; }

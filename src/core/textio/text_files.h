@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested = Te
 // Encodes UTF-8 `text` as `encoding` (Auto and Gbk give GB18030) and writes it to `path`
 // unless the path is empty.
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding);
+
+// The whole content of a regular file; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes `bytes` to `path`, creating or replacing the file; false when that fails.
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // Re-encodes `bytes` from charset `from` to charset `to` (ICU names such as "UTF-8",
 // "UTF-16LE", "BIG5", "GB18030"); no byte-order mark in the result. Empty on an unknown name.

@@ -49,6 +49,11 @@ struct WordListMatch {
 WordListMatch MatchWordList(std::string_view text, std::string_view words, bool any,
                             std::string_view separator = "|");
 
+// `text` with occurrences of `find` replaced (at most `count` when count > 0); an empty
+// `find` changes nothing.
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
+                       bool matchCase = true, int count = 0);
+
 // Replaces search item i by replacement item i, item after item on the current text.
 // fillEmptyFromFirst: an empty replacement takes the first one. count > 0 limits the
 // replacements per item.

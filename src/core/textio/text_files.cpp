@@ -1,0 +1,338 @@
+#include "core/textio/text_files.h"
+
+#include <sys/stat.h>
+#include <unicode/ucnv.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/textio/utf8.h"
+
+namespace proseloom {
+namespace {
+
+constexpr std::size_t kProgressStep = 64 * 1024;
+constexpr std::size_t kPivotChars = 32 * 1024;
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr OpenConverter(const char* name) {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr c(ucnv_open(name, &err));
+  if (U_FAILURE(err)) return nullptr;
+  return c;
+}
+
+// Converts the whole buffer through a UTF-16 pivot; undecodable input is substituted.
+bool ConvertWith(UConverter* from, UConverter* to, std::string_view bytes, std::string& out) {
+  out.resize(bytes.size() + bytes.size() / 2 + 16);
+  std::vector<UChar> pivot(kPivotChars);
+  UChar* pivotSource = pivot.data();
+  UChar* pivotTarget = pivot.data();
+  const char* source = bytes.data();
+  const char* sourceLimit = bytes.data() + bytes.size();
+  std::size_t written = 0;
+  bool reset = true;
+  for (;;) {
+    UErrorCode err = U_ZERO_ERROR;
+    char* target = out.data() + written;
+    ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, sourceLimit,
+                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset,
+                   true, &err);
+    reset = false;
+    written = static_cast<std::size_t>(target - out.data());
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    out.resize(written);
+    return U_SUCCESS(err);
+  }
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+bool IsUtf8Name(const char* name) { return EqualsNoCase(name, "UTF-8") || EqualsNoCase(name, "UTF8"); }
+
+// Valid UTF-8 needs no conversion to or from UTF-8; anything else goes through ICU.
+std::string ToUtf8(std::string_view bytes, const char* charset) {
+  if (IsUtf8Name(charset) && IsValidUtf8(bytes)) return std::string(bytes);
+  return ConvertCharset(bytes, charset, "UTF-8");
+}
+
+std::string FromUtf8(std::string_view text, const char* charset) {
+  if (IsUtf8Name(charset) && IsValidUtf8(text)) return std::string(text);
+  return ConvertCharset(text, "UTF-8", charset);
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
+constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
+
+struct Decision {
+  TextEncoding code = TextEncoding::Auto;
+  std::size_t payloadStart = 0;
+};
+
+Decision DetectEncoding(std::string_view src) {
+  if (StartsWith(src, kBomUtf8)) return {TextEncoding::Utf8, 3};
+  if (StartsWith(src, kBomUtf16Le)) return {TextEncoding::Utf16Le, 2};
+  if (StartsWith(src, kBomUtf16Be)) return {TextEncoding::Utf16Be, 2};
+  switch (SniffMetaCharset(src)) {
+    case 1: return {TextEncoding::Utf8, 0};
+    case 2: return {TextEncoding::Big5, 0};
+    case 3: return {TextEncoding::Big5Hkscs, 0};
+    default: return {TextEncoding::Auto, 0};
+  }
+}
+
+Decision DecideEncoding(std::string_view src, TextEncoding requested) {
+  switch (requested) {
+    case TextEncoding::Auto: return DetectEncoding(src);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: return {requested, std::min<std::size_t>(2, src.size())};
+    case TextEncoding::Utf8: return {requested, StartsWith(src, kBomUtf8) ? 3u : 0u};
+    case TextEncoding::Big5:
+    case TextEncoding::Big5Hkscs: return {requested, 0};
+    default: return {TextEncoding::Gbk, 0};
+  }
+}
+
+bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
+
+std::string_view BomOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return kBomUtf8;
+    case TextEncoding::Utf16Le: return kBomUtf16Le;
+    case TextEncoding::Utf16Be: return kBomUtf16Be;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+const char* CharsetNameOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16Le: return "UTF-16LE";
+    case TextEncoding::Utf16Be: return "UTF-16BE";
+    case TextEncoding::Big5: return "BIG5";
+    case TextEncoding::Big5Hkscs: return "BIG5-HKSCS";
+    default: return nullptr;
+  }
+}
+
+std::string ConvertCharset(std::string_view bytes, const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return {};
+  ConverterPtr source = OpenConverter(from);
+  ConverterPtr target = OpenConverter(to);
+  if (!source || !target) return {};
+  std::string out;
+  if (!ConvertWith(source.get(), target.get(), bytes, out)) return {};
+  return out;
+}
+
+std::string Utf8ToGb18030(std::string_view text) { return FromUtf8(text, "GB18030"); }
+
+std::string Gb18030ToUtf8(std::string_view bytes) { return ToUtf8(bytes, "GB18030"); }
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  struct stat info {};
+  // Only regular files: a folder fails to read, a FIFO or device could block for ever.
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  bytes.resize(got);
+  // The file may have grown since fstat.
+  std::array<char, 65536> chunk{};
+  while (got != 0 || !std::feof(file)) {
+    got = std::fread(chunk.data(), 1, chunk.size(), file);
+    if (got == 0) break;
+    bytes.append(chunk.data(), got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  return wrote && closed;
+}
+
+std::string GunzipBytes(std::string_view bytes, std::size_t limit) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return {};
+  std::string out;
+  std::vector<unsigned char> buffer(65536);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  std::size_t remaining = bytes.size();
+  int ret = Z_OK;
+  while (ret == Z_OK && out.size() < limit) {
+    if (zs.avail_in == 0) {
+      if (remaining == 0) break;  // truncated stream: keep what came out
+      zs.avail_in = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 20));
+      remaining -= zs.avail_in;
+    }
+    zs.next_out = buffer.data();
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    ret = inflate(&zs, Z_NO_FLUSH);
+    const std::size_t produced = buffer.size() - zs.avail_out;
+    out.append(reinterpret_cast<const char*>(buffer.data()), produced);
+    if (ret == Z_BUF_ERROR && zs.avail_in == 0 && remaining != 0) ret = Z_OK;
+  }
+  inflateEnd(&zs);
+  if (out.size() > limit) out.resize(limit);
+  return out;
+}
+
+bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  std::size_t nextReport = kProgressStep;
+  bool sawMultiByte = false;
+  while (i < size) {
+    if (progress && i >= nextReport) {
+      progress(i, size);
+      nextReport = i + kProgressStep;
+    }
+    i = SkipAscii(p, i, size);
+    if (i >= size) break;
+    const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
+    if (length == 0) return false;
+    sawMultiByte = true;
+    i += length;
+  }
+  if (progress) progress(size, size);
+  return sawMultiByte;
+}
+
+int SniffMetaCharset(std::string_view text) {
+  const std::string lower = AsciiLowerCopy(text);
+  std::string_view search = lower;
+  const std::size_t head = search.find("<head>");
+  if (head != std::string_view::npos) {
+    const std::size_t end = search.find("</head>", head + 6);
+    if (end != std::string_view::npos && end > head + 6) search = search.substr(head + 6, end - head - 6);
+  }
+  static const std::array<std::array<std::string_view, 3>, 3> lists = {{
+      {"charset=utf-8", "charset=\"utf-8\"", "charset='utf-8'"},
+      {"charset=big5", "charset=\"big5\"", "charset='big5'"},
+      {"charset=big5-hkscs", "charset=\"big5-hkscs\"", "charset='big5-hkscs'"},
+  }};
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t meta = search.find("<meta", pos);
+    if (meta == std::string_view::npos) return 0;
+    const std::size_t close = search.find('>', meta + 5);
+    if (close == std::string_view::npos || close == meta + 5) return 0;
+    const std::string_view candidate = search.substr(meta + 5, close - meta - 5);
+    pos = close + 1;
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+      for (std::string_view item : lists[l]) {
+        if (candidate.find(item) != std::string_view::npos) return static_cast<int>(l) + 1;
+      }
+    }
+  }
+}
+
+ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
+                        std::string_view sourceText, TextEncoding requested,
+                        const ProgressFn& progress) {
+  ReadTextResult result;
+  result.used = requested;
+  std::string owned;
+  std::string_view src;
+  if (!path.empty()) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+      result.opened = false;
+      return result;
+    }
+    owned = std::move(*bytes);
+    src = owned;
+  } else if (!sourceBytes.empty()) {
+    src = sourceBytes;
+  } else {
+    owned = Utf8ToGb18030(sourceText);
+    src = owned;
+  }
+  if (IsGzip(src)) {
+    std::string inflated = GunzipBytes(src);
+    owned = std::move(inflated);
+    src = owned;
+  }
+  Decision decision = DecideEncoding(src, requested);
+  const std::string_view payload = src.substr(decision.payloadStart);
+  if (decision.code == TextEncoding::Auto && LooksLikeUtf8(payload, progress)) {
+    decision.code = TextEncoding::Utf8;
+  }
+  const char* charset = CharsetNameOf(decision.code);
+  if (charset != nullptr && !payload.empty()) {
+    result.text = ToUtf8(payload, charset);
+    if (!result.text.empty()) {
+      result.used = decision.code;
+      return result;
+    }
+  }
+  result.text = Gb18030ToUtf8(src);
+  result.used = TextEncoding::Gbk;
+  return result;
+}
+
+ReadTextResult ReadTextFile(const std::string& path, TextEncoding requested,
+                            const ProgressFn& progress) {
+  if (path.empty()) return {{}, requested, false};
+  return ReadText(path, {}, {}, requested, progress);
+}
+
+ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested,
+                             const ProgressFn& progress) {
+  return ReadText({}, bytes, {}, requested, progress);
+}
+
+WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding) {
+  WriteTextResult result;
+  const char* charset = CharsetNameOf(encoding);
+  if (charset != nullptr) {
+    std::string converted = FromUtf8(text, charset);
+    if (!converted.empty()) {
+      result.bytes.reserve(converted.size() + 3);
+      result.bytes.append(BomOf(encoding));
+      result.bytes.append(converted);
+    }
+  }
+  if (result.bytes.empty()) result.bytes = Utf8ToGb18030(text);
+  if (!path.empty()) result.ok = WriteFileBytes(path, result.bytes);
+  return result;
+}
+
+}  // namespace proseloom
