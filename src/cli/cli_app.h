@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+#include "cli/cli_context.h"
+
+namespace proseloom {
+
+// One command of proseloom-cli.
+struct CliCommand {
+    const char* name;
+    const char* help;  // shown by --help
+    std::vector<OptionSpec> options;
+    // Usage check before the data folder is opened: empty when the words are fine.
+    std::string (*check)(const ParsedArgs& args);
+    int (*run)(DataContext& data, const ParsedArgs& args, CliStreams& io);
+};
+
+// The commands, each defined beside its code.
+const CliCommand& LibraryCommand();
+const CliCommand& TemplateCommand();
+const CliCommand& ElementCommand();
+const CliCommand& GenerateCommand();
+const CliCommand& PreviewCommand();
+const CliCommand& DemoCommand();
+
+// Runs one command line (without the program name) and returns the exit code.
+int RunCli(const std::vector<std::string>& args, CliStreams& io);
+
+// Prints "proseloom-cli: " + message on err and returns the code.
+int Fail(CliStreams& io, int code, const std::string& message);
+
+}  // namespace proseloom

@@ -1,0 +1,99 @@
+#include "cli/cli_context.h"
+
+#include "cli/cli_names.h"
+#include "core/settings/data_folder.h"
+
+namespace proseloom {
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += "\r\n";
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* OrderKey(LibraryKind kind) {
+    return kind == LibraryKind::Template ? "模板顺序组" : "元素顺序组";
+}
+
+LibraryStore& DataContext::Store(LibraryKind kind) {
+    return kind == LibraryKind::Template ? m_templates : m_elements;
+}
+
+std::vector<std::string> DataContext::SavedOrder(LibraryKind kind) {
+    m_settings.SetSection(kCorePanelSection);
+    return SplitLines(m_settings.ReadTextKey(OrderKey(kind), ""));
+}
+
+bool DataContext::SaveOrder(LibraryKind kind) {
+    m_settings.SetSection(kCorePanelSection);
+    return m_settings.WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()));
+}
+
+bool DataContext::PrepareStore(LibraryKind kind, std::string& error) {
+    LibraryStore& store = Store(kind);
+    std::string folder = kind == LibraryKind::Template ? TemplateStoreFolder(m_folder)
+                                                       : ElementStoreFolder(m_folder);
+    std::string word(KindWord(kind));
+    if (!store.Open(folder)) {
+        error = "打开" + word + "库失败：" + folder;
+        return false;
+    }
+    bool firstRun = store.ListLibraries(false).empty();
+    bool made = kind == LibraryKind::Template ? EnsureFirstTemplateLibrary(store)
+                                              : EnsureFirstElementLibrary(store);
+    if (!made) {
+        error = "无法创建" + word + "库！" + store.LastErrorText();
+        return false;
+    }
+    store.SetOrder(ReconcileOrder(SavedOrder(kind), store.ListLibraries(false)));
+    if (firstRun) SaveOrder(kind);
+    return true;
+}
+
+bool DataContext::Open(const std::string& folder, std::string& error) {
+    m_folder = folder;
+    if (!m_settings.Open(SettingsFilePath(folder))) {
+        error = m_settings.LastError();
+        return false;
+    }
+    return PrepareStore(LibraryKind::Template, error) && PrepareStore(LibraryKind::Element, error);
+}
+
+LibraryTree DataContext::LoadTree(LibraryKind kind) {
+    return LoadLibraryTree(Store(kind), kind, SavedOrder(kind));
+}
+
+bool DataContext::SelectExisting(LibraryKind kind, const std::string& library, std::string& error) {
+    LibraryStore& store = Store(kind);
+    std::string word(KindWord(kind));
+    if (library.empty() || !store.LibraryExists(library)) {
+        error = MissingLibraryText(kind, library);
+        return false;
+    }
+    if (!store.SelectLibrary(library)) {
+        error = "打开" + word + "库失败！" + store.LastErrorText();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace proseloom

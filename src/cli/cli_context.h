@@ -1,0 +1,57 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/library/library_store.h"
+#include "core/library/tree_order.h"
+#include "core/settings/settings_file.h"
+
+namespace proseloom {
+
+// Exit codes of every command.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+// Where a command writes: results on out, refusals and progress on err.
+struct CliStreams {
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;  // progress is shown only on a terminal
+};
+
+// The section the core panel keeps its state in.
+inline constexpr const char* kCorePanelSection = "核心面板";
+
+// An opened data folder: its settings file and both library stores, with the first-run libraries
+// made and the display orders in line with the saved ones.
+class DataContext {
+public:
+    // Opens folder; false with a message naming the problem.
+    bool Open(const std::string& folder, std::string& error);
+    const std::string& Folder() const { return m_folder; }
+    SettingsFile& Settings() { return m_settings; }
+    LibraryStore& Store(LibraryKind kind);
+    // Saves the store's display order ("模板顺序组" / "元素顺序组") at once.
+    bool SaveOrder(LibraryKind kind);
+    // The tree the desktop program would load, with the saved order.
+    LibraryTree LoadTree(LibraryKind kind);
+    // Selects an existing library; false with "找不到模板库：NAME" (or 元素库) otherwise.
+    bool SelectExisting(LibraryKind kind, const std::string& library, std::string& error);
+
+private:
+    std::vector<std::string> SavedOrder(LibraryKind kind);
+    bool PrepareStore(LibraryKind kind, std::string& error);
+
+    std::string m_folder;
+    SettingsFile m_settings;
+    LibraryStore m_templates;
+    LibraryStore m_elements;
+};
+
+// The saved-order key of a kind.
+const char* OrderKey(LibraryKind kind);
+
+}  // namespace proseloom

@@ -1,0 +1,30 @@
+#include "cli/cli_names.h"
+
+namespace proseloom {
+
+std::optional<LibraryKind> ParseKind(const std::string& word) {
+    if (word == "template") return LibraryKind::Template;
+    if (word == "element") return LibraryKind::Element;
+    return std::nullopt;
+}
+
+std::string LibraryNameProblem(const std::string& name) {
+    // Library names become file names in the store folder; they must not lead out of it.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return "库名不可用：" + name;
+    return {};
+}
+
+std::string MissingLibraryText(LibraryKind kind, const std::string& name) {
+    return "找不到" + std::string(KindWord(kind)) + "库：" + name;
+}
+
+std::optional<ElementType> ParseElementType(const std::string& word) {
+    static const char* names[] = {"text", "random", "numbering", "number", "time"};
+    for (int code = 0; code < 5; ++code)
+        if (word == names[code] || word == std::to_string(code)) return ElementTypeFromCode(code);
+    return std::nullopt;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/engine/element_records.h"
+#include "core/library/tree_order.h"
+
+namespace proseloom {
+
+// "template" or "element".
+std::optional<LibraryKind> ParseKind(const std::string& word);
+// Why a library name cannot be used (empty, ".", "..", holds "/"), or empty when it can.
+std::string LibraryNameProblem(const std::string& name);
+// "找不到模板库：NAME" / "找不到元素库：NAME".
+std::string MissingLibraryText(LibraryKind kind, const std::string& name);
+// "0".."4" or text, random, numbering, number, time.
+std::optional<ElementType> ParseElementType(const std::string& word);
+
+}  // namespace proseloom

@@ -1,0 +1,95 @@
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/cli_names.h"
+#include "cli/entry_support.h"
+#include "cli/initial_params.h"
+
+namespace proseloom {
+
+namespace {
+
+const char* kHelp =
+    "用法：\n"
+    "  proseloom-cli element list 库名                 每行：元素名<Tab>类型码\n"
+    "  proseloom-cli element add 库名 元素名 --type {0-4|text|random|numbering|number|time}\n"
+    "                [--params 参数串] (--file PATH | --text TEXT)\n"
+    "  proseloom-cli element show 库名 元素名\n"
+    "  proseloom-cli element delete 库名 元素名\n"
+    "\n"
+    "没有 --params 时，新元素取设置面板对该类型的初始参数。参数串中的 \\r\\n 代表换行。\n"
+    "文本元素必须给 --file 或 --text；其他类型的内容可以省略。\n"
+    "show 输出“类型<Tab>码”、“参数<Tab>参数串”、一行“----”和元素内容。\n";
+
+std::string Check(const ParsedArgs& args) {
+    const auto& words = args.positionals;
+    if (words.empty()) return "缺少动作：list、add、show 或 delete";
+    const std::string& action = words[0];
+    if (action != "list" && action != "add" && action != "show" && action != "delete")
+        return "未知动作：" + action;
+    size_t wanted = action == "list" ? 2 : 3;
+    if (words.size() != wanted) return "element " + action + " 的参数个数不对";
+    if (action != "add") {
+        if (args.Value("file") || args.Value("text") || args.Value("type") || args.Value("params"))
+            return "--type、--params、--file 和 --text 只用于 add";
+        return {};
+    }
+    auto type = args.Value("type");
+    if (!type) return "需要 --type";
+    auto parsed = ParseElementType(*type);
+    if (!parsed) return "未知的元素类型：" + *type;
+    return CheckTextSource(args, *parsed == ElementType::Text);
+}
+
+int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, CliStreams& io) {
+    if (FindEntry(store, name)) return Fail(io, kExitRefused, "元素已存在：" + name);
+    std::string error;
+    auto text = EntryText(args, error);
+    if (!text) return Fail(io, kExitRefused, error);
+    ElementType type = *ParseElementType(*args.Value("type"));
+    ElementRecord record;
+    record.name = name;
+    record.content = *text;
+    record.type = static_cast<int>(type);
+    auto params = args.Value("params");
+    record.params = params ? ParamsFromCommandLine(*params) : InitialElementParams(type);
+    if (!store.AddElementRecord(record))
+        return Fail(io, kExitRefused, "新建元素失败！" + store.LastErrorText());
+    return kExitDone;
+}
+
+int Show(LibraryStore& store, const std::string& name, CliStreams& io) {
+    auto number = FindEntry(store, name);
+    if (!number) return Fail(io, kExitRefused, "找不到元素：" + name);
+    auto record = store.ReadElementRecord(*number);
+    if (!record) return Fail(io, kExitRefused, store.LastErrorText());
+    io.out << "类型\t" << record->type << "\n"
+           << "参数\t" << ParamsForDisplay(record->params) << "\n"
+           << "----\n"
+           << record->content << "\n";
+    return kExitDone;
+}
+
+int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+    const auto& words = args.positionals;
+    std::string error;
+    if (!data.SelectExisting(LibraryKind::Element, words[1], error))
+        return Fail(io, kExitRefused, error);
+    LibraryStore& store = data.Store(LibraryKind::Element);
+    if (words[0] == "list") return ListEntries(store, true, io);
+    if (words[0] == "add") return Add(store, words[2], args, io);
+    if (words[0] == "show") return Show(store, words[2], io);
+    return DeleteEntry(store, LibraryKind::Element, words[2], io);
+}
+
+}  // namespace
+
+const CliCommand& ElementCommand() {
+    static const CliCommand command{
+        "element", kHelp,
+        {{"file", true}, {"text", true}, {"type", true}, {"params", true}},
+        &Check, &Run};
+    return command;
+}
+
+}  // namespace proseloom

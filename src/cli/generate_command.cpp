@@ -1,0 +1,150 @@
+#include <chrono>
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/json_text.h"
+#include "cli/run_interrupt.h"
+#include "cli/run_selection.h"
+#include "cli/run_settings.h"
+#include "core/engine/element_records.h"
+
+namespace proseloom {
+
+namespace {
+
+const char* kGenerateHelp =
+    "用法：proseloom-cli [--home DIR] generate [选项]\n"
+    "按当前模板（或模板库中随机的模板）和打勾的元素库生成文章并写出，同“生成”按钮。\n"
+    "每个选项的默认值是桌面程序上次保存的设置（“核心面板”），否则取窗体初始值。\n"
+    "\n"
+    "选择：\n"
+    "  --template 库[/模板]      模板库中随机的模板，或指定的模板\n"
+    "  --elements 库1[,库2...]   参与调用的元素库，按此顺序查找元素\n"
+    "输出：\n"
+    "  --count N  --out 路径  --mode folder|single|site  --encoding gbk|utf8|unicode\n"
+    "  --ext 扩展名  --duplicates skip|rename|overwrite  --folders N\n"
+    "  --counter letters|digits  --counter-start N\n"
+    "标题：\n"
+    "  --title-source first-line|random-sentence  --min-sentence N  --remove-title\n"
+    "  --strip-symbols  --random-length 最少-最多  --max-length N  --when-long cut|skip\n"
+    "  --clear-title  --insert-words 文件  --insert-into-article  --avoid-tags\n"
+    "  --insert-pattern 文本  --insert-count 最少-最多  --left-words 文件  --right-words 文件\n"
+    "  --side-words  --either-side\n"
+    "选项：\n"
+    "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
+    "\n"
+    "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
+    "词组文件每行一个词。结果消息在标准输出，拒绝的原因在标准错误。\n"
+    "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数。\n";
+
+const char* kPreviewHelp =
+    "用法：proseloom-cli [--home DIR] preview [generate 的选项] [--json]\n"
+    "生成一篇文章但不写文件：输出标题、一行“----”和正文；\n"
+    "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n";
+
+std::string Check(const ParsedArgs& args) {
+    if (!args.positionals.empty()) return "多余的参数：" + args.positionals[0];
+    if (auto seed = args.Value("seed")) {
+        if (seed->empty() || seed->find_first_not_of("0123456789") != std::string::npos)
+            return "--seed 需要一个非负整数：" + *seed;
+    }
+    RunChoices scratch;
+    std::string ignored;
+    return ApplyChoiceFlags(args, scratch, ignored);
+}
+
+RandomGenerator MakeRandom(const ParsedArgs& args) {
+    if (auto seed = args.Value("seed")) return RandomGenerator(std::stoull(*seed));
+    return RandomGenerator();
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
+    return text;
+}
+
+// Progress as "written / total" on a terminal, at most ten times a second.
+RunCallbacks CliCallbacks(CliStreams& io, bool showProgress) {
+    RunCallbacks callbacks;
+    callbacks.stopRequested = [] { return InterruptRequested(); };
+    if (!showProgress) return callbacks;
+    auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+    callbacks.progress = [&io, last](int written, int iteration, int count) {
+        auto now = std::chrono::steady_clock::now();
+        if (iteration < count && now - *last < std::chrono::milliseconds(100)) return true;
+        *last = now;
+        io.err << "\r" << written << " / " << count << std::flush;
+        return true;
+    };
+    return callbacks;
+}
+
+// Loads the data and choices both commands start from. Returns an exit code, or -1 to go on.
+int Prepare(DataContext& data, const ParsedArgs& args, CliStreams& io, RunChoices& choices,
+            SelectionData& selection) {
+    choices = ReadSavedChoices(data.Settings());
+    std::string readError;
+    ApplyChoiceFlags(args, choices, readError);
+    if (!readError.empty()) return Fail(io, kExitRefused, readError);
+    std::string error;
+    if (!BuildSelection(data, args, selection, error)) return Fail(io, kExitRefused, error);
+    return -1;
+}
+
+int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+    RunChoices choices;
+    SelectionData selection;
+    if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
+    RandomGenerator random = MakeRandom(args);
+    ResetInterrupt();
+    GenerationResult result = GenerateArticles(choices.settings, selection.selection,
+                                               choices.options, choices.count, random,
+                                               CliCallbacks(io, io.errIsTerminal));
+    if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
+    if (!result.cycleNames.empty()) io.err << "元素循环引用，已停止展开：" << JoinNames(result.cycleNames) << "\n";
+    if (!result.warning.empty()) io.err << result.warning << "\n";
+    if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
+    bool done = result.outcome == StartOutcome::Started && !InterruptRequested();
+    return done ? kExitDone : kExitRefused;
+}
+
+int RunPreview(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+    RunChoices choices;
+    SelectionData selection;
+    if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
+    RandomGenerator random = MakeRandom(args);
+    ResetInterrupt();
+    PreviewResult result = PreviewArticle(choices.settings, selection.selection, choices.options,
+                                          random, CliCallbacks(io, false));
+    if (!result.cycleNames.empty()) io.err << "元素循环引用，已停止展开：" << JoinNames(result.cycleNames) << "\n";
+    if (result.outcome != StartOutcome::Started) return Fail(io, kExitRefused, result.warning);
+    if (args.Switch("json").value_or(false)) {
+        io.out << "{\"title\":" << JsonString(result.title)
+               << ",\"article\":" << JsonString(result.article) << "}\n";
+    } else {
+        io.out << result.title << "\n----\n" << result.article << "\n";
+    }
+    return kExitDone;
+}
+
+std::vector<OptionSpec> PreviewSpecs() {
+    std::vector<OptionSpec> specs = GenerationOptionSpecs();
+    specs.push_back({"json", false});
+    return specs;
+}
+
+}  // namespace
+
+const CliCommand& GenerateCommand() {
+    static const CliCommand command{"generate", kGenerateHelp, GenerationOptionSpecs(), &Check,
+                                    &RunGenerate};
+    return command;
+}
+
+const CliCommand& PreviewCommand() {
+    static const CliCommand command{"preview", kPreviewHelp, PreviewSpecs(), &Check, &RunPreview};
+    return command;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,88 @@
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/cli_names.h"
+
+namespace proseloom {
+
+namespace {
+
+const char* kHelp =
+    "用法：\n"
+    "  proseloom-cli library list {template|element}\n"
+    "  proseloom-cli library create {template|element} 名称\n"
+    "  proseloom-cli library rename {template|element} 旧名称 新名称\n"
+    "  proseloom-cli library delete {template|element} 名称\n"
+    "\n"
+    "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n";
+
+size_t WordsOf(const std::string& action) {
+    if (action == "list") return 2;
+    if (action == "create" || action == "delete") return 3;
+    if (action == "rename") return 4;
+    return 0;
+}
+
+std::string Check(const ParsedArgs& args) {
+    const auto& words = args.positionals;
+    if (words.empty()) return "缺少动作：list、create、rename 或 delete";
+    size_t wanted = WordsOf(words[0]);
+    if (wanted == 0) return "未知动作：" + words[0];
+    if (words.size() < 2 || !ParseKind(words[1])) return "需要 template 或 element";
+    if (words.size() != wanted) return "library " + words[0] + " 的参数个数不对";
+    for (size_t i = 2; i < words.size(); ++i)
+        if (std::string problem = LibraryNameProblem(words[i]); !problem.empty()) return problem;
+    return {};
+}
+
+int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
+    LibraryStore& store = data.Store(kind);
+    if (store.LibraryExists(name)) return Fail(io, kExitRefused, "库已存在：" + name);
+    auto schema = kind == LibraryKind::Template ? kTemplateSchema : kElementSchema;
+    if (!store.CreateLibrary(name, schema))
+        return Fail(io, kExitRefused, "新建" + std::string(KindWord(kind)) + "库失败！" +
+                                          store.LastErrorText());
+    data.SaveOrder(kind);
+    return kExitDone;
+}
+
+int Rename(DataContext& data, LibraryKind kind, const std::string& from, const std::string& to,
+           CliStreams& io) {
+    LibraryStore& store = data.Store(kind);
+    if (!store.LibraryExists(from)) return Fail(io, kExitRefused, MissingLibraryText(kind, from));
+    if (store.LibraryExists(to)) return Fail(io, kExitRefused, "库已存在：" + to);
+    if (!store.RenameLibrary(from, to))
+        return Fail(io, kExitRefused, "将 " + from + " 改成 " + to + " 失败！" + store.LastErrorText());
+    data.SaveOrder(kind);
+    return kExitDone;
+}
+
+int Delete(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
+    LibraryStore& store = data.Store(kind);
+    if (!store.LibraryExists(name)) return Fail(io, kExitRefused, MissingLibraryText(kind, name));
+    if (!store.DeleteLibrary(name))
+        return Fail(io, kExitRefused, "删除" + std::string(KindWord(kind)) + "库失败!" + name);
+    data.SaveOrder(kind);
+    return kExitDone;
+}
+
+int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+    const auto& words = args.positionals;
+    LibraryKind kind = *ParseKind(words[1]);
+    if (words[0] == "list") {
+        for (const std::string& name : data.Store(kind).GetOrder()) io.out << name << "\n";
+        return kExitDone;
+    }
+    if (words[0] == "create") return Create(data, kind, words[2], io);
+    if (words[0] == "rename") return Rename(data, kind, words[2], words[3], io);
+    return Delete(data, kind, words[2], io);
+}
+
+}  // namespace
+
+const CliCommand& LibraryCommand() {
+    static const CliCommand command{"library", kHelp, {}, &Check, &Run};
+    return command;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,124 @@
+#include "cli/run_selection.h"
+
+#include "cli/cli_names.h"
+#include "cli/entry_support.h"
+
+namespace proseloom {
+
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The undeleted templates of the current library, in record order.
+bool LibraryTemplates(LibraryStore& store, std::vector<std::string>& texts, std::string& error) {
+    auto records = store.ListRecords();
+    if (!records) {
+        error = store.LastErrorText();
+        return false;
+    }
+    for (const RecordSummary& record : *records) {
+        if (record.deleted) continue;
+        auto full = store.ReadTemplateRecord(record.recordNumber);
+        if (!full) {
+            error = store.LastErrorText();
+            return false;
+        }
+        texts.push_back(full->content);
+    }
+    return true;
+}
+
+bool OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts,
+                 std::string& error) {
+    auto number = FindEntry(store, name);
+    auto record = number ? store.ReadTemplateRecord(*number) : std::nullopt;
+    if (!record) {
+        error = "找不到模板：" + name;
+        return false;
+    }
+    texts.push_back(record->content);
+    return true;
+}
+
+// --template LIB or LIB/NAME (library names hold no "/", template names may).
+bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& selection,
+                    std::string& error) {
+    size_t slash = choice.find('/');
+    std::string library = choice.substr(0, slash);
+    if (!data.SelectExisting(LibraryKind::Template, library, error)) return false;
+    selection.templateSelected = true;
+    LibraryStore& store = data.Store(LibraryKind::Template);
+    if (slash == std::string::npos) return LibraryTemplates(store, selection.templates, error);
+    return OneTemplate(store, choice.substr(slash + 1), selection.templates, error);
+}
+
+// The item "模板选中项" of the template tree: a template, a library, or nothing.
+bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& error) {
+    LibraryTree tree = data.LoadTree(LibraryKind::Template);
+    data.Settings().SetSection(kCorePanelSection);
+    const TreeItem* item = TreeItemAt(tree, data.Settings().ReadIntKey("模板选中项", 1));
+    if (!item || item->kind == TreeItemKind::Root) return true;
+    selection.templateSelected = true;
+    LibraryStore& store = data.Store(LibraryKind::Template);
+    if (!store.SelectLibrary(item->libraryName)) return true;  // shown without entries
+    if (item->kind == TreeItemKind::Library)
+        return LibraryTemplates(store, selection.templates, error);
+    auto record = store.ReadTemplateRecord(item->recordNumber);
+    if (record) selection.templates.push_back(record->content);
+    return true;
+}
+
+bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& out,
+                    std::string& error) {
+    LibraryTree tree = data.LoadTree(LibraryKind::Element);
+    auto named = args.Value("elements");
+    if (!named) {
+        data.Settings().SetSection(kCorePanelSection);
+        auto checked = ParseItemIndices(data.Settings().ReadTextKey("元素打勾组", "1"));
+        out.selection.elementLibraries = CheckedLibraries(tree, checked);
+        out.index = BuildElementIndex(tree, checked);
+        return true;
+    }
+    std::vector<int> checked;
+    for (const std::string& library : SplitCommas(*named)) {
+        int item = LibraryItemIndex(tree, library);
+        if (item < 0) {
+            error = MissingLibraryText(LibraryKind::Element, library);
+            return false;
+        }
+        checked.push_back(item);
+        out.selection.elementLibraries.push_back(library);
+    }
+    if (checked.empty()) return true;  // nothing checked: the run refuses
+    out.index = BuildElementIndex(tree, checked);
+    // Re-append the checked entries so look-ups walk them in the order given.
+    for (const std::string& library : out.selection.elementLibraries)
+        if (const ElementIndexEntry* entry = out.index.FindLibrary(library))
+            out.index.AddLibrary(ElementIndexEntry(*entry));
+    return true;
+}
+
+}  // namespace
+
+bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& out,
+                    std::string& error) {
+    auto choice = args.Value("template");
+    bool ok = choice ? NamedTemplates(data, *choice, out.selection, error)
+                     : SavedTemplates(data, out.selection, error);
+    if (!ok || !ChooseElements(data, args, out, error)) return false;
+    out.selection.elementIndex = &out.index;
+    out.selection.elementStore = &data.Store(LibraryKind::Element);
+    return true;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_context.h"
+#include "core/engine/generation_run.h"
+#include "core/library/element_index.h"
+
+namespace proseloom {
+
+// The selection of a run together with the index it points to.
+struct SelectionData {
+    ElementIndex index;
+    RunSelection selection;  // selection.elementIndex points at index: do not copy
+};
+
+// Fills the selection from --template / --elements, else from the saved tree state
+// ("模板选中项", "元素打勾组"). False with a message when a named library or template is unknown.
+bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& out,
+                    std::string& error);
+
+}  // namespace proseloom

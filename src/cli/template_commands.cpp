@@ -1,0 +1,72 @@
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/cli_names.h"
+#include "cli/entry_support.h"
+
+namespace proseloom {
+
+namespace {
+
+const char* kHelp =
+    "用法：\n"
+    "  proseloom-cli template list 库名\n"
+    "  proseloom-cli template add 库名 模板名 (--file PATH | --text TEXT)\n"
+    "  proseloom-cli template show 库名 模板名\n"
+    "  proseloom-cli template delete 库名 模板名\n"
+    "\n"
+    "--file 的编码自动识别。show 输出模板内容。\n";
+
+std::string Check(const ParsedArgs& args) {
+    const auto& words = args.positionals;
+    if (words.empty()) return "缺少动作：list、add、show 或 delete";
+    const std::string& action = words[0];
+    size_t wanted = action == "list" ? 2 : 3;
+    if (action != "list" && action != "add" && action != "show" && action != "delete")
+        return "未知动作：" + action;
+    if (words.size() != wanted) return "template " + action + " 的参数个数不对";
+    if (action == "add") return CheckTextSource(args, true);
+    if (args.Value("file") || args.Value("text")) return "--file 和 --text 只用于 add";
+    return {};
+}
+
+int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, CliStreams& io) {
+    if (FindEntry(store, name)) return Fail(io, kExitRefused, "模板已存在：" + name);
+    std::string error;
+    auto text = EntryText(args, error);
+    if (!text) return Fail(io, kExitRefused, error);
+    if (!store.AddTemplateRecord(TemplateRecord{name, *text}))
+        return Fail(io, kExitRefused, "新建模板失败！" + store.LastErrorText());
+    return kExitDone;
+}
+
+int Show(LibraryStore& store, const std::string& name, CliStreams& io) {
+    auto number = FindEntry(store, name);
+    if (!number) return Fail(io, kExitRefused, "找不到模板：" + name);
+    auto record = store.ReadTemplateRecord(*number);
+    if (!record) return Fail(io, kExitRefused, store.LastErrorText());
+    io.out << record->content << "\n";
+    return kExitDone;
+}
+
+int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+    const auto& words = args.positionals;
+    std::string error;
+    if (!data.SelectExisting(LibraryKind::Template, words[1], error))
+        return Fail(io, kExitRefused, error);
+    LibraryStore& store = data.Store(LibraryKind::Template);
+    if (words[0] == "list") return ListEntries(store, false, io);
+    if (words[0] == "add") return Add(store, words[2], args, io);
+    if (words[0] == "show") return Show(store, words[2], io);
+    return DeleteEntry(store, LibraryKind::Template, words[2], io);
+}
+
+}  // namespace
+
+const CliCommand& TemplateCommand() {
+    static const CliCommand command{
+        "template", kHelp, {{"file", true}, {"text", true}}, &Check, &Run};
+    return command;
+}
+
+}  // namespace proseloom
