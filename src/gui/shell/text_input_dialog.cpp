@@ -125,8 +125,13 @@ void TextInputDialog::ApplySize() {
   }
 }
 
+TextInputDialog::~TextInputDialog() {
+  if (m_counted) --g_openDialogs;
+}
+
 void TextInputDialog::showEvent(QShowEvent* event) {
-  ++g_openDialogs;
+  if (!m_counted) ++g_openDialogs;
+  m_counted = true;
   if (QScreen* screen = this->screen()) {
     const QRect area = screen->geometry();
     move(area.width() / 2 - width() / 2, (area.height() - 30) / 2 - height() / 2);
@@ -137,7 +142,8 @@ void TextInputDialog::showEvent(QShowEvent* event) {
 }
 
 void TextInputDialog::hideEvent(QHideEvent* event) {
-  --g_openDialogs;
+  if (m_counted) --g_openDialogs;
+  m_counted = false;
   QDialog::hideEvent(event);
 }
 

@@ -38,6 +38,7 @@ class TextInputDialog : public QDialog {
   Q_OBJECT
 public:
   explicit TextInputDialog(const TextRequest& request, QWidget* parent = nullptr);
+  ~TextInputDialog() override;
   // The current text with CR LF breaks.
   QString Text() const;
   bool Confirmed() const { return m_confirmed; }
@@ -69,6 +70,7 @@ private:
   QPlainTextEdit* m_text = nullptr;
   QPushButton* m_cancel = nullptr;
   bool m_confirmed = false;
+  bool m_counted = false;  // counted among the open dialogs
 };
 
 }  // namespace proseloom
