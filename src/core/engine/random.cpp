@@ -60,7 +60,9 @@ std::int64_t ShuffleBag::Draw(RandomGenerator& rng, std::int64_t low, std::int64
   }
   const auto at = static_cast<std::size_t>(RandomInt(rng, 1, static_cast<std::int64_t>(pool.size())) - 1);
   const std::int64_t value = pool[at];
-  pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+  // The last entry takes the drawn one's place: O(1), and every remaining value stays equally likely.
+  pool[at] = pool.back();
+  pool.pop_back();
   return value;
 }
 
