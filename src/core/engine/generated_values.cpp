@@ -1,5 +1,6 @@
 #include "core/engine/generated_values.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -168,6 +169,8 @@ const std::u32string& ChinesePool(int tableMask) {
 }
 
 std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params) {
+  // A huge length would exhaust memory before the article size cap is ever checked.
+  count = std::min(count, static_cast<int>(kMaxArticleBytes / 4));
   std::array<int, 4> kinds{};
   int kindCount = 0;
   if (params.digits) kinds[kindCount++] = 1;
@@ -204,7 +207,11 @@ std::string NumberingText(const NumberingParams& params) {
   }
   const std::uint64_t magnitude =
       n < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  const std::size_t zeros = params.zeroCount > 0 ? static_cast<std::size_t>(params.zeroCount) : 0;
+  // Zeros are bounded like an article so a huge count cannot exhaust memory.
+  const std::size_t zeros =
+      params.zeroCount > 0
+          ? std::min(static_cast<std::size_t>(params.zeroCount), kMaxArticleBytes)
+          : 0;
   std::string p = std::string(zeros, '0') + std::to_string(magnitude);
   if (n < 0) p.insert(0, "-");
   // A fixed width below one digit would give empty values, so the width is at least one.

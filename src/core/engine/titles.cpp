@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "core/engine/composition.h"
 #include "core/textio/regex.h"
@@ -11,6 +12,10 @@
 namespace proseloom {
 
 namespace {
+
+// Most copies one InsertAtPositions call puts in; far beyond any real use, and it keeps a
+// mistyped count from exhausting memory.
+constexpr int kMaxInsertions = 1 << 16;
 
 constexpr std::string_view kIdeographicSpace = "\u3000";
 
@@ -56,35 +61,48 @@ std::size_t LineEnd(std::string_view text, std::size_t from, std::size_t& next) 
   return end;
 }
 
-// Byte offset after each character (index 0 is the start); CR LF is one character.
-std::vector<std::size_t> CharacterEnds(std::string_view text) {
-  std::vector<std::size_t> ends{0};
-  for (std::size_t i = 0; i < text.size();) {
-    i = text.substr(i, 2) == "\r\n" ? i + 2 : NextCharEnd(text, i);
-    ends.push_back(i);
+// `count` distinct character numbers from 1 to d in random order (repeating only after all d
+// were drawn). Drawn one by one instead of through a bag of d entries, which would cost
+// memory in proportion to the article.
+std::vector<std::int64_t> DrawDistinct(RandomGenerator& rng, std::int64_t d, int count) {
+  std::vector<std::int64_t> drawn;
+  std::set<std::int64_t> used;
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<std::int64_t>(used.size()) == d) used.clear();
+    std::int64_t h = RandomInt(rng, 1, d);
+    while (!used.insert(h).second) h = RandomInt(rng, 1, d);
+    drawn.push_back(h);
   }
-  return ends;
+  return drawn;
 }
 
-// Moves insertion point h (after character h) out of an HTML tag around it.
-std::size_t OutsideTag(std::string_view text, const std::vector<std::size_t>& ends, std::size_t h) {
-  const std::size_t d = ends.size() - 1;
-  auto charAt = [&](std::size_t k) { return text[ends[k - 1]]; };
-  std::size_t open = 0;
-  for (std::size_t k = h; k >= 1 && open == 0; --k) {
-    if (charAt(k) == '>') return h;  // a ">" comes first: not inside a tag
-    if (charAt(k) == '<') open = k;
+// Byte offsets after the characters numbered in `sorted` (ascending; CR LF is one character).
+std::vector<std::size_t> OffsetsAfter(std::string_view text, const std::vector<std::int64_t>& sorted) {
+  std::vector<std::size_t> offsets;
+  std::size_t i = 0;
+  std::int64_t character = 0;
+  for (const std::int64_t h : sorted) {
+    while (character < h && i < text.size()) {
+      i = text.substr(i, 2) == "\r\n" ? i + 2 : NextCharEnd(text, i);
+      ++character;
+    }
+    offsets.push_back(i);
   }
-  if (open == 0) return h;
-  std::size_t close = 0;
-  for (std::size_t k = h + 1; k <= d && close == 0; ++k) {
-    if (charAt(k) == '<') return h;
-    if (charAt(k) == '>') close = k;
-  }
-  if (close == 0) return h;
-  // Before the "<" unless that would put the insertion before the first character.
-  if (h - open < close - h && open > 1) return open - 1;
-  return close;
+  return offsets;
+}
+
+// Moves the insertion point at byte offset h out of an HTML tag around it: before the "<"
+// when that is closer (in characters), else after the ">".
+std::size_t OutsideTag(std::string_view text, std::size_t h) {
+  const std::size_t open = h == 0 ? std::string_view::npos : text.find_last_of("<>", h - 1);
+  if (open == std::string_view::npos || text[open] != '<') return h;
+  const std::size_t close = text.find_first_of("<>", h);
+  if (close == std::string_view::npos || text[close] != '>') return h;
+  const int toOpen = CharCount(text.substr(open + 1, h - open - 1));
+  const int toClose = CharCount(text.substr(h, close + 1 - h));
+  // Never before the first character, so a tag at the very start sends it past the ">".
+  if (toOpen < toClose && open > 0) return open;
+  return close + 1;
 }
 
 // text with every occurrence of piece removed (exact, case-sensitive).
@@ -290,23 +308,21 @@ std::string StripTitleSymbols(std::string_view title) {
 std::string InsertAtPositions(RandomGenerator& rng, std::string_view text, std::string_view insert,
                               int count, bool avoidTags) {
   if (text.empty()) return {};
-  const std::vector<std::size_t> ends = CharacterEnds(text);
-  const auto d = static_cast<std::int64_t>(ends.size() - 1);
-  ShuffleBag bag;
-  std::vector<std::size_t> positions;
-  for (int i = 0; i < std::max(count, 1); ++i) {
-    auto h = static_cast<std::size_t>(bag.Draw(rng, 1, d));
-    if (avoidTags) h = OutsideTag(text, ends, h);
-    positions.push_back(h);
+  count = std::clamp(count, 1, kMaxInsertions);
+  std::vector<std::int64_t> chars = DrawDistinct(rng, CharCount(text), count);
+  std::sort(chars.begin(), chars.end());
+  std::vector<std::size_t> positions = OffsetsAfter(text, chars);
+  if (avoidTags) {
+    for (std::size_t& h : positions) h = OutsideTag(text, h);
+    std::sort(positions.begin(), positions.end());
   }
-  std::sort(positions.begin(), positions.end());
   std::string out;
   out.reserve(text.size() + positions.size() * insert.size());
   std::size_t from = 0;
   for (const std::size_t h : positions) {
-    out.append(text.substr(from, ends[h] - from));
+    out.append(text.substr(from, h - from));
     out.append(insert);
-    from = ends[h];
+    from = h;
   }
   out.append(text.substr(from));
   return out;

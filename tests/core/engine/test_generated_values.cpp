@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +157,15 @@ TEST(NumberingText, Formats) {
     params.fixedWidth = c.fixedWidth;
     EXPECT_EQ(NumberingText(params), c.expected) << c.current << " " << c.zeroCount;
   }
+}
+
+TEST(NumberingText, HugeZeroCountStaysBounded) {
+  NumberingParams params;
+  params.current = 42;
+  params.zeroCount = std::numeric_limits<int>::max();
+  const std::string value = NumberingText(params);
+  EXPECT_LE(value.size(), kMaxArticleBytes + 2);
+  EXPECT_EQ(value.substr(value.size() - 3), "042");
 }
 
 TEST(GenerateValue, NumberingSequences) {

@@ -129,6 +129,7 @@ TEST(InsertAtPositions, CountsAndNeverBeforeTheFirstCharacter) {
     }
     ASSERT_EQ(back, "北京欢迎你");
   }
+  EXPECT_EQ(CountOf(InsertAtPositions(rng, "ab", "x", 1 << 30, false), "x"), 1 << 16);
   const std::string one = InsertAtPositions(rng, "a", "x", 0, false);
   EXPECT_EQ(one, "ax");
   for (int i = 0; i < 50; ++i) {
