@@ -4,7 +4,8 @@
 #include <climits>
 #include <type_traits>
 
-#include <unicode/utf8.h>
+#include "core/textio/text_utils.h"
+#include "core/textio/utf8.h"
 
 namespace proseloom {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxParamFields = 15;
 
 // Full-width forms (U+FF01..U+FF5E) and the ideographic space map onto ASCII.
-UChar32 ToHalfWidth(UChar32 c) {
+char32_t ToHalfWidth(char32_t c) {
   if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
   if (c == 0x3000) return ' ';
   return c;
@@ -162,21 +163,6 @@ void InRangeOr(int& value, int low, int high, int replacement) {
   if (value < low || value > high) value = replacement;
 }
 
-// Cuts at CR LF, lone LF and lone CR; the empty text gives no line.
-std::vector<std::string> CutLines(std::string_view text) {
-  std::vector<std::string> lines;
-  if (text.empty()) return lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.emplace_back(text.substr(start));
-  return lines;
-}
-
 void Normalise(TextParams& p) {
   AtLeastOne(p.strideMin);
   AtLeastOne(p.strideMax);
@@ -211,7 +197,7 @@ void Normalise(TimeParams& p) {
   InRangeOr(p.minuteMax, 0, 59, 59);
   InRangeOr(p.secondMin, 0, 59, 0);
   InRangeOr(p.secondMax, 0, 59, 59);
-  p.templateLines = CutLines(p.templates);
+  p.templateLines = SplitLines(p.templates);
   if (p.templateLines.empty()) p.templateLines.emplace_back(kDefaultTimeTemplate);
 }
 
@@ -249,25 +235,20 @@ ElementParams DefaultElementParams(ElementType type) {
 }
 
 int ReadIntegerText(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-  std::int32_t i = 0;
   bool started = false;  // a sign or digit has been seen
   bool negative = false;
   long long value = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    c = ToHalfWidth(c);
-    if (!started && (c == ' ' || c == '\t')) continue;
-    if (!started && (c == '+' || c == '-')) {
-      negative = c == '-';
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = ToHalfWidth(DecodeChar(text, i));
+    if (!started && (c == U' ' || c == U'\t')) continue;
+    if (!started && (c == U'+' || c == U'-')) {
+      negative = c == U'-';
       started = true;
       continue;
     }
-    if (c < '0' || c > '9') break;
+    if (c < U'0' || c > U'9') break;
     started = true;
-    if (value <= INT_MAX) value = value * 10 + (c - '0');
+    if (value <= INT_MAX) value = value * 10 + (c - U'0');
   }
   if (negative) value = -value;
   if (value > INT_MAX) return INT_MAX;
@@ -280,16 +261,7 @@ bool ReadLogicalText(std::string_view text) { return text == kTrueText; }
 std::string_view LogicalText(bool value) { return value ? kTrueText : kFalseText; }
 
 std::vector<std::string> SplitParamFields(std::string_view text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(kParamSeparator, start);
-    if (at == std::string_view::npos) break;
-    fields.emplace_back(text.substr(start, at - start));
-    start = at + kParamSeparator.size();
-  }
-  fields.emplace_back(text.substr(start));
-  return fields;
+  return SplitText(text, kParamSeparator);
 }
 
 std::string FormatElementParams(const ElementParams& params, ElementType type) {

@@ -183,9 +183,11 @@ class LibraryStore {
   bool CheckName(std::string_view name);
   bool PositionAt(Library& lib, int recordNumber);
   bool CloseAndPurge(Library& lib);
-  bool AddRecords(std::size_t count, const std::function<bool(Library&, std::size_t)>& fill);
-  std::int64_t CurrentBookmarkOrFail(Library& lib);
+  const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
+  bool CheckWidth(const FieldSpec& spec, int field, std::string_view text);
+  Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** spec);
   bool StoreOverflowText(Library& lib, int field, std::string_view text);
+  bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
 
   std::string m_folder;
   std::string m_folderName;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/library/library_store.h"
+
+struct sqlite3;
+
+namespace proseloom {
+
+// An open library file: the SQLite connection, its fields and the record-number map.
+struct LibraryStore::Library {
+  std::string name;
+  sqlite3* db = nullptr;
+  std::vector<FieldSpec> fields;
+  std::vector<std::int64_t> bookmarks;  // record number - 1 -> bookmark (ascending)
+  std::vector<char> deleted;            // parallel to bookmarks
+  int current = 0;                      // current record number, 0 for none
+
+  Library() = default;
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+};
+
+// Result of opening or creating a library file.
+struct LibraryFileStatus {
+  bool ok = false;
+  int code = 0;
+  std::string message;
+};
+
+// Column of field number (1-based); memo and byte-string columns are stored last so listing the
+// short fields never reads the long ones.
+std::string FieldColumn(int field);
+
+// Creates a new library file with the given fields (the file must not exist yet).
+LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
+                                    const std::vector<FieldSpec>& fields);
+
+// Opens an existing library file, checks it is one of ours and loads fields and bookmarks.
+LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib);
+
+}  // namespace proseloom

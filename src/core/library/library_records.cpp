@@ -1,0 +1,426 @@
+#include <algorithm>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "core/library/library_file.h"
+#include "core/library/library_store.h"
+#include "core/library/overflow_file.h"
+#include "core/library/sqlite_statement.h"
+#include "core/textio/text_files.h"
+
+namespace proseloom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// GB18030 takes at most twice the UTF-8 bytes, so short texts need no conversion to be measured.
+std::size_t Gb18030Size(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit / 2) return text.size();
+  return Utf8ToGb18030(text).size();
+}
+
+bool IsTextKind(FieldKind kind) {
+  return kind == FieldKind::Text || kind == FieldKind::Memo || kind == FieldKind::DateTime;
+}
+
+std::string SelectFieldSql(int field) {
+  return "SELECT " + FieldColumn(field) + " FROM records WHERE bookmark = ?";
+}
+
+std::string UpdateFieldSql(int field) {
+  return "UPDATE records SET " + FieldColumn(field) + " = ? WHERE bookmark = ?";
+}
+
+std::string InsertSql(int fieldCount) {
+  std::string columns;
+  std::string marks;
+  for (int field = 1; field <= fieldCount; ++field) {
+    columns += (field > 1 ? ", " : "") + FieldColumn(field);
+    marks += field > 1 ? ", ?" : "?";
+  }
+  return "INSERT INTO records(" + columns + ") VALUES(" + marks + ")";
+}
+
+std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
+  return lib.bookmarks[static_cast<std::size_t>(lib.current - 1)];
+}
+
+fs::path OverflowPath(const std::string& folder, const std::string& library, std::int64_t bookmark) {
+  return fs::path(folder + library) / (std::to_string(bookmark) + ".txt");
+}
+
+}  // namespace
+
+const LibraryStore::Library* LibraryStore::Current() const {
+  for (const auto& lib : m_open) {
+    if (lib->name == m_current) return lib.get();
+  }
+  return nullptr;
+}
+
+LibraryStore::Library* LibraryStore::CurrentOrFail() {
+  Library* lib = m_current.empty() ? nullptr : FindOpen(m_current);
+  if (!lib) SetError(SQLITE_MISUSE, "没有选中的库");
+  return lib;
+}
+
+int LibraryStore::RecordCount() const {
+  const Library* lib = Current();
+  return lib ? static_cast<int>(lib->bookmarks.size()) : 0;
+}
+
+int LibraryStore::RecordNumber() const {
+  const Library* lib = Current();
+  return lib ? lib->current : 0;
+}
+
+bool LibraryStore::PositionAt(Library& lib, int recordNumber) {
+  const int number = recordNumber != 0 ? recordNumber : lib.current;
+  if (number < 1 || number > static_cast<int>(lib.bookmarks.size())) {
+    return SetError(SQLITE_RANGE, "记录号超出范围：" + std::to_string(number));
+  }
+  lib.current = number;
+  return true;
+}
+
+bool LibraryStore::GoToRecord(int recordNumber) {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  if (recordNumber == 0) return SetError(SQLITE_RANGE, "记录号超出范围：0");
+  return PositionAt(*lib, recordNumber);
+}
+
+bool LibraryStore::GoToLastRecord() {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  if (lib->bookmarks.empty()) return SetError(SQLITE_NOTFOUND, "库中没有记录");
+  return PositionAt(*lib, static_cast<int>(lib->bookmarks.size()));
+}
+
+std::int64_t LibraryStore::Bookmark() const {
+  const Library* lib = Current();
+  return lib && lib->current > 0 ? CurrentBookmark(*lib) : 0;
+}
+
+bool LibraryStore::GoToBookmark(std::int64_t bookmark) {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  const auto it = std::lower_bound(lib->bookmarks.begin(), lib->bookmarks.end(), bookmark);
+  if (it == lib->bookmarks.end() || *it != bookmark) {
+    return SetError(SQLITE_NOTFOUND, "书签不存在：" + std::to_string(bookmark));
+  }
+  lib->current = static_cast<int>(it - lib->bookmarks.begin()) + 1;
+  return true;
+}
+
+int LibraryStore::FieldCount() const {
+  const Library* lib = Current();
+  return lib ? static_cast<int>(lib->fields.size()) : 0;
+}
+
+std::vector<FieldSpec> LibraryStore::Fields() const {
+  const Library* lib = Current();
+  return lib ? lib->fields : std::vector<FieldSpec>{};
+}
+
+bool LibraryStore::AddBlankRecord() {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  SqliteStatement insert(lib->db, "INSERT INTO records DEFAULT VALUES");
+  if (!insert.Ok() || !insert.Run()) return SetDbError(*lib);
+  lib->bookmarks.push_back(sqlite3_last_insert_rowid(lib->db));
+  lib->deleted.push_back(0);
+  lib->current = static_cast<int>(lib->bookmarks.size());
+  return true;
+}
+
+static bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
+  SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
+  return update.Bind(1, std::int64_t{deleted ? 1 : 0}) && update.Bind(2, bookmark) && update.Run();
+}
+
+bool LibraryStore::MarkDeleted() {
+  Library* lib = CurrentOrFail();
+  if (!lib || !PositionAt(*lib, 0)) return false;
+  if (!SetDeletedMark(lib->db, CurrentBookmark(*lib), true)) return SetDbError(*lib);
+  lib->deleted[static_cast<std::size_t>(lib->current - 1)] = 1;
+  return true;
+}
+
+bool LibraryStore::Undelete() {
+  Library* lib = CurrentOrFail();
+  if (!lib || !PositionAt(*lib, 0)) return false;
+  if (!SetDeletedMark(lib->db, CurrentBookmark(*lib), false)) return SetDbError(*lib);
+  lib->deleted[static_cast<std::size_t>(lib->current - 1)] = 0;
+  return true;
+}
+
+bool LibraryStore::IsDeleted() const {
+  const Library* lib = Current();
+  return lib && lib->current > 0 && lib->deleted[static_cast<std::size_t>(lib->current - 1)] != 0;
+}
+
+const FieldSpec* LibraryStore::FieldOrFail(Library& lib, int field, bool text) {
+  if (field < 1 || field > static_cast<int>(lib.fields.size())) {
+    SetError(SQLITE_RANGE, "字段号超出范围：" + std::to_string(field));
+    return nullptr;
+  }
+  const FieldSpec& spec = lib.fields[static_cast<std::size_t>(field - 1)];
+  if (text && !IsTextKind(spec.kind)) {
+    SetError(SQLITE_MISMATCH, "字段" + std::to_string(field) + "不是文本字段");
+    return nullptr;
+  }
+  return &spec;
+}
+
+bool LibraryStore::CheckWidth(const FieldSpec& spec, int field, std::string_view text) {
+  if (spec.kind != FieldKind::Text || spec.width <= 0) return true;
+  const std::size_t limit = static_cast<std::size_t>(spec.width);
+  const std::size_t size = Gb18030Size(text, limit);
+  if (size <= limit) return true;
+  return SetError(SQLITE_TOOBIG, "字段" + std::to_string(field) + "（" + spec.name + "）最多 " +
+                                     std::to_string(limit) + " 字节，文本有 " +
+                                     std::to_string(size) + " 字节");
+}
+
+LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, bool text,
+                                                  const FieldSpec** spec) {
+  Library* lib = CurrentOrFail();
+  if (!lib || !PositionAt(*lib, recordNumber)) return nullptr;
+  const FieldSpec* found = FieldOrFail(*lib, field, text);
+  if (!found) return nullptr;
+  if (spec) *spec = found;
+  return lib;
+}
+
+std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumber, bool overflow) {
+  Library* lib = PrepareField(field, recordNumber, false, nullptr);
+  if (!lib) return std::nullopt;
+  SqliteStatement select(lib->db, SelectFieldSql(field));
+  if (!select.Bind(1, CurrentBookmark(*lib))) return SetDbError(*lib), std::nullopt;
+  const int rc = select.Step();
+  if (rc != SQLITE_ROW) {
+    if (rc == SQLITE_DONE) return SetError(SQLITE_NOTFOUND, "记录不存在"), std::nullopt;
+    return SetDbError(*lib), std::nullopt;
+  }
+  std::string value = select.ColumnText(0);
+  if (!overflow || value != kOverflowMarker) return value;
+  const auto bytes = ReadWholeFile(OverflowFilePath(CurrentBookmark(*lib)));
+  if (!bytes) {
+    SetError(SQLITE_IOERR, "无法读取溢出文件：" + OverflowFilePath(CurrentBookmark(*lib)).string());
+    return std::nullopt;
+  }
+  return Gb18030ToUtf8(*bytes);
+}
+
+bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view text) {
+  const std::int64_t bookmark = CurrentBookmark(lib);
+  const fs::path path = OverflowFilePath(bookmark);
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  // The file is complete on disk before the field points to it.
+  if (!WriteFileAtomically(path, Utf8ToGb18030(text))) {
+    return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
+  }
+  SqliteStatement update(lib.db, UpdateFieldSql(field));
+  if (!update.Bind(1, kOverflowMarker) || !update.Bind(2, bookmark) || !update.Run()) {
+    return SetDbError(lib);
+  }
+  return true;
+}
+
+bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNumber,
+                                  bool overflow) {
+  const FieldSpec* spec = nullptr;
+  Library* lib = PrepareField(field, recordNumber, true, &spec);
+  if (!lib || !CheckWidth(*spec, field, text)) return false;
+  if (overflow && Gb18030Size(text, kOverflowLimit) > kOverflowLimit) {
+    return StoreOverflowText(*lib, field, text);
+  }
+  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  if (!update.Bind(1, text) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
+    return SetDbError(*lib);
+  }
+  std::error_code ignored;
+  if (overflow) fs::remove(OverflowFilePath(CurrentBookmark(*lib)), ignored);
+  return true;
+}
+
+std::optional<std::int64_t> LibraryStore::ReadNumberField(int field, int recordNumber) {
+  Library* lib = PrepareField(field, recordNumber, false, nullptr);
+  if (!lib) return std::nullopt;
+  SqliteStatement select(lib->db, SelectFieldSql(field));
+  if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
+    return SetDbError(*lib), std::nullopt;
+  }
+  return select.ColumnInt(0);
+}
+
+bool LibraryStore::WriteIntegerField(int field, std::int64_t value, int recordNumber) {
+  const FieldSpec* spec = nullptr;
+  Library* lib = PrepareField(field, recordNumber, false, &spec);
+  if (!lib) return false;
+  if (spec->kind == FieldKind::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
+    return SetError(SQLITE_RANGE, "数值超出32位整数范围：" + std::to_string(value));
+  }
+  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  if (!update.Bind(1, value) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
+    return SetDbError(*lib);
+  }
+  return true;
+}
+
+std::optional<bool> LibraryStore::ReadLogicalField(int field, int recordNumber) {
+  const auto value = ReadNumberField(field, recordNumber);
+  if (!value) return std::nullopt;
+  return *value != 0;
+}
+
+bool LibraryStore::WriteLogicalField(int field, bool value, int recordNumber) {
+  return WriteIntegerField(field, value ? 1 : 0, recordNumber);
+}
+
+std::optional<std::string> LibraryStore::ReadBytesField(int field, int recordNumber) {
+  Library* lib = PrepareField(field, recordNumber, false, nullptr);
+  if (!lib) return std::nullopt;
+  SqliteStatement select(lib->db, SelectFieldSql(field));
+  if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
+    return SetDbError(*lib), std::nullopt;
+  }
+  return select.ColumnBlob(0);
+}
+
+bool LibraryStore::WriteBytesField(int field, std::string_view bytes, int recordNumber) {
+  Library* lib = PrepareField(field, recordNumber, false, nullptr);
+  if (!lib) return false;
+  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  if (!update.BindBlob(1, bytes) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
+    return SetDbError(*lib);
+  }
+  return true;
+}
+
+bool LibraryStore::NameExists(std::string_view name, bool includeDeleted) {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  SqliteStatement select(lib->db, "SELECT 1 FROM records WHERE " + FieldColumn(1) +
+                                      " = ? AND (? OR deleted = 0) LIMIT 1");
+  if (!select.Bind(1, name) || !select.Bind(2, std::int64_t{includeDeleted ? 1 : 0})) {
+    return SetDbError(*lib);
+  }
+  const int rc = select.Step();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return SetDbError(*lib);
+  return rc == SQLITE_ROW;
+}
+
+std::optional<TemplateRecord> LibraryStore::ReadTemplateRecord(int recordNumber) {
+  auto name = ReadTextField(kTemplateNameField, recordNumber);
+  auto content = name ? ReadTextField(kTemplateContentField, recordNumber) : std::nullopt;
+  if (!content) return std::nullopt;
+  return TemplateRecord{std::move(*name), std::move(*content)};
+}
+
+std::optional<ElementRecord> LibraryStore::ReadElementRecord(int recordNumber) {
+  ElementRecord record;
+  auto name = ReadTextField(kElementNameField, recordNumber);
+  auto content = name ? ReadTextField(kElementContentField, recordNumber, true) : std::nullopt;
+  auto type = content ? ReadNumberField(kElementTypeField, recordNumber) : std::nullopt;
+  auto params = type ? ReadTextField(kElementParamsField, recordNumber) : std::nullopt;
+  if (!params) return std::nullopt;
+  return ElementRecord{std::move(*name), std::move(*content), static_cast<int>(*type),
+                       std::move(*params)};
+}
+
+bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount,
+                                 bool overflow) {
+  Library* lib = CurrentOrFail();
+  if (!lib) return false;
+  if (static_cast<int>(lib->fields.size()) < fieldCount) {
+    return SetError(SQLITE_MISMATCH, "库的字段数不符：" + lib->name);
+  }
+  for (const ElementRecord& row : rows) {
+    if (!CheckWidth(lib->fields[0], 1, row.name)) return false;
+    if (fieldCount >= 4 && !CheckWidth(lib->fields[3], 4, row.params)) return false;
+  }
+  std::vector<std::int64_t> added;
+  std::vector<fs::path> written;
+  auto fail = [&](bool dbError) {
+    if (dbError) SetDbError(*lib);
+    std::error_code ignored;
+    for (const fs::path& path : written) fs::remove(path, ignored);
+    return false;
+  };
+  SqliteTransaction transaction(lib->db);
+  if (!transaction.Began()) return fail(true);
+  SqliteStatement insert(lib->db, InsertSql(fieldCount));
+  for (const ElementRecord& row : rows) {
+    const bool big = overflow && Gb18030Size(row.content, kOverflowLimit) > kOverflowLimit;
+    insert.Reset();
+    bool bound = insert.Bind(1, row.name) &&
+                 insert.Bind(2, big ? kOverflowMarker : std::string_view(row.content));
+    if (fieldCount >= 4) bound = bound && insert.Bind(3, std::int64_t{row.type}) && insert.Bind(4, row.params);
+    if (!bound || !insert.Run()) return fail(true);
+    added.push_back(sqlite3_last_insert_rowid(lib->db));
+    if (!big) continue;
+    const fs::path path = OverflowPath(m_folder, lib->name, added.back());
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!WriteFileAtomically(path, Utf8ToGb18030(row.content))) {
+      SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
+      return fail(false);
+    }
+    written.push_back(path);
+  }
+  if (!transaction.Commit()) return fail(true);
+  lib->bookmarks.insert(lib->bookmarks.end(), added.begin(), added.end());
+  lib->deleted.resize(lib->bookmarks.size(), 0);
+  if (!added.empty()) lib->current = static_cast<int>(lib->bookmarks.size());
+  return true;
+}
+
+bool LibraryStore::AddTemplateRecords(const std::vector<TemplateRecord>& records) {
+  std::vector<ElementRecord> rows;
+  rows.reserve(records.size());
+  for (const TemplateRecord& record : records) rows.push_back({record.name, record.content, 0, {}});
+  return InsertRecords(rows, 2, false);
+}
+
+bool LibraryStore::AddElementRecords(const std::vector<ElementRecord>& records) {
+  return InsertRecords(records, 4, true);
+}
+
+bool LibraryStore::AddTemplateRecord(const TemplateRecord& record) {
+  return AddTemplateRecords({record});
+}
+
+bool LibraryStore::AddElementRecord(const ElementRecord& record) {
+  return AddElementRecords({record});
+}
+
+std::optional<std::vector<RecordSummary>> LibraryStore::ListRecords() {
+  Library* lib = CurrentOrFail();
+  if (!lib) return std::nullopt;
+  const bool withType = lib->fields.size() >= 3 && !IsTextKind(lib->fields[2].kind) &&
+                        lib->fields[2].kind != FieldKind::Bytes;
+  SqliteStatement select(lib->db, "SELECT bookmark, deleted, " + FieldColumn(1) +
+                                      (withType ? ", " + FieldColumn(3) : std::string()) +
+                                      " FROM records ORDER BY bookmark");
+  if (!select.Ok()) return SetDbError(*lib), std::nullopt;
+  std::vector<RecordSummary> records;
+  records.reserve(lib->bookmarks.size());
+  int rc = 0;
+  while ((rc = select.Step()) == SQLITE_ROW) {
+    RecordSummary& record = records.emplace_back();
+    record.recordNumber = static_cast<int>(records.size());
+    record.bookmark = select.ColumnInt(0);
+    record.deleted = select.ColumnInt(1) != 0;
+    record.name = select.ColumnTextView(2);
+    record.type = withType ? static_cast<int>(select.ColumnInt(3)) : 0;
+  }
+  if (rc != SQLITE_DONE) return SetDbError(*lib), std::nullopt;
+  return records;
+}
+
+}  // namespace proseloom
