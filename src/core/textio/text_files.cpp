@@ -216,22 +216,20 @@ std::string GunzipBytes(std::string_view bytes, std::size_t limit) {
 bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
-  std::size_t i = 0;
-  std::size_t nextReport = kProgressStep;
   bool sawMultiByte = false;
+  std::size_t i = 0;
   while (i < size) {
-    if (progress && i >= nextReport) {
-      progress(i, size);
-      nextReport = i + kProgressStep;
+    const std::size_t stepEnd = std::min(size, i + kProgressStep);
+    while (i < stepEnd) {
+      i = SkipAscii(p, i, stepEnd);
+      if (i >= stepEnd) break;
+      const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
+      if (length == 0) return false;
+      sawMultiByte = true;
+      i += length;
     }
-    i = SkipAscii(p, i, size);
-    if (i >= size) break;
-    const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
-    if (length == 0) return false;
-    sawMultiByte = true;
-    i += length;
+    if (progress) progress(i, size);
   }
-  if (progress) progress(size, size);
   return sawMultiByte;
 }
 
