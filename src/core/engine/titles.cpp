@@ -23,30 +23,21 @@ constexpr std::string_view kIdeographicSpace = "\u3000";
 constexpr std::u32string_view kSentenceSeparators =
     U",，。！!？?.;；<>/:：()='{}《》（）、‘’-\"“” ";
 
-bool IsBlankAt(std::string_view text, std::size_t at, bool withTab, std::size_t& length) {
-  if (text[at] == ' ' || (withTab && text[at] == '\t')) {
-    length = 1;
-    return true;
-  }
-  length = kIdeographicSpace.size();
-  return text.substr(at, length) == kIdeographicSpace;
+// Length of the blank (space, full-width space, and the tab when withTab) that text starts
+// with, or ends with when atEnd; 0 when there is none.
+std::size_t BlankLength(std::string_view text, bool atEnd, bool withTab) {
+  if (text.empty()) return 0;
+  const char c = atEnd ? text.back() : text.front();
+  if (c == ' ' || (withTab && c == '\t')) return 1;
+  const bool wide =
+      atEnd ? text.ends_with(kIdeographicSpace) : text.starts_with(kIdeographicSpace);
+  return wide ? kIdeographicSpace.size() : 0;
 }
 
-// text without blanks (space, full-width space and, withTab, the tab) at both ends.
+// text without blanks at both ends.
 std::string_view TrimBlanks(std::string_view text, bool withTab) {
-  std::size_t n = 0;
-  while (!text.empty() && IsBlankAt(text, 0, withTab, n)) text.remove_prefix(n);
-  while (!text.empty()) {
-    const std::size_t last = text.size() - 1;
-    if (text[last] == ' ' || (withTab && text[last] == '\t')) {
-      text.remove_suffix(1);
-    } else if (text.size() >= kIdeographicSpace.size() &&
-               text.substr(text.size() - kIdeographicSpace.size()) == kIdeographicSpace) {
-      text.remove_suffix(kIdeographicSpace.size());
-    } else {
-      break;
-    }
-  }
+  while (const std::size_t n = BlankLength(text, false, withTab)) text.remove_prefix(n);
+  while (const std::size_t n = BlankLength(text, true, withTab)) text.remove_suffix(n);
   return text;
 }
 
@@ -125,7 +116,7 @@ void RemoveSentenceTitle(std::string& article, const std::string& title) {
   if (title.empty()) return;  // an empty pattern would strip punctuation all over the article
   ScriptRegex regex;
   std::string removed = title;
-  if (regex.Create(EscapeAll(title) + "[^\\u4e00-\\u9fa5\\d\\r\\na-z]?", true, true, true) &&
+  if (regex.Create(EscapeAll(title) + "[^\\u4e00-\\u9fa5\\d\\r\\na-z]?", true, true, false) &&
       regex.Execute(article) > 0) {
     removed = regex.MatchValue(1);
   }

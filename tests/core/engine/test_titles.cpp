@@ -152,6 +152,23 @@ bool MarkOutsideTags(std::string_view text, std::string_view mark) {
   return true;
 }
 
+TEST(InsertAtPositions, EveryPositionMovedToTheNearerSideOfItsTag) {
+  RandomGenerator rng(5);
+  const struct {
+    std::string in;
+    std::string expected;
+  } cases[] = {
+      {"ab<cd>ef", "a|b|||<cd>||e|f|"},
+      {"a<b>", "a||<b>||"},       // a tie goes after the ">"
+      {"<p>x", "<p>|||x|"},       // never before the first character
+      {"a\r\n<b>", "a|\r\n||<b>||"},
+  };
+  for (const auto& c : cases) {
+    const int all = CharCount(c.in);
+    EXPECT_EQ(InsertAtPositions(rng, c.in, "|", all, true), c.expected) << c.in;
+  }
+}
+
 TEST(InsertAtPositions, AvoidsTags) {
   RandomGenerator rng(31);
   const std::string article = "<p class=\"x\">北京欢迎你</p><br/><p>上海</p>";
