@@ -31,6 +31,8 @@ void FillComposition(GenerationRun& run, const RunSelection& selection,
   composition.store = selection.elementStore;
   composition.lookup = selection.lookup;
   composition.random = &random;
+  composition.onStep = nullptr;
+  if (!callbacks.step && !callbacks.stopRequested) return;
   composition.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
     if (step) step();
     if (stop && stop()) composition.stopRequested = true;
