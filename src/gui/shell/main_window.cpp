@@ -229,6 +229,15 @@ void MainWindow::SaveState() {
   m_context.settings->WriteNumberKey(kTabKey, m_currentTab < 0 ? 0 : m_currentTab);
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  // The first activation hands the focus to the embedded window.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activatedOnce) {
+    m_activatedOnce = true;
+    if (m_embedded) m_embedded->setFocus();
+  }
+  QWidget::changeEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   SaveState();
   event->accept();

@@ -52,6 +52,7 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void BuildBanner(QWidget* banner);
@@ -72,6 +73,7 @@ private:
   QWidget* m_embedded = nullptr;
   int m_currentTab = -1;
   QSystemTrayIcon* m_tray = nullptr;
+  bool m_activatedOnce = false;
 };
 
 // The saved tab index, or 0 when it is missing or out of range.
