@@ -9,6 +9,9 @@
 
 namespace proseloom {
 
+// "~/原创文章/" for the user's home folder (HOME), the default save path.
+std::string DefaultSavePath();
+
 enum class OutputMode : int { ToFolder = 0, SingleFile = 1, SiteGroup = 2 };
 enum class DuplicateMode : int { Skip = 0, Rename = 1, Overwrite = 2 };
 
@@ -20,7 +23,7 @@ struct OutputSettings {
   int counterStart = 1;
   DuplicateMode duplicateMode = DuplicateMode::Skip;
   TextEncoding encoding = TextEncoding::Gbk;
-  std::string path;              // folder, accumulate file or site-group pattern, by mode
+  std::string path = DefaultSavePath();  // folder, accumulate file or site-group pattern, by mode
   std::string extension = "htm";
 };
 
@@ -38,9 +41,6 @@ struct OutputCheck {
 
 // Longest file name the file system takes, in bytes.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
-
-// "~/原创文章/" for the user's home folder (HOME), the default save path.
-std::string DefaultSavePath();
 
 // Normalises the extension and folder path in place, opens (empties) the accumulate file and checks
 // the site-group pattern unless preview, and sets the counter. Refusals carry their message.

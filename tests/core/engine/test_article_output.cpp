@@ -72,6 +72,14 @@ TEST_F(ArticleOutputTest, PrepareNormalisesExtensionAndFolder) {
   }
 }
 
+TEST_F(ArticleOutputTest, DefaultSavePathIsInTheHomeFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  setenv("HOME", m_dir.c_str(), 1);
+  EXPECT_EQ(OutputSettings{}.path, m_dir + "原创文章/");
+  setenv("HOME", saved.c_str(), 1);
+}
+
 TEST_F(ArticleOutputTest, PrepareRefusesWithMessagesOnlyWhenGenerating) {
   const std::string siteMessage =
       "当前设置了生成到递变站群，但主界面的递变路径中没有引用星号*，星号代表了递变序号！"
