@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/settings/settings_encoding.h"
 #include "core/settings/settings_file.h"
 #include "gui/shell/control_persistence.h"
 
@@ -304,7 +305,8 @@ private slots:
     QTest::newRow("garbage") << QByteArray("\xff\xfe\x00\x01[[[=\r\n=]]\x80", 13);
     QTest::newRow("utf-16") << QByteArray("\xff\xfe[\x00\xe5\x5d\x77\x51]\x00\r\x00\n\x00", 14);
     QTest::newRow("no header") << QByteArray("编辑框网址=x\r\n");
-    QTest::newRow("bad number") << QByteArray("[工具窗口]\r\n组合框编码=abc\r\n");
+    QTest::newRow("bad numbers") << QByteArray::fromStdString(
+        EncodeSettingsText("[工具窗口]\r\n组合框编码=abc\r\n颜色选择器背景=-5\r\n选择框去空=1\r\n"));
   }
 
   void badSettingsFilesGiveDefaults() {
@@ -320,6 +322,8 @@ private slots:
     QCOMPARE(loaded.line->text(), QStringLiteral("默认"));
     QCOMPARE(loaded.combo->currentIndex(), 0);
     QVERIFY(loaded.radioA->isChecked());
+    QVERIFY(!loaded.check->isChecked());
+    QCOMPARE(loaded.color->property("color").value<QColor>(), QColor(Qt::white));
     // Saving over it still works.
     loaded.line->setText(QStringLiteral("新值"));
     SaveControls(settings, &loaded.window, {QStringLiteral("工具窗口")});

@@ -106,10 +106,10 @@ private slots:
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("甲.txt"));
     const QString b = dir.filePath(QStringLiteral("乙.txt"));
-    for (const auto& [path, content] : {std::pair{a, QByteArray("AAA")}, std::pair{b, QStringLiteral("中文").toUtf8()}}) {
+    for (const auto& [path, content] : {std::pair{a, QByteArray("AAA")}, std::pair{b, QByteArray("\xd6\xd0\xce\xc4")}}) {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(content);
+      file.write(content);  // the second file holds GBK bytes
     }
     TextInputDialog dialog(Input(QStringLiteral("头\r\n")));
     m_prompter.fileAnswers = {{a, b}, {a, b}, {}};

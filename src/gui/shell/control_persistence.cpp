@@ -226,7 +226,8 @@ void LoadOne(SettingsFile& settings, QWidget* control, bool comboLists) {
     case ControlKind::Color: {
       const QColor current = control->property("color").value<QColor>();
       const double value = settings.ReadNumberKey(key, current.rgb() & 0xFFFFFFu);
-      control->setProperty("color", QColor::fromRgb(static_cast<QRgb>(value) | 0xFF000000u));
+      if (value >= 0 && value <= 0xFFFFFF)  // anything else is a damaged value
+        control->setProperty("color", QColor::fromRgb(static_cast<QRgb>(value) | 0xFF000000u));
       break;
     }
     case ControlKind::None: break;

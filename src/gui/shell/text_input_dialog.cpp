@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/textio/text_files.h"
 #include "gui/shell/prompter.h"
 
 namespace proseloom {
@@ -177,9 +177,10 @@ void TextInputDialog::AppendFileContents() {
   const QStringList files = CurrentPrompter().ChooseOpenFiles(
       this, QStringLiteral("选择多个文件，将导入其文件内容"), kFileFilter, {});
   QString text = Text();
+  // Files in any encoding the program reads (GBK, UTF-8, UTF-16...) come in as the same text.
   for (const QString& path : files) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll()) + u"\r\n";
+    const ReadTextResult read = ReadTextFile(path.toStdString());
+    if (read.opened) text += QString::fromStdString(read.text) + u"\r\n";
   }
   m_text->setPlainText(ToEditor(text));
 }
