@@ -199,6 +199,15 @@ TEST_F(GenerationRunTest, ProgressReportsAndStops) {
   EXPECT_GT(steps, 0);
 }
 
+// The five titles run out after five articles; the sixth is discarded when the option stops.
+TEST_F(GenerationRunTest, ExhaustedElementStopsTheRunOnlyWhenAsked) {
+  AddElement(TextElement("内容", "正文", 1));  // plain random never runs out
+  m_settings.output.duplicateMode = DuplicateMode::Rename;
+  EXPECT_EQ(Generate(8).written, 8);
+  m_options.stopOnExhaustion = true;
+  EXPECT_EQ(Generate(8).written, 5);
+}
+
 TEST_F(GenerationRunTest, PreviewComposesWithoutWriting) {
   const struct {
     OutputMode mode;
