@@ -115,14 +115,14 @@ void Step(CompositionRun& run) {
 
 bool Halted(const CompositionRun& run) { return run.stopRequested || run.cutOff; }
 
-LoadedElement* Resolve(CompositionRun& run, const std::string& name) {
+LoadedElement* Resolve(CompositionRun& run, std::string_view name) {
   if (Contains(run.unknownNames, name)) return nullptr;
   for (LoadedElement& e : run.elements) {
     if (e.name == name) return &e;
   }
-  const auto at = LoadElement(run, name);
+  const auto at = LoadElement(run, std::string(name));
   if (!at) {
-    run.unknownNames.push_back(name);
+    run.unknownNames.emplace_back(name);
     return nullptr;
   }
   return &run.elements[*at];
@@ -152,9 +152,10 @@ std::string TextValue(CompositionRun& run, LoadedElement& element) {
   return value;
 }
 
-std::string ValueFor(CompositionRun& run, LoadedElement& element, bool each, const std::string& ref) {
+std::string ValueFor(CompositionRun& run, LoadedElement& element, bool each) {
   if (element.type != ElementType::Text) return ProduceValue(run, element);
   const bool share = !each && run.crossElementSame;
+  const std::string ref = share ? ReferenceText(element.name) : std::string{};
   if (share) {
     for (const auto& [reference, value] : run.sharedValues) {
       if (reference == ref) return value;
@@ -206,7 +207,7 @@ bool ExactPass::ReplaceEach(LoadedElement& element, const std::string& ref) {
       NoteCycle(m_run, element.name);
       return false;
     }
-    std::string value = ValueFor(m_run, element, true, ref);
+    std::string value = ValueFor(m_run, element, true);
     if (m_text.size() - ref.size() + value.size() > kMaxArticleBytes) {
       NoteCycle(m_run, element.name);
       return false;
@@ -229,7 +230,7 @@ bool ExactPass::ReplaceShared(LoadedElement& element, const std::string& ref) {
     m_cleanAt[element.name] = m_edits;
     return true;
   }
-  const std::string value = ValueFor(m_run, element, false, ref);
+  const std::string value = ValueFor(m_run, element, false);
   std::string out;
   out.reserve(m_text.size());
   std::size_t last = 0;
@@ -294,7 +295,7 @@ class FastPass {
   static constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
 
   struct Group {
-    std::string name;
+    std::string_view name;  // inside m_text, which stays as it is until Materialise
     std::vector<std::size_t> refs;
   };
 
@@ -304,7 +305,7 @@ class FastPass {
   // One value for every occurrence.
   std::optional<PassOutcome> RunShared(const Group& group, LoadedElement& element);
   // Gives occurrence k of group the value (nullptr: the last value again); false at the cap.
-  bool Assign(const Group& group, std::size_t k, std::string* value);
+  bool Assign(const Group& group, std::size_t k, const std::string* value);
   // Puts the values given so far in place; other references stay.
   void Materialise();
   PassOutcome Halt();
@@ -313,32 +314,48 @@ class FastPass {
   CompositionRun& m_run;
   std::string& m_text;
   std::vector<Reference> m_refs;
-  std::vector<std::string> m_values;
+  std::string m_arena;                 // every value drawn in this pass, one after the other
+  std::vector<Reference> m_values;     // where each value stands in m_arena
   std::vector<std::size_t> m_valueOf;  // per reference: index into m_values, or kNoValue
   std::size_t m_total = 0;             // size of the text with the values given so far
 };
 
 std::vector<FastPass::Group> FastPass::GroupByName() const {
+  // Templates name a handful of elements: a linear search beats hashing until there are many.
+  constexpr std::size_t kLinearGroups = 16;
   std::vector<Group> groups;
   std::unordered_map<std::string_view, std::size_t> at;
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     const std::string_view name = NameOf(m_text, m_refs[i]);
-    const auto [it, added] = at.try_emplace(name, groups.size());
-    if (added) groups.push_back({std::string(name), {}});
-    groups[it->second].refs.push_back(i);
+    std::size_t g = groups.size();
+    if (groups.size() <= kLinearGroups) {
+      for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (groups[k].name == name) g = k;
+      }
+    } else {
+      if (at.empty()) {
+        for (std::size_t k = 0; k < groups.size(); ++k) at.emplace(groups[k].name, k);
+      }
+      g = at.try_emplace(name, groups.size()).first->second;
+    }
+    if (g == groups.size()) groups.push_back({name, {}});
+    groups[g].refs.push_back(i);
   }
   return groups;
 }
 
-bool FastPass::Assign(const Group& group, std::size_t k, std::string* value) {
+bool FastPass::Assign(const Group& group, std::size_t k, const std::string* value) {
   const std::size_t refLen = m_refs[group.refs[k]].len;
-  const std::size_t valueLen = value ? value->size() : m_values.back().size();
+  const std::size_t valueLen = value ? value->size() : m_values.back().len;
   if (m_total - refLen + valueLen > kMaxArticleBytes) {
     NoteCycle(m_run, group.name);
     return false;
   }
   m_total = m_total - refLen + valueLen;
-  if (value) m_values.push_back(std::move(*value));
+  if (value) {
+    m_values.push_back({m_arena.size(), value->size()});
+    m_arena += *value;
+  }
   m_valueOf[group.refs[k]] = m_values.size() - 1;
   return true;
 }
@@ -350,7 +367,8 @@ void FastPass::Materialise() {
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     if (m_valueOf[i] == kNoValue) continue;
     out.append(m_text, last, m_refs[i].pos - last);
-    out += m_values[m_valueOf[i]];
+    const Reference& value = m_values[m_valueOf[i]];
+    out.append(m_arena, value.pos, value.len);
     last = m_refs[i].pos + m_refs[i].len;
   }
   out.append(m_text, last);
@@ -369,9 +387,8 @@ PassOutcome FastPass::SwitchToExact(const Group& group, LoadedElement* unfinishe
 }
 
 std::optional<PassOutcome> FastPass::RunEach(const Group& group, LoadedElement& element) {
-  const std::string ref = ReferenceText(group.name);
   for (std::size_t k = 0; k < group.refs.size(); ++k) {
-    std::string value = ValueFor(m_run, element, true, ref);
+    std::string value = ValueFor(m_run, element, true);
     const bool bracket = HasBracket(value);
     if (!Assign(group, k, &value)) return Halt();
     Step(m_run);
@@ -382,7 +399,7 @@ std::optional<PassOutcome> FastPass::RunEach(const Group& group, LoadedElement& 
 }
 
 std::optional<PassOutcome> FastPass::RunShared(const Group& group, LoadedElement& element) {
-  std::string value = ValueFor(m_run, element, false, ReferenceText(group.name));
+  std::string value = ValueFor(m_run, element, false);
   const bool bracket = HasBracket(value);
   for (std::size_t k = 0; k < group.refs.size(); ++k) {
     if (!Assign(group, k, k == 0 ? &value : nullptr)) return Halt();
@@ -395,16 +412,16 @@ std::optional<PassOutcome> FastPass::RunShared(const Group& group, LoadedElement
 
 PassOutcome FastPass::Run() {
   m_total = m_text.size();
-  bool anyKnown = false;
   for (const Group& group : GroupByName()) {
     LoadedElement* element = Resolve(m_run, group.name);
     if (!element) continue;
-    anyKnown = true;
     const auto outcome = DrawsEach(*element) ? RunEach(group, *element) : RunShared(group, *element);
     if (outcome) return *outcome;
   }
   Materialise();
-  return anyKnown ? PassOutcome::Again : PassOutcome::Done;
+  // No value brought a bracket, so only unknown references are left: another pass would
+  // find nothing to do.
+  return PassOutcome::Done;
 }
 
 PassOutcome RunPass(CompositionRun& run, std::string& text) {
@@ -437,6 +454,7 @@ std::string ReferenceText(std::string_view name) {
 bool ExpandReferences(CompositionRun& run, std::string& text) {
   if (run.depth == 0) run.cutOff = false;
   if (Halted(run)) return false;
+  if (text.find(kOpen) == std::string::npos) return true;
   if (run.depth >= kMaxExpansionDepth) {
     NoteStackCycle(run);
     return false;
