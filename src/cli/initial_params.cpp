@@ -1,14 +1,10 @@
 #include "cli/initial_params.h"
 
+#include "core/textio/text_utils.h"
+
 namespace proseloom {
 
 namespace {
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-        text.replace(pos, from.size(), to);
-    return text;
-}
 
 TextParams InitialText() {
     TextParams p;

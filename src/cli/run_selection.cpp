@@ -2,22 +2,11 @@
 
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
 namespace {
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 // The undeleted templates of the current library, in record order.
 bool LibraryTemplates(LibraryStore& store, std::vector<std::string>& texts, std::string& error) {
@@ -90,7 +79,8 @@ bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& ou
         return true;
     }
     std::vector<int> checked;
-    for (const std::string& library : SplitCommas(*named)) {
+    for (const std::string& library : SplitText(*named, ",")) {
+        if (library.empty()) continue;
         int item = LibraryItemIndex(tree, library);
         if (item < 0) {
             error = MissingLibraryText(LibraryKind::Element, library);

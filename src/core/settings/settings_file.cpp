@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/settings/settings_encoding.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -22,15 +23,6 @@ const std::string kCrLf = "\r\n";
 const std::string kLineBreakMark = "┊*┊";
 const std::string kTrue = "真";
 const std::string kFalse = "假";
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
-}
 
 // Position just after the header "[section]", or npos. A header counts only at the start of the
 // buffer or right after a CR LF.
