@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -143,6 +144,7 @@ private slots:
     QVERIFY(help && help->isVisible());
     QVERIFY(help->isWindow());
     QCOMPARE(window->OpenHelpList(), help);  // a second click brings up the same window
+    QCOMPARE(OpenHelpListFrom(window->TabWindow(0)->findChild<QLineEdit*>()), help);  // from a tab's menu
 
     emit window->findChild<QLabel*>(QStringLiteral("链接长尾词采集器"))->linkActivated(QStringLiteral("open"));
     QWidget* tool = window->findChild<QWidget*>(QStringLiteral("LongTailWindow"));
@@ -171,11 +173,16 @@ private slots:
     window->TrayLeftClick();
     QVERIFY(window->isVisible());
 
+    window->move(0, 0);
     window->showMinimized();
+    QVERIFY(window->windowState() & Qt::WindowMinimized);
     window->TrayLeftClick();
+    QVERIFY(!window->isVisible());
     window->TrayLeftClick();
     QVERIFY(window->isVisible());
     QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+    const QPoint centre = window->screen()->availableGeometry().center();
+    QVERIFY((window->frameGeometry().center() - centre).manhattanLength() < 4);
   }
 
   void trayExitQuestion() {

@@ -194,6 +194,15 @@ QWidget* MainWindow::OpenWebTool(int index) {
                         QString::fromUtf8(tool.linkText));
 }
 
+QWidget* OpenHelpListFrom(QWidget* from) {
+  for (QWidget* widget = from; widget; widget = widget->parentWidget())
+    if (auto* main = qobject_cast<MainWindow*>(widget)) return main->OpenHelpList();
+  auto* help = new HelpListWindow(from ? from->window() : nullptr);
+  help->setAttribute(Qt::WA_DeleteOnClose, true);
+  help->show();
+  return help;
+}
+
 void MainWindow::TrayLeftClick() {
   if (isVisible()) {
     hide();

@@ -76,6 +76,10 @@ private:
   bool m_activatedOnce = false;
 };
 
+// Opens the help list for any window (the core panel's option menu): through the main window that
+// holds `from` when there is one, else as a window of its own owned by from's window.
+QWidget* OpenHelpListFrom(QWidget* from);
+
 // The saved tab index, or 0 when it is missing or out of range.
 int SavedTabIndex(SettingsFile& settings);
 
