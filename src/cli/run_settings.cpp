@@ -2,7 +2,7 @@
 
 #include "cli/cli_context.h"
 #include "core/engine/element_records.h"
-#include "core/textio/text_files.h"
+#include "core/settings/settings_encoding.h"
 
 namespace proseloom {
 
@@ -17,8 +17,7 @@ std::string ReadWordList(SettingsFile& file, const std::string& button) {
     std::string key = button + ".标记";
     std::string text = file.ReadTextKey(key, "");
     if (!text.empty()) return text;
-    std::string bytes = file.ReadBytesKey(key, "");
-    return bytes.empty() ? std::string() : ReadTextBytes(bytes).text;
+    return DecodeSettingsText(file.ReadBytesKey(key, "")).value_or(std::string());
 }
 
 TitleSettings ReadTitle(SettingsFile& f) {

@@ -107,6 +107,18 @@ TEST_F(GenerateTest, DefaultsComeFromTheSavedCorePanel) {
     EXPECT_EQ(renamed, 2);
 }
 
+TEST_F(GenerateTest, ForeignOrDamagedSettingsFileGivesDefaults) {
+    // UTF-8 text (keys do not match their GB18030 form) and an undecodable value.
+    WriteBytes(Home() / "澄岫·文句织机.ini",
+               "[核心面板]\r\n编辑框生成数=2\r\n" + Utf8ToGb18030("[核心面板]\r\n编辑框扩展名=") +
+                   "\x81\x20\r\n");
+    CliOutcome outcome = RunOk({"generate", "--out", m_out.string(), "--duplicates", "rename"});
+    EXPECT_TRUE(StartsWith(outcome.out, "生成了 100 篇！")) << outcome.out;
+    auto files = FileNames(m_out);
+    ASSERT_EQ(files.size(), 100u);
+    EXPECT_EQ(fs::path(files[0]).extension(), ".htm");
+}
+
 TEST_F(GenerateTest, SavedSelectionPicksTemplateAndCheckedLibraries) {
     RunOk({"template", "add", "模板库", "只有名字", "--text", "标题行\r\n【名字】"});
     RunOk({"library", "create", "element", "第二库"});
@@ -144,6 +156,23 @@ TEST_F(GenerateTest, TitleFlags) {
     EXPECT_EQ(titleOf({"--clear-title", "--insert-words", words.string(), "--no-insert-words"}), "");
     std::string removed = RunOk({"preview", "--template", "模板库/长", "--remove-title"}).out;
     EXPECT_EQ(removed.substr(removed.find("----\n") + 5), "正文\n");
+}
+
+TEST_F(GenerateTest, SavedTitleOptionsAndWordLists) {
+    RunOk({"template", "add", "模板库", "固定", "--text", "原标题\r\n正文"});
+    SaveCorePanel({{"选择框清空原标题", "真"}, {"选择框随机位置插入词", "真"},
+                   {"按钮插入词组.标记", "上海"}, {"选择框左右插入词", "真"}});
+    {
+        // A list saved as bytes (a button tagged 字节集方式) lives in a side file.
+        SettingsFile settings;
+        ASSERT_TRUE(settings.Open((Home() / "澄岫·文句织机.ini").string()));
+        settings.SetSection("核心面板");
+        ASSERT_TRUE(settings.WriteBytesKey("按钮左边词组.标记", Utf8ToGb18030("【左】")));
+    }
+    std::string out = RunOk({"preview", "--template", "模板库/固定"}).out;
+    EXPECT_EQ(out.substr(0, out.find('\n')), "【左】上海");
+    out = RunOk({"preview", "--template", "模板库/固定", "--no-side-words", "--no-clear-title"}).out;
+    EXPECT_EQ(out.substr(0, out.find('\n')).size(), std::string("原标题上海").size());
 }
 
 }  // namespace
