@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/engine/element_records.h"
+#include "core/library/element_index.h"
+#include "core/library/library_store.h"
 #include "core/textio/text_files.h"
 
 namespace proseloom {
@@ -244,6 +246,27 @@ TEST_F(GenerationRunTest, CyclesAreReportedAndTheArticleStillWritten) {
   const GenerationResult result = Generate(1);
   EXPECT_EQ(result.written, 1);
   EXPECT_EQ(result.cycleNames, std::vector<std::string>{"内容"});
+}
+
+// Elements come from the store through the index: the first checked library in order wins.
+TEST_F(GenerationRunTest, ElementsComeFromTheStoreInIndexOrder) {
+  LibraryStore store;
+  ASSERT_TRUE(store.Open(m_dir + "元素库"));
+  ElementIndex index;
+  for (const char* library : {"甲库", "乙库"}) {
+    ASSERT_TRUE(store.CreateLibrary(library, kElementSchema));
+    ASSERT_TRUE(store.SelectLibrary(library));
+    ASSERT_TRUE(store.AddElementRecord(TextElement("标题", library, 2))) << store.LastErrorText();
+    ASSERT_TRUE(store.AddElementRecord(TextElement("内容", "正文", 2)));
+    index.AddLibrary({library, {"标题", "内容"}, {0, 0}, {1, 2}, false});
+  }
+  index.AddLibrary({"甲库", {"标题", "内容"}, {0, 0}, {1, 2}, false});  // now after 乙库
+  m_selection.lookup = nullptr;
+  m_selection.elementIndex = &index;
+  m_selection.elementStore = &store;
+  m_selection.elementLibraries = {"乙库", "甲库"};
+  const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
+  EXPECT_EQ(preview.article, "乙库\r\n<p>正文</p>");
 }
 
 TEST(DurationTextTest, LargestFittingUnitWithTwoDecimals) {
