@@ -16,12 +16,12 @@ void ElementIndex::RebuildTable(std::size_t entry) {
   table.clear();
   const auto& names = m_entries[entry].elementNames;
   table.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) table[names[i]].push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < names.size(); ++i) table.emplace(names[i], static_cast<int>(i));
 }
 
 int ElementIndex::FirstPosition(std::size_t entry, std::string_view name) const {
   const auto it = m_tables[entry].find(name);
-  return it == m_tables[entry].end() || it->second.empty() ? -1 : it->second.front();
+  return it == m_tables[entry].end() ? -1 : it->second;
 }
 
 std::optional<ElementLocation> ElementIndex::FindElement(std::string_view name) const {
@@ -71,8 +71,7 @@ void ElementIndex::AddElement(std::string_view library, std::string_view name, i
   entry.elementNames.emplace_back(name);
   entry.elementTypes.push_back(type);
   entry.recordNumbers.push_back(recordNumber);
-  m_tables[static_cast<std::size_t>(at)][std::string(name)].push_back(
-      static_cast<int>(entry.elementNames.size() - 1));
+  m_tables[static_cast<std::size_t>(at)].emplace(name, static_cast<int>(entry.elementNames.size() - 1));
 }
 
 void ElementIndex::RemoveElement(std::string_view library, std::string_view name) {
@@ -96,13 +95,9 @@ void ElementIndex::RenameElement(std::string_view library, std::string_view oldN
   const auto e = static_cast<std::size_t>(at);
   const int position = FirstPosition(e, oldName);
   if (position < 0) return;
-  NameTable& table = m_tables[e];
-  const auto old = table.find(oldName);
-  old->second.erase(old->second.begin());
-  if (old->second.empty()) table.erase(old);
-  std::vector<int>& positions = table[std::string(newName)];
-  positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
   m_entries[e].elementNames[static_cast<std::size_t>(position)] = newName;
+  // Another element of the old name may now come first; rebuilding finds it.
+  RebuildTable(e);
 }
 
 void ElementIndex::SetElementType(std::string_view library, std::string_view name, int type) {

@@ -58,8 +58,8 @@ class ElementIndex {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  // Name -> positions in the entry's lists, ascending.
-  using NameTable = std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>>;
+  // Name -> position of its first occurrence in the entry's lists.
+  using NameTable = std::unordered_map<std::string, int, StringHash, std::equal_to<>>;
 
   int EntryPosition(std::string_view library) const;
   void RebuildTable(std::size_t entry);

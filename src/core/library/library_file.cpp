@@ -26,19 +26,20 @@ const char* ColumnDeclaration(FieldKind kind) {
   }
 }
 
-bool IsLong(FieldKind kind) { return kind == FieldKind::Memo || kind == FieldKind::Bytes; }
-
-std::string RecordsTableSql(const std::vector<FieldSpec>& fields) {
-  std::string sql =
-      "CREATE TABLE records(bookmark INTEGER PRIMARY KEY AUTOINCREMENT, "
-      "deleted INTEGER NOT NULL DEFAULT 0";
-  for (bool longPass : {false, true}) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (IsLong(fields[i].kind) != longPass) continue;
-      sql += ", " + FieldColumn(static_cast<int>(i + 1)) + " " + ColumnDeclaration(fields[i].kind);
-    }
+std::string ColumnsSql(const std::vector<FieldSpec>& fields, bool longFields) {
+  std::string sql;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (IsLongField(fields[i]) != longFields) continue;
+    sql += ", " + FieldColumn(static_cast<int>(i + 1)) + " " + ColumnDeclaration(fields[i].kind);
   }
-  return sql + ")";
+  return sql;
+}
+
+bool CreateTables(sqlite3* db, const std::vector<FieldSpec>& fields) {
+  return ExecSql(db, "CREATE TABLE records(bookmark INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "deleted INTEGER NOT NULL DEFAULT 0" + ColumnsSql(fields, false) + ")") &&
+         (!HasTextsTable(fields) ||
+          ExecSql(db, "CREATE TABLE texts(bookmark INTEGER PRIMARY KEY" + ColumnsSql(fields, true) + ")"));
 }
 
 LibraryFileStatus Failure(sqlite3* db) {
@@ -65,7 +66,7 @@ bool BuildSchema(sqlite3* db, const std::vector<FieldSpec>& fields) {
   bool ok = transaction.Began() &&
             ExecSql(db, "CREATE TABLE fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                         "kind INTEGER NOT NULL, width INTEGER NOT NULL)") &&
-            ExecSql(db, RecordsTableSql(fields)) && WriteFieldList(db, fields);
+            CreateTables(db, fields) && WriteFieldList(db, fields);
   if (ok && !fields.empty() && fields[0].kind == FieldKind::Text) {
     ok = ExecSql(db, "CREATE INDEX records_name ON records(" + FieldColumn(1) + ")");
   }
@@ -98,11 +99,13 @@ LibraryFileStatus LoadFields(sqlite3* db, std::vector<FieldSpec>& fields) {
 }
 
 LibraryFileStatus LoadBookmarks(LibraryStore::Library& lib) {
-  std::string sql = "SELECT bookmark, deleted";
-  for (std::size_t i = 1; i <= lib.fields.size(); ++i) sql += ", " + FieldColumn(static_cast<int>(i));
-  // Preparing with every field column proves the table has the columns the field list names.
-  SqliteStatement probe(lib.db, sql + " FROM records LIMIT 0");
-  if (!probe.Ok()) return Failure(lib.db);
+  // Preparing with every field column proves the tables have the columns the field list names.
+  for (std::size_t i = 1; i <= lib.fields.size(); ++i) {
+    const int field = static_cast<int>(i);
+    SqliteStatement probe(lib.db, "SELECT bookmark, " + FieldColumn(field) + " FROM " +
+                                      FieldTable(lib.fields, field) + " LIMIT 0");
+    if (!probe.Ok()) return Failure(lib.db);
+  }
   SqliteStatement select(lib.db, "SELECT bookmark, deleted FROM records ORDER BY bookmark");
   if (!select.Ok()) return Failure(lib.db);
   int rc = 0;
@@ -119,6 +122,21 @@ LibraryFileStatus LoadBookmarks(LibraryStore::Library& lib) {
 LibraryStore::Library::~Library() { sqlite3_close(db); }
 
 std::string FieldColumn(int field) { return "f" + std::to_string(field); }
+
+bool IsLongField(const FieldSpec& spec) {
+  return spec.kind == FieldKind::Memo || spec.kind == FieldKind::Bytes;
+}
+
+std::string FieldTable(const std::vector<FieldSpec>& fields, int field) {
+  return IsLongField(fields[static_cast<std::size_t>(field - 1)]) ? "texts" : "records";
+}
+
+bool HasTextsTable(const std::vector<FieldSpec>& fields) {
+  for (const FieldSpec& spec : fields) {
+    if (IsLongField(spec)) return true;
+  }
+  return false;
+}
 
 LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
                                     const std::vector<FieldSpec>& fields) {

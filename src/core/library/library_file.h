@@ -33,9 +33,15 @@ struct LibraryFileStatus {
   std::string message;
 };
 
-// Column of field number (1-based); memo and byte-string columns are stored last so listing the
-// short fields never reads the long ones.
+// Column of field number (1-based).
 std::string FieldColumn(int field);
+
+// Memo and byte-string fields live in a second table "texts" keyed by bookmark, so listing the
+// short fields of a large library never reads the long ones.
+bool IsLongField(const FieldSpec& spec);
+// Table holding field number (1-based): "records" or "texts".
+std::string FieldTable(const std::vector<FieldSpec>& fields, int field);
+bool HasTextsTable(const std::vector<FieldSpec>& fields);
 
 // Creates a new library file with the given fields (the file must not exist yet).
 LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,

@@ -25,22 +25,26 @@ bool IsTextKind(FieldKind kind) {
   return kind == FieldKind::Text || kind == FieldKind::Memo || kind == FieldKind::DateTime;
 }
 
-std::string SelectFieldSql(int field) {
-  return "SELECT " + FieldColumn(field) + " FROM records WHERE bookmark = ?";
+std::string SelectFieldSql(const std::vector<FieldSpec>& fields, int field) {
+  return "SELECT " + FieldColumn(field) + " FROM " + FieldTable(fields, field) +
+         " WHERE bookmark = ?";
 }
 
-std::string UpdateFieldSql(int field) {
-  return "UPDATE records SET " + FieldColumn(field) + " = ? WHERE bookmark = ?";
+std::string UpdateFieldSql(const std::vector<FieldSpec>& fields, int field) {
+  return "UPDATE " + FieldTable(fields, field) + " SET " + FieldColumn(field) +
+         " = ? WHERE bookmark = ?";
 }
 
-std::string InsertSql(int fieldCount) {
-  std::string columns;
-  std::string marks;
-  for (int field = 1; field <= fieldCount; ++field) {
-    columns += (field > 1 ? ", " : "") + FieldColumn(field);
-    marks += field > 1 ? ", ?" : "?";
+// INSERT of the given fields into table; with the bookmark first when withBookmark.
+std::string InsertSql(const std::string& table, const std::vector<int>& fields, bool withBookmark) {
+  std::string columns = withBookmark ? "bookmark" : "";
+  std::string marks = withBookmark ? "?" : "";
+  for (int field : fields) {
+    columns += (columns.empty() ? "" : ", ") + FieldColumn(field);
+    marks += marks.empty() ? "?" : ", ?";
   }
-  return "INSERT INTO records(" + columns + ") VALUES(" + marks + ")";
+  if (columns.empty()) return "INSERT INTO " + table + " DEFAULT VALUES";
+  return "INSERT INTO " + table + "(" + columns + ") VALUES(" + marks + ")";
 }
 
 std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
@@ -125,16 +129,7 @@ std::vector<FieldSpec> LibraryStore::Fields() const {
   return lib ? lib->fields : std::vector<FieldSpec>{};
 }
 
-bool LibraryStore::AddBlankRecord() {
-  Library* lib = CurrentOrFail();
-  if (!lib) return false;
-  SqliteStatement insert(lib->db, "INSERT INTO records DEFAULT VALUES");
-  if (!insert.Ok() || !insert.Run()) return SetDbError(*lib);
-  lib->bookmarks.push_back(sqlite3_last_insert_rowid(lib->db));
-  lib->deleted.push_back(0);
-  lib->current = static_cast<int>(lib->bookmarks.size());
-  return true;
-}
+bool LibraryStore::AddBlankRecord() { return InsertRecords({ElementRecord{}}, 0, false); }
 
 static bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
   SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
@@ -198,7 +193,7 @@ LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, b
 std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumber, bool overflow) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
-  SqliteStatement select(lib->db, SelectFieldSql(field));
+  SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
   if (!select.Bind(1, CurrentBookmark(*lib))) return SetDbError(*lib), std::nullopt;
   const int rc = select.Step();
   if (rc != SQLITE_ROW) {
@@ -224,7 +219,7 @@ bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view t
   if (!WriteFileAtomically(path, Utf8ToGb18030(text))) {
     return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
   }
-  SqliteStatement update(lib.db, UpdateFieldSql(field));
+  SqliteStatement update(lib.db, UpdateFieldSql(lib.fields, field));
   if (!update.Bind(1, kOverflowMarker) || !update.Bind(2, bookmark) || !update.Run()) {
     return SetDbError(lib);
   }
@@ -239,7 +234,7 @@ bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNu
   if (overflow && Gb18030Size(text, kOverflowLimit) > kOverflowLimit) {
     return StoreOverflowText(*lib, field, text);
   }
-  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
   if (!update.Bind(1, text) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
     return SetDbError(*lib);
   }
@@ -251,7 +246,7 @@ bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNu
 std::optional<std::int64_t> LibraryStore::ReadNumberField(int field, int recordNumber) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
-  SqliteStatement select(lib->db, SelectFieldSql(field));
+  SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
   if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
     return SetDbError(*lib), std::nullopt;
   }
@@ -265,7 +260,7 @@ bool LibraryStore::WriteIntegerField(int field, std::int64_t value, int recordNu
   if (spec->kind == FieldKind::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
     return SetError(SQLITE_RANGE, "数值超出32位整数范围：" + std::to_string(value));
   }
-  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
   if (!update.Bind(1, value) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
     return SetDbError(*lib);
   }
@@ -285,7 +280,7 @@ bool LibraryStore::WriteLogicalField(int field, bool value, int recordNumber) {
 std::optional<std::string> LibraryStore::ReadBytesField(int field, int recordNumber) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
-  SqliteStatement select(lib->db, SelectFieldSql(field));
+  SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
   if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
     return SetDbError(*lib), std::nullopt;
   }
@@ -295,7 +290,7 @@ std::optional<std::string> LibraryStore::ReadBytesField(int field, int recordNum
 bool LibraryStore::WriteBytesField(int field, std::string_view bytes, int recordNumber) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return false;
-  SqliteStatement update(lib->db, UpdateFieldSql(field));
+  SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
   if (!update.BindBlob(1, bytes) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
     return SetDbError(*lib);
   }
@@ -341,8 +336,14 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
     return SetError(SQLITE_MISMATCH, "库的字段数不符：" + lib->name);
   }
   for (const ElementRecord& row : rows) {
-    if (!CheckWidth(lib->fields[0], 1, row.name)) return false;
+    if (fieldCount >= 1 && !CheckWidth(lib->fields[0], 1, row.name)) return false;
     if (fieldCount >= 4 && !CheckWidth(lib->fields[3], 4, row.params)) return false;
+  }
+  std::vector<int> shortFields;
+  std::vector<int> longFields;
+  for (int field = 1; field <= fieldCount; ++field) {
+    (IsLongField(lib->fields[static_cast<std::size_t>(field - 1)]) ? longFields : shortFields)
+        .push_back(field);
   }
   std::vector<std::int64_t> added;
   std::vector<fs::path> written;
@@ -354,15 +355,35 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
   };
   SqliteTransaction transaction(lib->db);
   if (!transaction.Began()) return fail(true);
-  SqliteStatement insert(lib->db, InsertSql(fieldCount));
+  SqliteStatement insertShort(lib->db, InsertSql("records", shortFields, false));
+  const bool texts = HasTextsTable(lib->fields);
+  SqliteStatement insertLong(lib->db, texts ? InsertSql("texts", longFields, true) : "SELECT 1");
   for (const ElementRecord& row : rows) {
     const bool big = overflow && Gb18030Size(row.content, kOverflowLimit) > kOverflowLimit;
-    insert.Reset();
-    bool bound = insert.Bind(1, row.name) &&
-                 insert.Bind(2, big ? kOverflowMarker : std::string_view(row.content));
-    if (fieldCount >= 4) bound = bound && insert.Bind(3, std::int64_t{row.type}) && insert.Bind(4, row.params);
-    if (!bound || !insert.Run()) return fail(true);
+    // Values by field number, as the element layout numbers them (templates use 1 and 2).
+    auto bind = [&](SqliteStatement& statement, int index, int field) {
+      switch (field) {
+        case 1: return statement.Bind(index, row.name);
+        case 2: return statement.Bind(index, big ? kOverflowMarker : std::string_view(row.content));
+        case 3: return statement.Bind(index, std::int64_t{row.type});
+        default: return statement.Bind(index, row.params);
+      }
+    };
+    insertShort.Reset();
+    bool ok = true;
+    for (std::size_t i = 0; i < shortFields.size(); ++i) {
+      ok = ok && bind(insertShort, static_cast<int>(i + 1), shortFields[i]);
+    }
+    if (!ok || !insertShort.Run()) return fail(true);
     added.push_back(sqlite3_last_insert_rowid(lib->db));
+    if (texts) {
+      insertLong.Reset();
+      ok = insertLong.Bind(1, added.back());
+      for (std::size_t i = 0; i < longFields.size(); ++i) {
+        ok = ok && bind(insertLong, static_cast<int>(i + 2), longFields[i]);
+      }
+      if (!ok || !insertLong.Run()) return fail(true);
+    }
     if (!big) continue;
     const fs::path path = OverflowPath(m_folder, lib->name, added.back());
     std::error_code ec;
@@ -403,8 +424,10 @@ std::optional<std::vector<RecordSummary>> LibraryStore::ListRecords() {
   Library* lib = CurrentOrFail();
   if (!lib) return std::nullopt;
   const bool withType = lib->fields.size() >= 3 && !IsTextKind(lib->fields[2].kind) &&
-                        lib->fields[2].kind != FieldKind::Bytes;
-  SqliteStatement select(lib->db, "SELECT bookmark, deleted, " + FieldColumn(1) +
+                        !IsLongField(lib->fields[2]);
+  const bool nameShort = !IsLongField(lib->fields[0]);
+  SqliteStatement select(lib->db, "SELECT bookmark, deleted, " +
+                                      (nameShort ? FieldColumn(1) : std::string("''")) +
                                       (withType ? ", " + FieldColumn(3) : std::string()) +
                                       " FROM records ORDER BY bookmark");
   if (!select.Ok()) return SetDbError(*lib), std::nullopt;

@@ -85,8 +85,15 @@ bool LibraryStore::CloseAndPurge(Library& lib) {
     if (lib.deleted[i]) purged.push_back(lib.bookmarks[i]);
   }
   if (purged.empty()) return true;
-  SqliteStatement purge(lib.db, "DELETE FROM records WHERE deleted <> 0");
-  if (!purge.Ok() || !purge.Run()) return SetDbError(lib);
+  SqliteTransaction transaction(lib.db);
+  const bool purgedTexts =
+      !HasTextsTable(lib.fields) ||
+      ExecSql(lib.db, "DELETE FROM texts WHERE bookmark IN "
+                      "(SELECT bookmark FROM records WHERE deleted <> 0)");
+  if (!purgedTexts || !ExecSql(lib.db, "DELETE FROM records WHERE deleted <> 0") ||
+      !transaction.Commit()) {
+    return SetDbError(lib);
+  }
   std::error_code ignored;
   for (std::int64_t bookmark : purged) {
     fs::remove(LibraryFolderPath(lib.name) / (std::to_string(bookmark) + ".txt"), ignored);

@@ -41,6 +41,7 @@ void AddLibraryItems(LibraryStore& store, LibraryTree& tree, const std::string& 
     return;
   }
   const bool elements = tree.kind == LibraryKind::Element;
+  tree.items.reserve(tree.items.size() + records->size());
   for (RecordSummary& record : *records) {
     const int type = elements ? record.type : 0;
     if (record.deleted) {
