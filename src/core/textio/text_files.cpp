@@ -1,7 +1,6 @@
 #include "core/textio/text_files.h"
 
 #include <sys/stat.h>
-#include <unicode/ucnv.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,72 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/textio/charset_conversion.h"
+#include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
 namespace {
 
 constexpr std::size_t kProgressStep = 64 * 1024;
-constexpr std::size_t kPivotChars = 32 * 1024;
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-ConverterPtr OpenConverter(const char* name) {
-  UErrorCode err = U_ZERO_ERROR;
-  ConverterPtr c(ucnv_open(name, &err));
-  if (U_FAILURE(err)) return nullptr;
-  return c;
-}
-
-// Converts the whole buffer through a UTF-16 pivot; undecodable input is substituted.
-bool ConvertWith(UConverter* from, UConverter* to, std::string_view bytes, std::string& out) {
-  out.resize(bytes.size() + bytes.size() / 2 + 16);
-  std::vector<UChar> pivot(kPivotChars);
-  UChar* pivotSource = pivot.data();
-  UChar* pivotTarget = pivot.data();
-  const char* source = bytes.data();
-  const char* sourceLimit = bytes.data() + bytes.size();
-  std::size_t written = 0;
-  bool reset = true;
-  for (;;) {
-    UErrorCode err = U_ZERO_ERROR;
-    char* target = out.data() + written;
-    ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, sourceLimit,
-                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset,
-                   true, &err);
-    reset = false;
-    written = static_cast<std::size_t>(target - out.data());
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    out.resize(written);
-    return U_SUCCESS(err);
-  }
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
-bool IsUtf8Name(const char* name) { return EqualsNoCase(name, "UTF-8") || EqualsNoCase(name, "UTF8"); }
-
-// Valid UTF-8 needs no conversion to or from UTF-8; anything else goes through ICU.
-std::string ToUtf8(std::string_view bytes, const char* charset) {
-  if (IsUtf8Name(charset) && IsValidUtf8(bytes)) return std::string(bytes);
-  return ConvertCharset(bytes, charset, "UTF-8");
-}
-
-std::string FromUtf8(std::string_view text, const char* charset) {
-  if (IsUtf8Name(charset) && IsValidUtf8(text)) return std::string(text);
-  return ConvertCharset(text, "UTF-8", charset);
-}
-
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
@@ -125,6 +66,35 @@ std::string_view BomOf(TextEncoding encoding) {
   }
 }
 
+// Valid UTF-8 from a buffer we own is moved rather than copied.
+std::string PayloadText(std::string& owned, std::string_view src, std::size_t start,
+                        const char* charset) {
+  const std::string_view payload = src.substr(start);
+  if (IsUtf8Charset(charset) && src.data() == owned.data() && IsValidUtf8(payload)) {
+    owned.erase(0, start);
+    return std::move(owned);
+  }
+  return DecodedText(payload, charset);
+}
+
+bool EmitEncoded(std::string_view text, const char* charset, const ChunkSink& sink) {
+  if (IsUtf8Charset(charset) && IsValidUtf8(text)) return sink(text);
+  return EncodeFromUtf8(text, charset, sink);
+}
+
+// Encodes while writing, so a large text never has a second copy in memory.
+bool WriteEncodedFile(const std::string& path, std::string_view bom, std::string_view text,
+                      const char* charset) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  auto put = [file](std::string_view piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+  };
+  const bool wrote = put(bom) && EmitEncoded(text, charset, put);
+  const bool closed = std::fclose(file) == 0;
+  return wrote && closed;
+}
+
 }  // namespace
 
 const char* CharsetNameOf(TextEncoding encoding) {
@@ -140,17 +110,14 @@ const char* CharsetNameOf(TextEncoding encoding) {
 
 std::string ConvertCharset(std::string_view bytes, const char* from, const char* to) {
   if (from == nullptr || to == nullptr) return {};
-  ConverterPtr source = OpenConverter(from);
-  ConverterPtr target = OpenConverter(to);
-  if (!source || !target) return {};
-  std::string out;
-  if (!ConvertWith(source.get(), target.get(), bytes, out)) return {};
-  return out;
+  if (IsUtf8Charset(from)) return EncodedBytes(bytes, to);
+  if (IsUtf8Charset(to)) return DecodedText(bytes, from);
+  return ConvertedBytes(bytes, from, to);
 }
 
-std::string Utf8ToGb18030(std::string_view text) { return FromUtf8(text, "GB18030"); }
+std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB18030"); }
 
-std::string Gb18030ToUtf8(std::string_view bytes) { return ToUtf8(bytes, "GB18030"); }
+std::string Gb18030ToUtf8(std::string_view bytes) { return DecodedText(bytes, "GB18030"); }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -162,6 +129,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return std::nullopt;
   }
   std::string bytes;
+  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size));
   bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
   bytes.resize(got);
@@ -234,12 +202,11 @@ bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress) {
 }
 
 int SniffMetaCharset(std::string_view text) {
-  const std::string lower = AsciiLowerCopy(text);
-  std::string_view search = lower;
-  const std::size_t head = search.find("<head>");
+  std::string_view search = text;
+  const std::size_t head = FindNoCase(text, "<head>");
   if (head != std::string_view::npos) {
-    const std::size_t end = search.find("</head>", head + 6);
-    if (end != std::string_view::npos && end > head + 6) search = search.substr(head + 6, end - head - 6);
+    const std::size_t end = FindNoCase(text, "</head>", head + 6);
+    if (end != std::string_view::npos && end > head + 6) search = text.substr(head + 6, end - head - 6);
   }
   static const std::array<std::array<std::string_view, 3>, 3> lists = {{
       {"charset=utf-8", "charset=\"utf-8\"", "charset='utf-8'"},
@@ -248,7 +215,7 @@ int SniffMetaCharset(std::string_view text) {
   }};
   std::size_t pos = 0;
   for (;;) {
-    const std::size_t meta = search.find("<meta", pos);
+    const std::size_t meta = FindNoCase(search, "<meta", pos);
     if (meta == std::string_view::npos) return 0;
     const std::size_t close = search.find('>', meta + 5);
     if (close == std::string_view::npos || close == meta + 5) return 0;
@@ -256,7 +223,7 @@ int SniffMetaCharset(std::string_view text) {
     pos = close + 1;
     for (std::size_t l = 0; l < lists.size(); ++l) {
       for (std::string_view item : lists[l]) {
-        if (candidate.find(item) != std::string_view::npos) return static_cast<int>(l) + 1;
+        if (FindNoCase(candidate, item) != std::string_view::npos) return static_cast<int>(l) + 1;
       }
     }
   }
@@ -295,7 +262,7 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
   }
   const char* charset = CharsetNameOf(decision.code);
   if (charset != nullptr && !payload.empty()) {
-    result.text = ToUtf8(payload, charset);
+    result.text = PayloadText(owned, src, decision.payloadStart, charset);
     if (!result.text.empty()) {
       result.used = decision.code;
       return result;
@@ -320,16 +287,19 @@ ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested,
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding) {
   WriteTextResult result;
   const char* charset = CharsetNameOf(encoding);
-  if (charset != nullptr) {
-    std::string converted = FromUtf8(text, charset);
-    if (!converted.empty()) {
-      result.bytes.reserve(converted.size() + 3);
-      result.bytes.append(BomOf(encoding));
-      result.bytes.append(converted);
-    }
+  // Auto and Gbk, and the empty text in any encoding, give the GB18030 bytes without a mark.
+  const std::string_view bom = (charset == nullptr || text.empty()) ? std::string_view() : BomOf(encoding);
+  if (charset == nullptr) charset = "GB18030";
+  if (path.empty()) {
+    ReserveLarge(result.bytes, bom.size() + text.size() * 2);
+    result.bytes.append(bom);
+    EmitEncoded(text, charset, [&](std::string_view piece) {
+      result.bytes.append(piece);
+      return true;
+    });
+    return result;
   }
-  if (result.bytes.empty()) result.bytes = Utf8ToGb18030(text);
-  if (!path.empty()) result.ok = WriteFileBytes(path, result.bytes);
+  result.ok = WriteEncodedFile(path, bom, text, charset);
   return result;
 }
 

@@ -34,7 +34,7 @@ struct ReadTextResult {
 
 struct WriteTextResult {
   bool ok = false;     // the file was written; always false with an empty path
-  std::string bytes;   // the encoded bytes, with the byte-order mark of the encoding
+  std::string bytes;   // only with an empty path: the encoded bytes, with the encoding's mark
 };
 
 // Reads the file at `path`, else `sourceBytes`, else the GB18030 bytes of `sourceText`, and
@@ -51,8 +51,8 @@ ReadTextResult ReadTextFile(const std::string& path, TextEncoding requested = Te
 ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested = TextEncoding::Auto,
                              const ProgressFn& progress = {});
 
-// Encodes UTF-8 `text` as `encoding` (Auto and Gbk give GB18030) and writes it to `path`
-// unless the path is empty.
+// Encodes UTF-8 `text` as `encoding` (Auto and Gbk give GB18030) and writes it to `path`,
+// encoding while it writes; with an empty path it hands back the bytes instead.
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding);
 
 // The whole content of a regular file; nullopt when it cannot be opened or read.

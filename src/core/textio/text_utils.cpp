@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <cstring>
 #include <optional>
 
 #include "core/textio/utf8.h"
@@ -18,13 +19,28 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool RestEqualsNoCase(std::string_view hay, std::size_t at, std::string_view needle) {
+  for (std::size_t k = 1; k < needle.size(); ++k) {
+    if (AsciiLower(hay[at + k]) != AsciiLower(needle[k])) return false;
+  }
+  return true;
+}
+
 std::size_t FindAsciiNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
   const char first = AsciiLower(needle[0]);
+  const bool letter = IsAsciiLetter(first);
   for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-    if (AsciiLower(hay[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < needle.size() && AsciiLower(hay[i + k]) == AsciiLower(needle[k])) ++k;
-    if (k == needle.size()) return i;
+    if (!letter) {
+      // Markers such as "<meta" start with a caseless byte: let memchr skip ahead.
+      const void* hit = std::memchr(hay.data() + i, first, hay.size() - needle.size() + 1 - i);
+      if (hit == nullptr) return npos;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+    } else if (AsciiLower(hay[i]) != first) {
+      continue;
+    }
+    if (RestEqualsNoCase(hay, i, needle)) return i;
   }
   return npos;
 }

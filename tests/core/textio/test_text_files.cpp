@@ -162,11 +162,22 @@ TEST(WriteText, FilesKeepTheirEncodingThroughReadAndWrite) {
   EXPECT_EQ(ReadTextFile(dir.File("b5"), E::Big5Hkscs).text, "繁體中文");
 }
 
-TEST(WriteText, FailedWriteReportsFalseAndKeepsBytes) {
+TEST(WriteText, FailedWriteReportsFalse) {
   TempFolder dir;
-  const WriteTextResult r = WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.bytes, kBom8 + "中");
+  EXPECT_FALSE(WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8).ok);
+  EXPECT_FALSE(WriteText(dir.Path(), "中", E::Gbk).ok);
+  EXPECT_TRUE(WriteText(dir.File("empty.txt"), "", E::Utf8).ok);
+  EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
+}
+
+TEST(WriteText, LargeTextsCrossConversionChunks) {
+  // Long enough for several internal chunks, with characters of every UTF-8 length.
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "a中é😀\r\n";
+  for (E e : {E::Gbk, E::Utf16Le, E::Utf16Be}) {
+    const WriteTextResult w = WriteText({}, text, e);
+    EXPECT_EQ(ReadTextBytes(w.bytes, e).text, text) << static_cast<int>(e);
+  }
 }
 
 TEST(ConvertCharset, ConvertsWithoutMarksAndRefusesUnknownNames) {
