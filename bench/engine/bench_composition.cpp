@@ -142,11 +142,11 @@ int Main(int argc, char** argv) {
     return it->second;
   };
 
-  // Best of three rounds each: the machine is shared, so single rounds are noisy.
+  // Best of five rounds each: the machine is shared, so single rounds are noisy.
   Timing compose, composeOnly, floor;
   std::vector<std::string> kept;
   const long keep = sizesOut.empty() ? 0 : std::min(articles, 10000L);
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     Timing c = TimeComposition(selection, articles, true, round == 0 ? keep : 0, kept);
     Timing o = TimeComposition(selection, articles, false, 0, kept);
     Timing f = TimeFloor(blocks, articles);
