@@ -1,5 +1,5 @@
 // Times ReadText (detection on) and WriteText on 50 MB of mostly Chinese text in GBK and
-// UTF-8, and `iconv` on the same files in the same run. Prints the best of three runs.
+// UTF-8, and `iconv` on the same files in the same run. Prints the best of five runs.
 
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ namespace {
 using namespace proseloom;
 
 constexpr std::size_t kTargetBytes = 50u * 1000 * 1000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The GB2312 hanzi rows, as UTF-8 characters.
 std::vector<std::string> ChineseCharacters() {
@@ -56,15 +56,11 @@ std::string MakeText(std::size_t bytes, bool asGbk) {
   return text;
 }
 
-double BestSeconds(const std::function<void()>& work) {
-  double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count();
 }
 
 void Check(bool ok, const char* what) {
@@ -74,15 +70,22 @@ void Check(bool ok, const char* what) {
   }
 }
 
-double Iconv(const std::string& from, const std::string& to, const std::string& in,
-             const std::string& out) {
+std::function<void()> Iconv(const std::string& from, const std::string& to, const std::string& in,
+                            const std::string& out) {
   const std::string command = "iconv -f " + from + " -t " + to + " '" + in + "' > '" + out + "'";
-  return BestSeconds([&] { Check(std::system(command.c_str()) == 0, "iconv"); });
+  return [command] { Check(std::system(command.c_str()) == 0, "iconv"); };
 }
 
-void Row(const char* what, double ours, double iconv) {
-  std::printf("%-36s %8.3f s   iconv %8.3f s   ratio %5.2f  (%.0f MB/s)\n", what, ours, iconv,
-              ours / iconv, kTargetBytes / 1e6 / ours);
+// Runs ours and iconv in turn so both see the same load on a shared machine; best of each.
+void Row(const char* what, const std::function<void()>& ours, const std::function<void()>& iconv) {
+  double bestOurs = 1e9;
+  double bestIconv = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    bestOurs = std::min(bestOurs, Seconds(ours));
+    bestIconv = std::min(bestIconv, Seconds(iconv));
+  }
+  std::printf("%-38s %7.3f s   iconv %7.3f s   ratio %5.2f\n", what, bestOurs, bestIconv,
+              bestOurs / bestIconv);
 }
 
 }  // namespace
@@ -102,29 +105,31 @@ int main() {
   std::printf("files: GBK %zu bytes, UTF-8 %zu bytes\n", std::filesystem::file_size(gbkFile),
               std::filesystem::file_size(utf8File));
 
-  ReadTextResult gbk;
-  const double readGbk = BestSeconds([&] { gbk = ReadTextFile(gbkFile); });
-  Check(gbk.used == TextEncoding::Gbk, "gbk detected");
-  const double writeGbk = BestSeconds([&] { Check(WriteText(out, gbk.text, TextEncoding::Gbk).ok, "write"); });
-  Check(WriteFileBytes(dir + "/gbk-as-utf8.txt", gbk.text), "decoded copy");
+  const std::string gbkAsUtf8 = dir + "/gbk-as-utf8.txt";
+  Check(WriteFileBytes(gbkAsUtf8, ReadTextFile(gbkFile).text), "decoded copy");
+  const std::string utf8AsGbk = dir + "/utf8-as-gbk.txt";
+  Check(WriteText(utf8AsGbk, utf8Text, TextEncoding::Gbk).ok, "encoded copy");
 
-  ReadTextResult utf8;
-  const double readUtf8 = BestSeconds([&] { utf8 = ReadTextFile(utf8File); });
-  Check(utf8.used == TextEncoding::Utf8, "utf8 detected");
-  const double writeUtf8 = BestSeconds([&] { Check(WriteText(out, utf8.text, TextEncoding::Utf8).ok, "write"); });
-  const double writeUtf8AsGbk = BestSeconds([&] { Check(WriteText(out, utf8.text, TextEncoding::Gbk).ok, "write"); });
+  std::printf("best of %d runs each, ours and iconv taking turns\n", kRounds);
+  ReadTextResult read;
+  Row("ReadText GBK file (GB18030 -> UTF-8)", [&] { read = ReadTextFile(gbkFile); },
+      Iconv("GB18030", "UTF-8", gbkFile, scratch));
+  Check(read.used == TextEncoding::Gbk && read.text.size() > kTargetBytes, "gbk detected");
+  Row("WriteText GBK (UTF-8 -> GB18030)",
+      [&] { Check(WriteText(out, read.text, TextEncoding::Gbk).ok, "write"); },
+      Iconv("UTF-8", "GB18030", gbkAsUtf8, scratch));
 
-  const double iconvToUtf8 = Iconv("GB18030", "UTF-8", gbkFile, scratch);
-  const double iconvToGbk = Iconv("UTF-8", "GB18030", dir + "/gbk-as-utf8.txt", scratch);
-  const double iconvUtf8ToGbk = Iconv("UTF-8", "GB18030", utf8File, scratch);
-  const double iconvUtf8ToUtf8 = Iconv("UTF-8", "UTF-8", utf8File, scratch);
-
-  std::printf("best of %d runs each\n", kRounds);
-  Row("ReadText GBK file (detect)", readGbk, iconvToUtf8);
-  Row("WriteText GBK (from that text)", writeGbk, iconvToGbk);
-  Row("ReadText UTF-8 file (detect)", readUtf8, iconvUtf8ToUtf8);
-  Row("WriteText UTF-8 (mark + copy)", writeUtf8, iconvUtf8ToUtf8);
-  Row("WriteText GBK (from UTF-8 file text)", writeUtf8AsGbk, iconvUtf8ToGbk);
+  Row("ReadText UTF-8 file (GB18030 -> UTF-8)", [&] { read = ReadTextFile(utf8AsGbk); },
+      Iconv("GB18030", "UTF-8", utf8AsGbk, scratch));
+  Row("ReadText UTF-8 file (detect, no mark)", [&] { read = ReadTextFile(utf8File); },
+      Iconv("UTF-8", "UTF-8", utf8File, scratch));
+  Check(read.used == TextEncoding::Utf8 && read.text.size() == utf8Text.size(), "utf8 detected");
+  Row("WriteText GBK (UTF-8 -> GB18030)",
+      [&] { Check(WriteText(out, read.text, TextEncoding::Gbk).ok, "write"); },
+      Iconv("UTF-8", "GB18030", utf8File, scratch));
+  Row("WriteText UTF-8 (mark + text)",
+      [&] { Check(WriteText(out, read.text, TextEncoding::Utf8).ok, "write"); },
+      Iconv("UTF-8", "UTF-8", utf8File, scratch));
 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
