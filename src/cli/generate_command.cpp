@@ -35,7 +35,8 @@ const char* kGenerateHelp =
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
     "词组文件每行一个词。结果消息在标准输出，拒绝的原因在标准错误。\n"
-    "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数。\n";
+    "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数，退出码为 1。\n"
+    "标准错误是终端时显示进度（已写出 / 总数）。\n";
 
 const char* kPreviewHelp =
     "用法：proseloom-cli [--home DIR] preview [generate 的选项] [--json]\n"
@@ -64,20 +65,27 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return text;
 }
 
-// Progress as "written / total" on a terminal, at most ten times a second.
-RunCallbacks CliCallbacks(CliStreams& io, bool showProgress) {
+// Progress as "written / total" on a terminal, at most ten times a second. perIteration is the
+// number of articles one iteration writes (the sub-folders of a multi-folder run).
+RunCallbacks CliCallbacks(CliStreams& io, bool showProgress, int perIteration = 1) {
     RunCallbacks callbacks;
     callbacks.stopRequested = [] { return InterruptRequested(); };
     if (!showProgress) return callbacks;
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-    callbacks.progress = [&io, last](int written, int iteration, int count) {
+    callbacks.progress = [&io, last, perIteration](int written, int iteration, int count) {
         auto now = std::chrono::steady_clock::now();
         if (iteration < count && now - *last < std::chrono::milliseconds(100)) return true;
         *last = now;
-        io.err << "\r" << written << " / " << count << std::flush;
+        io.err << "\r" << written << " / " << static_cast<long long>(count) * perIteration
+               << std::flush;
         return true;
     };
     return callbacks;
+}
+
+int ArticlesPerIteration(const RunChoices& choices) {
+    const OutputSettings& output = choices.settings.output;
+    return output.mode == OutputMode::ToFolder && output.folderCount >= 2 ? output.folderCount : 1;
 }
 
 // Loads the data and choices both commands start from. Returns an exit code, or -1 to go on.
@@ -100,7 +108,8 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     ResetInterrupt();
     GenerationResult result = GenerateArticles(choices.settings, selection.selection,
                                                choices.options, choices.count, random,
-                                               CliCallbacks(io, io.errIsTerminal));
+                                               CliCallbacks(io, io.errIsTerminal,
+                                                            ArticlesPerIteration(choices)));
     if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
     if (!result.cycleNames.empty()) io.err << "元素循环引用，已停止展开：" << JoinNames(result.cycleNames) << "\n";
     if (!result.warning.empty()) io.err << result.warning << "\n";
