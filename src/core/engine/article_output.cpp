@@ -30,7 +30,7 @@ std::size_t CountOf(std::string_view text, std::string_view what) {
   return count;
 }
 
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
   std::string out;
   std::size_t from = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
@@ -118,12 +118,14 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
   if (settings.mode == OutputMode::ToFolder && (settings.path.empty() || settings.path.back() != '/'))
     settings.path += '/';
   if (settings.mode == OutputMode::SingleFile && !preview) {
-    run.appendFile = std::make_unique<std::ofstream>(
-        fs::path(settings.path), std::ios::binary | std::ios::out | std::ios::trunc);
+    // Append mode: every write goes to the end, which is the start once the file is emptied.
+    run.appendFile = std::make_unique<std::ofstream>(fs::path(settings.path),
+                                                     std::ios::binary | std::ios::app);
     if (!run.appendFile->is_open()) {
       run.appendFile.reset();
       return {false, "累加文件路径无法写出！"};
     }
+    run.appendPath = settings.path;
   }
   if (settings.mode == OutputMode::SiteGroup && !preview &&
       settings.path.find('*') == std::string::npos) {
@@ -148,9 +150,18 @@ bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::str
   return WriteFolderArticle(settings, title, article, folderIndex);
 }
 
+bool EmptyAccumulateFile(OutputRun& run) {
+  if (!run.appendFile) return true;
+  std::error_code ec;
+  run.appendFile->flush();
+  fs::resize_file(fs::path(run.appendPath), 0, ec);
+  return !ec;
+}
+
 void CloseOutput(OutputRun& run) {
   if (run.appendFile) run.appendFile->close();
   run.appendFile.reset();
+  run.appendPath.clear();
 }
 
 std::string NextFreePath(const std::string& path) {

@@ -31,6 +31,7 @@ struct OutputSettings {
 struct OutputRun {
   int counter = 1;
   std::unique_ptr<std::ofstream> appendFile;
+  std::string appendPath;
 };
 
 // Outcome of PrepareOutput: ok, or the warning text to show.
@@ -42,9 +43,14 @@ struct OutputCheck {
 // Longest file name the file system takes, in bytes.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
-// Normalises the extension and folder path in place, opens (empties) the accumulate file and checks
-// the site-group pattern unless preview, and sets the counter. Refusals carry their message.
+// Normalises the extension and folder path in place, opens the accumulate file and checks the
+// site-group pattern unless preview, and sets the counter. Refusals carry their message.
+// The accumulate file keeps its content until EmptyAccumulateFile, so a run refused later loses
+// nothing.
 OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview);
+
+// Empties the opened accumulate file once the run really starts; true when there is none.
+bool EmptyAccumulateFile(OutputRun& run);
 
 // Writes one article under the settings' mode; folderIndex is 1..folderCount in multi-folder runs,
 // else 0. False when the file was skipped as a duplicate or could not be written.

@@ -109,6 +109,8 @@ RunStart StartRun(GenerationRun& run, const GenerationSettings& settings,
     return Refuse(run, StartOutcome::Refused,
                   "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。");
   }
+  if (!EmptyAccumulateFile(run.output))
+    return Refuse(run, StartOutcome::OutputRefused, "累加文件路径无法写出！");
   FillComposition(run, selection, options, random, callbacks);
   return {StartOutcome::Started, ""};
 }

@@ -173,6 +173,8 @@ TEST_F(ArticleOutputTest, SingleFileAccumulatesGbkWhateverTheEncoding) {
   settings.path = path;
   OutputRun run;
   ASSERT_TRUE(PrepareOutput(settings, run, false).ok);
+  EXPECT_EQ(ReadBytes(path), "old content");  // kept until the run really starts
+  ASSERT_TRUE(EmptyAccumulateFile(run));
   EXPECT_EQ(ReadBytes(path), "");
   EXPECT_TRUE(WriteArticle(settings, run, "标题", "第一篇", 0));
   EXPECT_TRUE(WriteArticle(settings, run, "标题", "第二篇", 0));

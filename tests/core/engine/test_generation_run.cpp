@@ -170,6 +170,16 @@ TEST_F(GenerationRunTest, MultiFolderRunWritesIntoEverySubFolder) {
 TEST_F(GenerationRunTest, SingleFileRunAccumulatesArticles) {
   m_settings.output.mode = OutputMode::SingleFile;
   m_settings.output.path = m_dir + "all.htm";
+  std::ofstream(m_settings.output.path) << "earlier articles";
+  // A run that does not start leaves the accumulate file as it was.
+  RunCallbacks cancel;
+  cancel.saveEdits = [] { return false; };
+  EXPECT_EQ(Generate(3, cancel).outcome, StartOutcome::Cancelled);
+  m_selection.templateSelected = false;
+  EXPECT_EQ(Generate(3).outcome, StartOutcome::Refused);
+  EXPECT_EQ(ReadBytes(m_settings.output.path), "earlier articles");
+
+  m_selection.templateSelected = true;
   EXPECT_EQ(Generate(3).written, 3);
   EXPECT_EQ(ReadBytes(m_settings.output.path),
             Utf8ToGb18030("甲\r\n<p>正文</p>乙\r\n<p>正文</p>丙\r\n<p>正文</p>"));
