@@ -190,16 +190,19 @@ LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, b
   return lib;
 }
 
+bool LibraryStore::StepFieldRow(Library& lib, SqliteStatement& select) {
+  if (!select.Bind(1, CurrentBookmark(lib))) return SetDbError(lib);
+  const int rc = select.Step();
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return SetError(SQLITE_NOTFOUND, "记录不存在：" + std::to_string(lib.current));
+  return SetDbError(lib);
+}
+
 std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumber, bool overflow) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
   SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!select.Bind(1, CurrentBookmark(*lib))) return SetDbError(*lib), std::nullopt;
-  const int rc = select.Step();
-  if (rc != SQLITE_ROW) {
-    if (rc == SQLITE_DONE) return SetError(SQLITE_NOTFOUND, "记录不存在"), std::nullopt;
-    return SetDbError(*lib), std::nullopt;
-  }
+  if (!StepFieldRow(*lib, select)) return std::nullopt;
   std::string value = select.ColumnText(0);
   if (!overflow || value != kOverflowMarker) return value;
   const auto bytes = ReadWholeFile(OverflowFilePath(CurrentBookmark(*lib)));
@@ -247,9 +250,7 @@ std::optional<std::int64_t> LibraryStore::ReadNumberField(int field, int recordN
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
   SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
-    return SetDbError(*lib), std::nullopt;
-  }
+  if (!StepFieldRow(*lib, select)) return std::nullopt;
   return select.ColumnInt(0);
 }
 
@@ -281,9 +282,7 @@ std::optional<std::string> LibraryStore::ReadBytesField(int field, int recordNum
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
   SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!select.Bind(1, CurrentBookmark(*lib)) || select.Step() != SQLITE_ROW) {
-    return SetDbError(*lib), std::nullopt;
-  }
+  if (!StepFieldRow(*lib, select)) return std::nullopt;
   return select.ColumnBlob(0);
 }
 
@@ -430,7 +429,10 @@ std::optional<std::vector<RecordSummary>> LibraryStore::ListRecords() {
                                       (nameShort ? FieldColumn(1) : std::string("''")) +
                                       (withType ? ", " + FieldColumn(3) : std::string()) +
                                       " FROM records ORDER BY bookmark");
-  if (!select.Ok()) return SetDbError(*lib), std::nullopt;
+  if (!select.Ok()) {
+    SetDbError(*lib);
+    return std::nullopt;
+  }
   std::vector<RecordSummary> records;
   records.reserve(lib->bookmarks.size());
   int rc = 0;
@@ -442,7 +444,10 @@ std::optional<std::vector<RecordSummary>> LibraryStore::ListRecords() {
     record.name = select.ColumnTextView(2);
     record.type = withType ? static_cast<int>(select.ColumnInt(3)) : 0;
   }
-  if (rc != SQLITE_DONE) return SetDbError(*lib), std::nullopt;
+  if (rc != SQLITE_DONE) {
+    SetDbError(*lib);
+    return std::nullopt;
+  }
   return records;
 }
 

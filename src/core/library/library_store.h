@@ -14,6 +14,8 @@
 
 namespace proseloom {
 
+class SqliteStatement;
+
 // Schema strings of the two library kinds.
 inline constexpr std::string_view kTemplateSchema = "模板名，0，100；模板内容，5";
 inline constexpr std::string_view kElementSchema =
@@ -187,6 +189,7 @@ class LibraryStore {
   bool CheckWidth(const FieldSpec& spec, int field, std::string_view text);
   Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** spec);
   bool StoreOverflowText(Library& lib, int field, std::string_view text);
+  bool StepFieldRow(Library& lib, SqliteStatement& select);
   bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
 
   std::string m_folder;
