@@ -20,12 +20,9 @@ std::string Check(const ParsedArgs& args) {
     return {};
 }
 
-std::string WithCrLf(std::string_view lines) {
-    std::string text;
-    for (char c : lines) {
-        if (c == '\n') text += "\r\n";
-        else text += c;
-    }
+// The samples end with a line break; a trailing empty block would be dropped anyway.
+std::string SampleText(std::string_view lines) {
+    std::string text = WithCrLf(lines);
     while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
         text.resize(text.size() - 2);
     return text;
@@ -61,7 +58,7 @@ int Run(DataContext& data, const ParsedArgs&, CliStreams& io) {
     for (const auto& [name, lines] : samples) {
         // Every 【内容元素】 of an article should draw its own sentence.
         bool distinct = std::string_view(name) == "内容元素";
-        ElementRecord record{name, WithCrLf(lines), 0, DemoParams(distinct)};
+        ElementRecord record{name, SampleText(lines), 0, DemoParams(distinct)};
         if (!PutElement(store, record))
             return Fail(io, kExitRefused, "写入示例元素失败！" + store.LastErrorText());
     }

@@ -14,6 +14,18 @@ std::optional<int> FindEntry(LibraryStore& store, const std::string& name) {
     return std::nullopt;
 }
 
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (c == '\r' || c == '\n') out += "\r\n";
+        else out += c;
+    }
+    return out;
+}
+
 std::string CheckTextSource(const ParsedArgs& args, bool required) {
     bool file = args.Value("file").has_value();
     bool text = args.Value("text").has_value();
@@ -23,7 +35,7 @@ std::string CheckTextSource(const ParsedArgs& args, bool required) {
 }
 
 std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error) {
-    if (auto text = args.Value("text")) return *text;
+    if (auto text = args.Value("text")) return WithCrLf(*text);
     auto path = args.Value("file");
     if (!path) return std::string();
     ReadTextResult read = ReadTextFile(*path);
@@ -31,7 +43,7 @@ std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error)
         error = "无法读取文件：" + *path;
         return std::nullopt;
     }
-    return read.text;
+    return WithCrLf(read.text);
 }
 
 int ListEntries(LibraryStore& store, bool withType, CliStreams& io) {

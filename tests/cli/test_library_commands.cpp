@@ -80,11 +80,12 @@ TEST_F(CliTest, UsageErrorsTouchNoDataFolder) {
 
 TEST_F(CliTest, TemplatesAddShowDelete) {
     fs::path file = Temp() / "t.txt";
-    WriteBytes(file, Utf8ToGb18030("【内容元素】\r\n第二行"));  // GBK bytes, detected on reading
+    WriteBytes(file, Utf8ToGb18030("【内容元素】\n第二行"));  // GBK bytes, LF: read as the editor would
     RunOk({"template", "add", "模板库", "文件模板", "--file", file.string()});
-    RunOk({"template", "add", "模板库", "短", "--text", "你好"});
+    RunOk({"template", "add", "模板库", "短", "--text", "你\r好\r\n"});
     EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n文件模板\n短\n");
     EXPECT_EQ(RunOk({"template", "show", "模板库", "文件模板"}).out, "【内容元素】\r\n第二行\n");
+    EXPECT_EQ(RunOk({"template", "show", "模板库", "短"}).out, "你\r\n好\r\n\n");
     RunOk({"template", "delete", "模板库", "文件模板"});
     EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n短\n");
 }

@@ -54,7 +54,7 @@ std::optional<ValueSpan> FindValue(const std::string& buffer, const std::string&
 }
 
 std::string FormatNumber(double number) {
-    if (!std::isfinite(number)) return "0";
+    if (!std::isfinite(number) || number == 0) return "0";
     char text[400];
     auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
     if (result.ec != std::errc()) return "0";
