@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ struct OutputSettings {
 
 // Values that live for one run: the site-group counter and the open accumulate file.
 struct OutputRun {
-  int counter = 1;
+  std::int64_t counter = 1;
   std::unique_ptr<std::ofstream> appendFile;
   std::string appendPath;
 };
