@@ -52,14 +52,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
             io.out << kMainHelp;
             return kExitDone;
         }
-        if (word == "--home" && at + 1 < args.size()) {
+        if (word == "--home" && at + 1 < args.size() && !args[at + 1].empty()) {
             home = args[at + 1];
             at += 2;
-        } else if (word.rfind("--home=", 0) == 0) {
+        } else if (word.rfind("--home=", 0) == 0 && word.size() > 7) {
             home = word.substr(7);
             at += 1;
         } else {
-            return Fail(io, kExitUsage, word == "--home" ? "--home 缺少目录" : "未知选项：" + word);
+            bool home = word == "--home" || word.rfind("--home=", 0) == 0;
+            return Fail(io, kExitUsage, home ? "--home 缺少目录" : "未知选项：" + word);
         }
     }
     if (at >= args.size()) {

@@ -1,4 +1,6 @@
+#include <charconv>
 #include <chrono>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli_app.h"
@@ -43,19 +45,24 @@ const char* kPreviewHelp =
     "生成一篇文章但不写文件：输出标题、一行“----”和正文；\n"
     "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n";
 
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return seed;
+}
+
 std::string Check(const ParsedArgs& args) {
     if (!args.positionals.empty()) return "多余的参数：" + args.positionals[0];
-    if (auto seed = args.Value("seed")) {
-        if (seed->empty() || seed->find_first_not_of("0123456789") != std::string::npos)
-            return "--seed 需要一个非负整数：" + *seed;
-    }
+    if (auto seed = args.Value("seed"); seed && !ParseSeed(*seed))
+        return "--seed 需要一个非负整数：" + *seed;
     RunChoices scratch;
     std::string ignored;
     return ApplyChoiceFlags(args, scratch, ignored);
 }
 
 RandomGenerator MakeRandom(const ParsedArgs& args) {
-    if (auto seed = args.Value("seed")) return RandomGenerator(std::stoull(*seed));
+    if (auto seed = args.Value("seed")) return RandomGenerator(*ParseSeed(*seed));
     return RandomGenerator();
 }
 

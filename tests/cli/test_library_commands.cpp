@@ -60,6 +60,8 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"generate", "--mode", "cloud"}, 2, "--mode 的值不对：cloud\n"},
         {{"generate", "--random-length", "5"}, 2, "--random-length 需要 最小-最大，例如 2-4：5\n"},
         {{"generate", "--seed", "x"}, 2, "--seed 需要一个非负整数：x\n"},
+        {{"generate", "--seed", "99999999999999999999999"}, 2,
+         "--seed 需要一个非负整数：99999999999999999999999\n"},
         {{"frobnicate"}, 2, "未知命令：frobnicate\n"},
     };
     for (const Case& c : cases) {
