@@ -230,11 +230,22 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
   if (!fs::is_regular_file(from, ec)) {
     return SetError(SQLITE_CANTOPEN, "库文件不存在：" + from.string());
   }
+  // The overflow files must follow their library: a leftover folder of the new name is only
+  // taken over when it is empty.
+  const fs::path oldFolder = LibraryFolderPath(oldName);
+  const fs::path newFolder = LibraryFolderPath(newName);
+  const bool carryFolder = fs::is_directory(oldFolder, ec) && !fs::is_empty(oldFolder, ec);
+  if (carryFolder && fs::exists(newFolder, ec)) {
+    if (!fs::is_directory(newFolder, ec) || !fs::is_empty(newFolder, ec) ||
+        !fs::remove(newFolder, ec)) {
+      return SetError(SQLITE_CANTOPEN, "文件夹已存在：" + newFolder.string());
+    }
+  }
   fs::rename(from, to, ec);
   if (ec) return SetError(SQLITE_CANTOPEN, "无法重命名库文件：" + ec.message());
   RenameIfPresent(fs::path(from.string() + "-journal"), fs::path(to.string() + "-journal"));
   RenameIfPresent(MemoFilePath(oldName), MemoFilePath(newName));
-  RenameIfPresent(LibraryFolderPath(oldName), LibraryFolderPath(newName));
+  RenameIfPresent(oldFolder, newFolder);
   if (m_order.empty()) ListLibraries(false);
   const auto it = std::find(m_order.begin(), m_order.end(), oldName);
   if (it != m_order.end()) {

@@ -290,6 +290,14 @@ TEST_F(LibraryStoreTest, RenameMovesFileAndFolderAndUpdatesOrder) {
   EXPECT_FALSE(store.RenameLibrary("无", "丙"));
   EXPECT_FALSE(store.RenameLibrary("甲", "a/b"));
 
+  // A leftover folder of the new name holding files would separate the overflow files from
+  // their library; an empty one is taken over.
+  fs::create_directories(store.LibraryFolderPath("丙"));
+  testing::WriteBytes(store.LibraryFolderPath("丙") / "1.txt", "old");
+  EXPECT_FALSE(store.RenameLibrary("甲", "丙"));
+  EXPECT_TRUE(fs::exists(store.DataFilePath("甲")));
+  fs::remove(store.LibraryFolderPath("丙") / "1.txt");
+
   ASSERT_TRUE(store.RenameLibrary("甲", "丙")) << store.LastErrorText();
   EXPECT_FALSE(fs::exists(store.DataFilePath("甲")));
   EXPECT_EQ(store.GetOrder(), (std::vector<std::string>{"乙", "丙"}));  // 丙 takes 甲's place
