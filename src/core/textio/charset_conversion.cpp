@@ -104,7 +104,8 @@ bool IsUtf8Charset(const char* charset) {
 bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink) {
   ConverterPtr conv = OpenConverter(charset);
   if (!conv) return false;
-  std::vector<UChar> units(kChunkChars + 1);
+  // Small inputs get small buffers: this runs for every short field and key too.
+  std::vector<UChar> units(std::min(kChunkChars, bytes.size() + 2) + 1);
   std::string scratch;
   const char* source = bytes.data();
   const char* sourceLimit = bytes.data() + bytes.size();
@@ -127,8 +128,8 @@ bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& 
 bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink& sink) {
   ConverterPtr conv = OpenConverter(charset);
   if (!conv) return false;
-  std::vector<UChar> units(kChunkBytes + 4);
-  std::string out(kChunkBytes * 4, '\0');
+  std::vector<UChar> units(std::min(kChunkBytes, text.size()) + 4);
+  std::string out(units.size() * 4, '\0');
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = ChunkEnd(text, start, kChunkBytes);
     int32_t count = 0;
