@@ -199,6 +199,7 @@ bool LibraryStore::StepFieldRow(Library& lib, SqliteStatement& select) {
 }
 
 std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumber, bool overflow) {
+  m_lastOverflowBytes = 0;
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
   SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
@@ -210,6 +211,7 @@ std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumb
     SetError(SQLITE_IOERR, "无法读取溢出文件：" + OverflowFilePath(CurrentBookmark(*lib)).string());
     return std::nullopt;
   }
+  m_lastOverflowBytes = bytes->size();
   return Gb18030ToUtf8(*bytes);
 }
 

@@ -148,6 +148,9 @@ class LibraryStore {
   // With overflow, texts over kOverflowLimit GB18030 bytes live in the overflow file.
   std::optional<std::string> ReadTextField(int field, int recordNumber = 0, bool overflow = false);
   bool WriteTextField(int field, std::string_view text, int recordNumber = 0, bool overflow = false);
+  // GB18030 bytes of the text the last ReadTextField took from an overflow file; 0 when the last
+  // read did not use one.
+  std::size_t LastOverflowByteCount() const { return m_lastOverflowBytes; }
   std::optional<std::int64_t> ReadNumberField(int field, int recordNumber = 0);
   bool WriteIntegerField(int field, std::int64_t value, int recordNumber = 0);
   std::optional<bool> ReadLogicalField(int field, int recordNumber = 0);
@@ -198,6 +201,7 @@ class LibraryStore {
   std::vector<std::string> m_order;
   std::vector<std::unique_ptr<Library>> m_open;
   TrashFunction m_trash;
+  std::size_t m_lastOverflowBytes = 0;
   int m_errorCode = 0;
   std::string m_errorMessage;
 };

@@ -168,11 +168,13 @@ TEST_F(LibraryStoreTest, OverflowAtTheByteLimit) {
   EXPECT_EQ(store.ReadTextField(2, 1, false), kOverflowMarker);
   EXPECT_EQ(ReadWholeFile(file), Utf8ToGb18030(overLimit));
   EXPECT_EQ(store.ReadTextField(2, 1, true), overLimit);
+  EXPECT_EQ(store.LastOverflowByteCount(), kOverflowLimit + 1);
   EXPECT_EQ(store.ReadElementRecord(1)->content, overLimit);
 
   ASSERT_TRUE(store.WriteTextField(2, "短", 1, true));
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(store.ReadTextField(2, 1, true), "短");
+  EXPECT_EQ(store.LastOverflowByteCount(), 0u);
 
   // Without the flag any size stays in the field.
   ASSERT_TRUE(store.WriteTextField(2, overLimit, 1, false));
