@@ -51,8 +51,9 @@ std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
   return lib.bookmarks[static_cast<std::size_t>(lib.current - 1)];
 }
 
-fs::path OverflowPath(const std::string& folder, const std::string& library, std::int64_t bookmark) {
-  return fs::path(folder + library) / (std::to_string(bookmark) + ".txt");
+bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
+  SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
+  return update.Bind(1, std::int64_t{deleted ? 1 : 0}) && update.Bind(2, bookmark) && update.Run();
 }
 
 }  // namespace
@@ -130,11 +131,6 @@ std::vector<FieldSpec> LibraryStore::Fields() const {
 }
 
 bool LibraryStore::AddBlankRecord() { return InsertRecords({ElementRecord{}}, 0, false); }
-
-static bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
-  SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
-  return update.Bind(1, std::int64_t{deleted ? 1 : 0}) && update.Bind(2, bookmark) && update.Run();
-}
 
 bool LibraryStore::MarkDeleted() {
   Library* lib = CurrentOrFail();
@@ -386,7 +382,7 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
       if (!ok || !insertLong.Run()) return fail(true);
     }
     if (!big) continue;
-    const fs::path path = OverflowPath(m_folder, lib->name, added.back());
+    const fs::path path = OverflowFilePath(added.back());
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (!WriteFileAtomically(path, Utf8ToGb18030(row.content))) {
