@@ -60,9 +60,16 @@ std::size_t TitleRoomInPattern(const std::string& pattern) {
   return room;
 }
 
-bool WriteFile(const std::string& path, const std::string& article, TextEncoding encoding) {
-  if (!EnsureFolders(path)) return false;
-  return WriteText(path, article, encoding).ok;
+// Creates the folder once per run; a failed write creates it again in case it went away.
+bool WriteIntoFolder(OutputRun& run, const std::string& folder, const std::string& path,
+                     const std::string& article, TextEncoding encoding) {
+  const bool known = run.readyFolders.count(folder) > 0;
+  if (!known) {
+    if (!EnsureFolders(folder)) return false;
+    run.readyFolders.insert(folder);
+  }
+  if (WriteText(path, article, encoding).ok) return true;
+  return known && EnsureFolders(folder) && WriteText(path, article, encoding).ok;
 }
 
 bool WriteToAccumulateFile(OutputRun& run, const std::string& article) {
@@ -85,16 +92,17 @@ bool WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run, const
   return folders && WriteText(path, article, settings.encoding).ok;
 }
 
-bool WriteFolderArticle(const OutputSettings& settings, const std::string& title,
+bool WriteFolderArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
                         const std::string& article, int folderIndex) {
   std::string folder = settings.path;
   if (folderIndex > 0) folder += std::to_string(folderIndex) + "/";
   std::string path = folder + TitleFileName(title, settings.extension.size()) + settings.extension;
-  if (PathExists(path)) {
+  // Overwrite keeps the path either way, so it needs no look at the disk.
+  if (settings.duplicateMode != DuplicateMode::Overwrite && PathExists(path)) {
     if (settings.duplicateMode == DuplicateMode::Skip) return false;
-    if (settings.duplicateMode == DuplicateMode::Rename) path = NextFreePath(path);
+    path = NextFreePath(path);
   }
-  return WriteFile(path, article, settings.encoding);
+  return WriteIntoFolder(run, folder, path, article, settings.encoding);
 }
 
 bool IsRootOrEmpty(const std::string& path) {
@@ -134,6 +142,7 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
             "你还可以引用<标题>"};
   }
   run.counter = settings.counterStart;
+  run.readyFolders.clear();
   return {true, ""};
 }
 
@@ -147,7 +156,7 @@ bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::str
     case OutputMode::ToFolder:
       break;
   }
-  return WriteFolderArticle(settings, title, article, folderIndex);
+  return WriteFolderArticle(settings, run, title, article, folderIndex);
 }
 
 bool EmptyAccumulateFile(OutputRun& run) {
@@ -162,6 +171,7 @@ void CloseOutput(OutputRun& run) {
   if (run.appendFile) run.appendFile->close();
   run.appendFile.reset();
   run.appendPath.clear();
+  run.readyFolders.clear();
 }
 
 std::string NextFreePath(const std::string& path) {

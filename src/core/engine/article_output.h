@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "core/textio/text_files.h"
 
@@ -33,6 +34,7 @@ struct OutputRun {
   std::int64_t counter = 1;
   std::unique_ptr<std::ofstream> appendFile;
   std::string appendPath;
+  std::unordered_set<std::string> readyFolders;  // save folders already created in this run
 };
 
 // Outcome of PrepareOutput: ok, or the warning text to show.

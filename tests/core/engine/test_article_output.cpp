@@ -220,6 +220,10 @@ TEST_F(ArticleOutputTest, MultiFolderIndexWritesIntoNumberedSubFolder) {
   EXPECT_TRUE(WriteArticle(settings, run, "天气", "x", 4));
   EXPECT_TRUE(fs::exists(fs::path(settings.path + "3/天气.htm")));
   EXPECT_TRUE(fs::exists(fs::path(settings.path + "4/天气.htm")));
+  // A save folder removed during the run is made again.
+  fs::remove_all(settings.path);
+  EXPECT_TRUE(WriteArticle(settings, run, "天气", "x", 3));
+  EXPECT_TRUE(fs::exists(fs::path(settings.path + "3/天气.htm")));
 }
 
 // A 200-character title is allowed, but only 85 Chinese characters fit a file name.
