@@ -163,6 +163,8 @@ LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStor
     return Failure(lib.db);
   }
   sqlite3_extended_result_codes(lib.db, 0);
+  // The command line may write while the desktop program reads; wait briefly instead of failing.
+  sqlite3_busy_timeout(lib.db, 3000);
   if (!ExecSql(lib.db, "PRAGMA synchronous = FULL")) return Failure(lib.db);
   const auto appId = PragmaValue(lib.db, "PRAGMA application_id");
   if (!appId) return Failure(lib.db);

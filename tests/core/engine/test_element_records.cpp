@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace proseloom {
 namespace {
 
@@ -177,6 +179,23 @@ TEST(NormaliseElementParams, OtherTypes) {
   EXPECT_EQ(tn.strideMax, 1);
   EXPECT_EQ(tn.repeatMax, 1);
   EXPECT_EQ(CycleModeOf(tn), CycleMode::Sequential);
+}
+
+TEST(ParseElementParams, ArbitraryBytesReadAndWriteBackInShape) {
+  std::mt19937 random(11);
+  const std::string pieces[] = {kSep, "真", "假", "-", "１", "7", "|", "\xFF", "\xE2\x94", "\r\n", "a"};
+  const std::size_t fieldCounts[] = {14, 12, 8, 5, 14};
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    for (int i = random() % 40; i > 0; --i) text += pieces[random() % std::size(pieces)];
+    for (int code = 0; code <= 4; ++code) {
+      const auto type = static_cast<ElementType>(code);
+      ElementParams params = ParseElementParams(text, type);
+      NormaliseElementParams(params, type);
+      const std::string written = FormatElementParams(params, type);
+      ASSERT_EQ(SplitParamFields(written).size(), fieldCounts[code]) << text;
+    }
+  }
 }
 
 TEST(ElementTypeFromCode, OnlyZeroToFour) {
