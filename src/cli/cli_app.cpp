@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/tree_state.h"
 #include "core/settings/data_folder.h"
 
 namespace proseloom {
@@ -80,7 +81,12 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     DataContext data;
     std::string error;
     if (!data.Open(ResolveDataFolder(home), error)) return Fail(io, kExitRefused, error);
-    return command->run(data, parsed, io);
+    if (!command->changesTrees) return command->run(data, parsed, io);
+    SavedTreeState treeState;
+    treeState.Capture(data);
+    int code = command->run(data, parsed, io);
+    treeState.Restore(data);
+    return code;
 }
 
 }  // namespace proseloom

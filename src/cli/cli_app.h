@@ -17,6 +17,8 @@ struct CliCommand {
     // Usage check before the data folder is opened: empty when the words are fine.
     std::string (*check)(const ParsedArgs& args);
     int (*run)(DataContext& data, const ParsedArgs& args, CliStreams& io);
+    // Whether the command may add, remove or rename tree items (then saved positions follow).
+    bool changesTrees = false;
 };
 
 // The commands, each defined beside its code.

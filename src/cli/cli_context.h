@@ -41,6 +41,17 @@ public:
     // Selects an existing library; false with "找不到模板库：NAME" (or 元素库) otherwise.
     bool SelectExisting(LibraryKind kind, const std::string& library, std::string& error);
 
+    // Library renames made by the command, so saved tree positions can follow them.
+    struct Rename {
+        LibraryKind kind;
+        std::string from;
+        std::string to;
+    };
+    void NoteRename(LibraryKind kind, const std::string& from, const std::string& to) {
+        m_renames.push_back({kind, from, to});
+    }
+    const std::vector<Rename>& Renames() const { return m_renames; }
+
 private:
     std::vector<std::string> SavedOrder(LibraryKind kind);
     bool PrepareStore(LibraryKind kind, std::string& error);
@@ -49,6 +60,7 @@ private:
     SettingsFile m_settings;
     LibraryStore m_templates;
     LibraryStore m_elements;
+    std::vector<Rename> m_renames;
 };
 
 // The saved-order key of a kind.

@@ -69,7 +69,7 @@ int Run(DataContext& data, const ParsedArgs&, CliStreams& io) {
 }  // namespace
 
 const CliCommand& DemoCommand() {
-    static const CliCommand command{"demo", kHelp, {}, &Check, &Run};
+    static const CliCommand command{"demo", kHelp, {}, &Check, &Run, true};
     return command;
 }
 

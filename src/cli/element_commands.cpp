@@ -88,7 +88,7 @@ const CliCommand& ElementCommand() {
     static const CliCommand command{
         "element", kHelp,
         {{"file", true}, {"text", true}, {"type", true}, {"params", true}},
-        &Check, &Run};
+        &Check, &Run, true};
     return command;
 }
 

@@ -53,6 +53,7 @@ int Rename(DataContext& data, LibraryKind kind, const std::string& from, const s
     if (store.LibraryExists(to)) return Fail(io, kExitRefused, "库已存在：" + to);
     if (!store.RenameLibrary(from, to))
         return Fail(io, kExitRefused, "将 " + from + " 改成 " + to + " 失败！" + store.LastErrorText());
+    data.NoteRename(kind, from, to);
     data.SaveOrder(kind);
     return kExitDone;
 }
@@ -81,7 +82,7 @@ int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& LibraryCommand() {
-    static const CliCommand command{"library", kHelp, {}, &Check, &Run};
+    static const CliCommand command{"library", kHelp, {}, &Check, &Run, true};
     return command;
 }
 

@@ -65,7 +65,7 @@ int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
 
 const CliCommand& TemplateCommand() {
     static const CliCommand command{
-        "template", kHelp, {{"file", true}, {"text", true}}, &Check, &Run};
+        "template", kHelp, {{"file", true}, {"text", true}}, &Check, &Run, true};
     return command;
 }
 

@@ -117,6 +117,27 @@ TEST_F(CliTest, NewElementsGetThePanelsInitialParameters) {
     EXPECT_EQ(Run({"element", "show", "元素库", "元素random"}).code, 1);
 }
 
+TEST_F(CliTest, SavedTreePositionsFollowTheChangedItems) {
+    RunOk({"demo"});  // element tree: 0 root, 1 元素库, 2-4 its elements
+    RunOk({"library", "create", "element", "第二库"});  // 5
+    SaveCorePanel({{"元素打勾组", "1,5"}, {"元素选中项", "5"}, {"元素展开组", "1,5,9"},
+                   {"模板选中项", "2"}});
+    auto saved = [&] {
+        return SavedText(Home(), "元素打勾组") + " " + SavedText(Home(), "元素选中项") + " " +
+               SavedText(Home(), "元素展开组") + " " + SavedText(Home(), "模板选中项");
+    };
+    RunOk({"element", "add", "元素库", "新", "--type", "number"});
+    EXPECT_EQ(saved(), "1,6 6 1,6,9 2");
+    RunOk({"library", "rename", "element", "第二库", "乙库"});
+    EXPECT_EQ(saved(), "1,6 6 1,6,9 2");
+    RunOk({"template", "add", "模板库", "另一个", "--text", "x"});
+    RunOk({"element", "delete", "元素库", "新"});
+    EXPECT_EQ(saved(), "1,5 5 1,5,9 2");
+    RunOk({"library", "delete", "element", "乙库"});
+    // A removed library leaves the lists; the selection keeps its place, as the tree does.
+    EXPECT_EQ(saved(), "1 5 1,9 2");
+}
+
 TEST_F(CliTest, HelpOnEveryCommand) {
     for (const char* command : {"generate", "preview", "demo", "library", "template", "element"}) {
         CliOutcome outcome = RunOk({command, "--help"});
