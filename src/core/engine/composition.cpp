@@ -37,6 +37,8 @@ bool IsBracketAt(std::string_view text, std::size_t i) {
 std::vector<Reference> FindReferences(std::string_view text) {
   std::vector<Reference> refs;
   std::size_t open = text.find(kOpen);
+  if (open == std::string_view::npos) return refs;
+  refs.reserve(16);
   while (open != std::string_view::npos) {
     std::size_t j = open + kBracketBytes;
     std::size_t next = std::string_view::npos;
@@ -68,13 +70,6 @@ std::size_t CountBrackets(std::string_view text) {
     if (IsBracketAt(text, i)) ++n;
   }
   return n;
-}
-
-bool HasBracket(std::string_view text) {
-  for (std::size_t i = text.find('\xE3'); i != std::string_view::npos; i = text.find('\xE3', i + 1)) {
-    if (IsBracketAt(text, i)) return true;
-  }
-  return false;
 }
 
 bool Contains(const std::vector<std::string>& list, std::string_view name) {
@@ -280,148 +275,320 @@ PassOutcome ExactFrom(CompositionRun& run, std::string& text, const std::vector<
   return anyKnown ? PassOutcome::Again : PassOutcome::Done;
 }
 
-// One pass in a single left-to-right build of the new text. Values are drawn name by name in
-// order of first appearance, each name's occurrences left to right, exactly as item-by-item
-// replacement would draw them; this holds while no bracket can join or arrive, so the pass
-// falls back to item-by-item processing as soon as a value brings a bracket.
-class FastPass {
+// One pass over the text as a tree: the references of the text are its first nodes, a value
+// given to a node holds the nodes of its own references. Items are processed in the order of
+// the text's references as item-by-item replacement on the text would process them: every
+// name's live occurrences in text order, an element drawn per use also taking the occurrences
+// that its own values bring, depth first. The text is built once at the end, so the pass is
+// linear in the article's size. It hands over to the item-by-item pass on the text where a value
+// brings a bracket that belongs to no reference (it could join its neighbours into a new
+// reference) or the tree grows beyond its bounds.
+class TreePass {
  public:
-  FastPass(CompositionRun& run, std::string& text, std::vector<Reference> refs)
-      : m_run(run), m_text(text), m_refs(std::move(refs)), m_valueOf(m_refs.size(), kNoValue) {}
+  TreePass(CompositionRun& run, std::string& text, std::vector<Reference> refs);
 
   PassOutcome Run();
 
  private:
-  static constexpr std::size_t kNoValue = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  static constexpr std::uint32_t kRawBase = 0x80000000u;  // piece numbers from here: m_rawValues
+  static constexpr std::uint32_t kMaxDepth = 64;
+  static constexpr std::size_t kMaxNodes = std::size_t{4} << 20;
 
-  struct Group {
-    std::string_view name;  // inside m_text, which stays as it is until Materialise
-    std::vector<std::size_t> refs;
+  struct Node {
+    std::uint32_t name = 0;
+    std::uint32_t piece = kNone;  // the value given to it, or kNone while it is live
+    // Its position in text order: a path of child indices, in m_paths; a node of the text
+    // itself keeps its one index here.
+    std::uint32_t pathAt = 0;
+    std::uint32_t pathLen = 0;
+    std::uint32_t refLen = 0;
+    bool root = false;
+  };
+  struct NameInfo {
+    std::string name;
+    LoadedElement* element = nullptr;  // resolved when its first item comes
+    bool resolved = false;
+    // Nodes without a value: the text's own in a chain through m_nextSame, then those that
+    // values brought.
+    std::uint32_t firstRoot = kNone;
+    std::uint32_t lastRoot = kNone;
+    std::uint32_t rootCount = 0;
+    std::vector<std::uint32_t> live;
+  };
+  struct ValueText {
+    std::size_t at = 0;
+    std::size_t len = 0;
+    std::vector<Reference> refs;  // relative to the value
+  };
+  struct Piece {
+    std::uint32_t text = 0;               // index into m_texts
+    std::vector<std::uint32_t> children;  // one node per reference of the text
   };
 
-  std::vector<Group> GroupByName() const;
-  // Each occurrence its own value; nothing when the pass goes on with the next name.
-  std::optional<PassOutcome> RunEach(const Group& group, LoadedElement& element);
-  // One value for every occurrence.
-  std::optional<PassOutcome> RunShared(const Group& group, LoadedElement& element);
-  // Gives occurrence k of group the value (nullptr: the last value again); false at the cap.
-  bool Assign(const Group& group, std::size_t k, const std::string* value);
-  // Puts the values given so far in place; other references stay.
-  void Materialise();
+  std::uint32_t NameId(std::string_view name);
+  bool HasLive(std::uint32_t name) const { return m_names[name].firstRoot != kNone || !m_names[name].live.empty(); }
+  // Takes the name's nodes without a value, in text order.
+  std::vector<std::uint32_t> TakeLive(std::uint32_t name);
+  LoadedElement* ElementOf(std::uint32_t name);
+  std::string_view TextOf(const ValueText& value) const;
+  // Stores a value; nothing when it holds a stray bracket.
+  std::optional<std::uint32_t> AddText(const std::string& value);
+  // Gives node the value text; its references become child nodes. False at a bound.
+  bool Give(std::uint32_t node, std::uint32_t text, std::vector<std::uint32_t>& children);
+  bool PathLess(std::uint32_t a, std::uint32_t b) const;
+  const std::uint32_t* PathOf(const Node& n) const { return n.root ? &n.pathAt : m_paths.data() + n.pathAt; }
+  std::optional<PassOutcome> EachItem(std::uint32_t name, LoadedElement& element, std::size_t item);
+  std::optional<PassOutcome> SharedItem(std::uint32_t name, LoadedElement& element, std::size_t item);
+  // Ends the tree: the given nodes take value as plain text, and item-by-item processing goes on.
+  PassOutcome HandOver(const std::vector<std::uint32_t>& nodes, const std::string& value,
+                       LoadedElement* unfinished, std::size_t item);
+  void AppendNode(std::string& out, std::uint32_t node) const;
+  void Build();
   PassOutcome Halt();
-  PassOutcome SwitchToExact(const Group& group, LoadedElement* unfinished);
 
   CompositionRun& m_run;
   std::string& m_text;
-  std::vector<Reference> m_refs;
-  std::string m_arena;                 // every value drawn in this pass, one after the other
-  std::vector<Reference> m_values;     // where each value stands in m_arena
-  std::vector<std::size_t> m_valueOf;  // per reference: index into m_values, or kNoValue
-  std::size_t m_total = 0;             // size of the text with the values given so far
+  std::vector<Reference> m_rootRefs;
+  std::vector<std::uint32_t> m_nextSame;  // per node of the text: the next one of its name
+  std::vector<NameInfo> m_names;
+  std::unordered_map<std::string, std::uint32_t> m_nameIds;
+  std::vector<Node> m_nodes;
+  std::vector<std::uint32_t> m_paths;
+  std::vector<ValueText> m_texts;
+  std::vector<Piece> m_pieces;
+  std::vector<std::string> m_rawValues;  // values taken as plain text at a hand-over
+  std::string m_arena;
+  std::size_t m_total = 0;
+  bool m_nested = false;  // some value brought references: another pass is due
 };
 
-std::vector<FastPass::Group> FastPass::GroupByName() const {
-  // Templates name a handful of elements: a linear search beats hashing until there are many.
-  constexpr std::size_t kLinearGroups = 16;
-  std::vector<Group> groups;
-  std::unordered_map<std::string_view, std::size_t> at;
-  for (std::size_t i = 0; i < m_refs.size(); ++i) {
-    const std::string_view name = NameOf(m_text, m_refs[i]);
-    std::size_t g = groups.size();
-    if (groups.size() <= kLinearGroups) {
-      for (std::size_t k = 0; k < groups.size(); ++k) {
-        if (groups[k].name == name) g = k;
-      }
-    } else {
-      if (at.empty()) {
-        for (std::size_t k = 0; k < groups.size(); ++k) at.emplace(groups[k].name, k);
-      }
-      g = at.try_emplace(name, groups.size()).first->second;
-    }
-    if (g == groups.size()) groups.push_back({name, {}});
-    groups[g].refs.push_back(i);
+TreePass::TreePass(CompositionRun& run, std::string& text, std::vector<Reference> refs)
+    : m_run(run), m_text(text), m_rootRefs(std::move(refs)), m_total(text.size()) {
+  m_nodes.reserve(m_rootRefs.size());
+  m_texts.reserve(m_rootRefs.size());
+  m_pieces.reserve(m_rootRefs.size());
+  m_nextSame.assign(m_rootRefs.size(), kNone);
+  m_names.reserve(8);
+  for (std::size_t i = 0; i < m_rootRefs.size(); ++i) {
+    const auto node = static_cast<std::uint32_t>(i);
+    const std::uint32_t name = NameId(NameOf(m_text, m_rootRefs[i]));
+    m_nodes.push_back({name, kNone, node, 1, static_cast<std::uint32_t>(m_rootRefs[i].len), true});
+    NameInfo& info = m_names[name];
+    (info.firstRoot == kNone ? info.firstRoot : m_nextSame[info.lastRoot]) = node;
+    info.lastRoot = node;
+    ++info.rootCount;
   }
-  return groups;
 }
 
-bool FastPass::Assign(const Group& group, std::size_t k, const std::string* value) {
-  const std::size_t refLen = m_refs[group.refs[k]].len;
-  const std::size_t valueLen = value ? value->size() : m_values.back().len;
-  if (m_total - refLen + valueLen > kMaxArticleBytes) {
-    NoteCycle(m_run, group.name);
+std::uint32_t TreePass::NameId(std::string_view name) {
+  // Texts name a handful of elements: a linear search beats hashing until there are many.
+  constexpr std::size_t kLinearNames = 16;
+  if (m_names.size() <= kLinearNames) {
+    for (std::size_t k = 0; k < m_names.size(); ++k) {
+      if (m_names[k].name == name) return static_cast<std::uint32_t>(k);
+    }
+  } else {
+    if (m_nameIds.empty()) {
+      for (std::size_t k = 0; k < m_names.size(); ++k) m_nameIds.emplace(m_names[k].name, k);
+    }
+    const auto it = m_nameIds.find(std::string(name));
+    if (it != m_nameIds.end()) return it->second;
+    m_nameIds.emplace(std::string(name), m_names.size());
+  }
+  m_names.emplace_back().name = name;
+  return static_cast<std::uint32_t>(m_names.size() - 1);
+}
+
+LoadedElement* TreePass::ElementOf(std::uint32_t name) {
+  NameInfo& info = m_names[name];
+  if (!info.resolved) {
+    info.element = Resolve(m_run, info.name);
+    info.resolved = true;
+  }
+  return info.element;
+}
+
+std::string_view TreePass::TextOf(const ValueText& value) const {
+  return std::string_view(m_arena).substr(value.at, value.len);
+}
+
+std::optional<std::uint32_t> TreePass::AddText(const std::string& value) {
+  const std::size_t brackets = CountBrackets(value);
+  std::vector<Reference> refs = brackets == 0 ? std::vector<Reference>{} : FindReferences(value);
+  if (brackets != 2 * refs.size()) return std::nullopt;
+  if (!refs.empty()) m_nested = true;
+  m_texts.push_back({m_arena.size(), value.size(), std::move(refs)});
+  m_arena += value;
+  return static_cast<std::uint32_t>(m_texts.size() - 1);
+}
+
+bool TreePass::Give(std::uint32_t node, std::uint32_t text, std::vector<std::uint32_t>& children) {
+  const ValueText& value = m_texts[text];
+  const Node parent = m_nodes[node];
+  if (m_total - parent.refLen + value.len > kMaxArticleBytes) {
+    NoteCycle(m_run, m_names[parent.name].name);
     return false;
   }
-  m_total = m_total - refLen + valueLen;
-  if (value) {
-    m_values.push_back({m_arena.size(), value->size()});
-    m_arena += *value;
+  if (!value.refs.empty() && (parent.pathLen >= kMaxDepth || m_nodes.size() + value.refs.size() > kMaxNodes)) {
+    return false;
   }
-  m_valueOf[group.refs[k]] = m_values.size() - 1;
+  m_total = m_total - parent.refLen + value.len;
+  Piece piece{text, {}};
+  piece.children.reserve(value.refs.size());
+  for (std::size_t i = 0; i < value.refs.size(); ++i) {
+    const std::uint32_t name = NameId(NameOf(TextOf(m_texts[text]), m_texts[text].refs[i]));
+    const auto at = static_cast<std::uint32_t>(m_paths.size());
+    // Room first, so the parent's path stays in place while it is copied.
+    const std::size_t needed = m_paths.size() + parent.pathLen + 1;
+    if (m_paths.capacity() < needed) m_paths.reserve(std::max(needed, 2 * m_paths.capacity()));
+    const std::uint32_t* path = PathOf(parent);
+    m_paths.insert(m_paths.end(), path, path + parent.pathLen);
+    m_paths.push_back(static_cast<std::uint32_t>(i));
+    const auto child = static_cast<std::uint32_t>(m_nodes.size());
+    m_nodes.push_back({name, kNone, at, parent.pathLen + 1, static_cast<std::uint32_t>(m_texts[text].refs[i].len)});
+    piece.children.push_back(child);
+    children.push_back(child);
+  }
+  m_nodes[node].piece = static_cast<std::uint32_t>(m_pieces.size());
+  m_pieces.push_back(std::move(piece));
   return true;
 }
 
-void FastPass::Materialise() {
+std::vector<std::uint32_t> TreePass::TakeLive(std::uint32_t name) {
+  NameInfo& info = m_names[name];
+  std::vector<std::uint32_t> nodes;
+  nodes.reserve(info.rootCount + info.live.size());
+  for (std::uint32_t n = info.firstRoot; n != kNone; n = m_nextSame[n]) nodes.push_back(n);
+  nodes.insert(nodes.end(), info.live.begin(), info.live.end());
+  info.firstRoot = kNone;
+  info.rootCount = 0;
+  info.live.clear();
+  const auto less = [this](std::uint32_t a, std::uint32_t b) { return PathLess(a, b); };
+  if (!std::is_sorted(nodes.begin(), nodes.end(), less)) std::sort(nodes.begin(), nodes.end(), less);
+  return nodes;
+}
+
+bool TreePass::PathLess(std::uint32_t a, std::uint32_t b) const {
+  const Node& x = m_nodes[a];
+  const Node& y = m_nodes[b];
+  return std::lexicographical_compare(PathOf(x), PathOf(x) + x.pathLen, PathOf(y), PathOf(y) + y.pathLen);
+}
+
+std::optional<PassOutcome> TreePass::EachItem(std::uint32_t name, LoadedElement& element, std::size_t item) {
+  std::vector<std::uint32_t> work = TakeLive(name);
+  std::reverse(work.begin(), work.end());  // the first occurrence at the back
+  const std::size_t before = work.size();
+  std::size_t done = 0;
+  std::vector<std::uint32_t> children;
+  while (!work.empty()) {
+    if (done++ >= before + kMaxSelfNesting) {
+      NoteCycle(m_run, element.name);
+      return Halt();
+    }
+    const std::uint32_t node = work.back();
+    work.pop_back();
+    const std::string value = ValueFor(m_run, element, true);
+    const auto text = AddText(value);
+    children.clear();
+    if (!text || !Give(node, *text, children)) {
+      if (m_run.cutOff) return Halt();
+      return HandOver({node}, value, &element, item);
+    }
+    // Its own occurrences inside the value come next, in order; the others wait for their items.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (m_nodes[*it].name == name) work.push_back(*it);
+    }
+    for (const std::uint32_t child : children) {
+      if (m_nodes[child].name != name) m_names[m_nodes[child].name].live.push_back(child);
+    }
+    Step(m_run);
+    if (Halted(m_run)) return Halt();
+  }
+  return std::nullopt;
+}
+
+std::optional<PassOutcome> TreePass::SharedItem(std::uint32_t name, LoadedElement& element, std::size_t item) {
+  const std::vector<std::uint32_t> nodes = TakeLive(name);
+  const std::string value = ValueFor(m_run, element, false);
+  const auto text = AddText(value);
+  if (!text) return HandOver(nodes, value, nullptr, item);
+  std::vector<std::uint32_t> children;
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    if (!Give(nodes[k], *text, children)) {
+      if (m_run.cutOff) return Halt();
+      return HandOver({nodes.begin() + static_cast<std::ptrdiff_t>(k), nodes.end()}, value, nullptr, item);
+    }
+  }
+  for (const std::uint32_t child : children) m_names[m_nodes[child].name].live.push_back(child);
+  Step(m_run);
+  if (Halted(m_run)) return Halt();
+  return std::nullopt;
+}
+
+PassOutcome TreePass::HandOver(const std::vector<std::uint32_t>& nodes, const std::string& value,
+                               LoadedElement* unfinished, std::size_t item) {
+  m_rawValues.push_back(value);
+  const auto raw = static_cast<std::uint32_t>(m_rawValues.size() - 1);
+  for (const std::uint32_t node : nodes) m_nodes[node].piece = kRawBase + raw;
+  std::vector<std::string> items;
+  items.reserve(m_rootRefs.size());
+  for (const Reference& r : m_rootRefs) items.emplace_back(NameOf(m_text, r));
+  Build();
+  return ExactFrom(m_run, m_text, items, item + 1, true, unfinished);
+}
+
+void TreePass::AppendNode(std::string& out, std::uint32_t node) const {
+  const Node& n = m_nodes[node];
+  if (n.piece == kNone) {
+    out.append(kOpen).append(m_names[n.name].name).append(kClose);
+    return;
+  }
+  if (n.piece >= kRawBase) {
+    out += m_rawValues[n.piece - kRawBase];
+    return;
+  }
+  const Piece& piece = m_pieces[n.piece];
+  const ValueText& value = m_texts[piece.text];
+  const std::string_view text = TextOf(value);
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < value.refs.size(); ++i) {
+    out.append(text.substr(last, value.refs[i].pos - last));
+    AppendNode(out, piece.children[i]);
+    last = value.refs[i].pos + value.refs[i].len;
+  }
+  out.append(text.substr(last));
+}
+
+void TreePass::Build() {
   std::string out;
   out.reserve(m_total);
   std::size_t last = 0;
-  for (std::size_t i = 0; i < m_refs.size(); ++i) {
-    if (m_valueOf[i] == kNoValue) continue;
-    out.append(m_text, last, m_refs[i].pos - last);
-    const Reference& value = m_values[m_valueOf[i]];
-    out.append(m_arena, value.pos, value.len);
-    last = m_refs[i].pos + m_refs[i].len;
+  for (std::size_t i = 0; i < m_rootRefs.size(); ++i) {
+    out.append(m_text, last, m_rootRefs[i].pos - last);
+    AppendNode(out, static_cast<std::uint32_t>(i));
+    last = m_rootRefs[i].pos + m_rootRefs[i].len;
   }
   out.append(m_text, last);
   m_text.swap(out);
 }
 
-PassOutcome FastPass::Halt() {
-  Materialise();
+PassOutcome TreePass::Halt() {
+  Build();
   return PassOutcome::Halted;
 }
 
-PassOutcome FastPass::SwitchToExact(const Group& group, LoadedElement* unfinished) {
-  const std::vector<std::string> items = ItemsOf(m_text, m_refs);
-  Materialise();
-  return ExactFrom(m_run, m_text, items, group.refs.front() + 1, true, unfinished);
-}
-
-std::optional<PassOutcome> FastPass::RunEach(const Group& group, LoadedElement& element) {
-  for (std::size_t k = 0; k < group.refs.size(); ++k) {
-    std::string value = ValueFor(m_run, element, true);
-    const bool bracket = HasBracket(value);
-    if (!Assign(group, k, &value)) return Halt();
-    Step(m_run);
-    if (Halted(m_run)) return Halt();
-    if (bracket) return SwitchToExact(group, &element);
-  }
-  return std::nullopt;
-}
-
-std::optional<PassOutcome> FastPass::RunShared(const Group& group, LoadedElement& element) {
-  std::string value = ValueFor(m_run, element, false);
-  const bool bracket = HasBracket(value);
-  for (std::size_t k = 0; k < group.refs.size(); ++k) {
-    if (!Assign(group, k, k == 0 ? &value : nullptr)) return Halt();
-  }
-  Step(m_run);
-  if (Halted(m_run)) return Halt();
-  if (bracket) return SwitchToExact(group, nullptr);
-  return std::nullopt;
-}
-
-PassOutcome FastPass::Run() {
-  m_total = m_text.size();
-  for (const Group& group : GroupByName()) {
-    LoadedElement* element = Resolve(m_run, group.name);
-    if (!element) continue;
-    const auto outcome = DrawsEach(*element) ? RunEach(group, *element) : RunShared(group, *element);
+PassOutcome TreePass::Run() {
+  for (std::size_t item = 0; item < m_rootRefs.size(); ++item) {
+    const std::uint32_t name = m_nodes[item].name;
+    LoadedElement* element = ElementOf(name);
+    if (!element || !HasLive(name)) continue;
+    const auto outcome = DrawsEach(*element) ? EachItem(name, *element, item) : SharedItem(name, *element, item);
     if (outcome) return *outcome;
   }
-  Materialise();
-  // No value brought a bracket, so only unknown references are left: another pass would
-  // find nothing to do.
-  return PassOutcome::Done;
+  Build();
+  // Without nested references only unknown ones are left: another pass would find nothing to do.
+  return m_nested ? PassOutcome::Again : PassOutcome::Done;
 }
 
 PassOutcome RunPass(CompositionRun& run, std::string& text) {
@@ -431,7 +598,7 @@ PassOutcome RunPass(CompositionRun& run, std::string& text) {
     // Stray brackets can join with values into new references: item by item.
     return ExactFrom(run, text, ItemsOf(text, refs), 0, false, nullptr);
   }
-  return FastPass(run, text, std::move(refs)).Run();
+  return TreePass(run, text, std::move(refs)).Run();
 }
 
 struct DepthGuard {

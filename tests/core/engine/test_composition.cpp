@@ -99,23 +99,37 @@ TEST(ExpandReferencesTest, LaterNameReplacesOccurrencesInsideEarlierValues) {
 }
 
 TEST(ExpandReferencesTest, StrayBracketsGiveTheSameDrawsAsWithout) {
-  // Stray brackets force item-by-item processing; the draws must not change.
+  // A stray bracket makes every pass work item by item on the text itself; the draws, their
+  // order and the result must be those of the usual pass.
+  TextParams random = SequentialText();
+  random.cycleMode = static_cast<int>(CycleMode::Random);
+  TextParams randomEach = random;
+  randomEach.distinctPerUse = true;
+  const std::string templates[] = {
+      "【A】【B】【A】【C】【B】【A】",
+      "【D】【B】【D】【E】【C】【D】",
+      "【E】【E】【A】【D】【B】【E】【无】",
+      "【F】【A】【F】【B】【A】【F】",  // F's values bring brackets of their own
+  };
   for (const bool cross : {false, true}) {
-    std::string plain;
-    std::string stray;
-    for (const bool withStray : {false, true}) {
-      Composer comp;
-      TextParams random = SequentialText();
-      random.cycleMode = static_cast<int>(CycleMode::Random);
-      random.distinctPerUse = true;
-      comp.library.Add(TextElement("A", "1\n2\n3\n4\n5\n6\n7\n8\n9", random));
-      comp.library.Add(TextElement("B", "b【A】\nB【C】", random));
-      comp.library.Add(TextElement("C", "x\ny\nz", random));
-      comp.run.crossElementSame = cross;
-      const std::string text = "【A】【B】【A】【C】【B】【A】";
-      (withStray ? stray : plain) = comp.Expand(withStray ? "】" + text : text);
+    for (const std::string& text : templates) {
+      for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        std::string results[2];
+        for (const bool withStray : {false, true}) {
+          Composer comp;
+          comp.rng.Seed(seed);
+          comp.library.Add(TextElement("A", "1\n2\n3\n4\n5\n6\n7\n8\n9", randomEach));
+          comp.library.Add(TextElement("B", "b【A】\nB【C】【A】\n-", randomEach));
+          comp.library.Add(TextElement("C", "x\ny【A】\nz", random));
+          comp.library.Add(TextElement("D", "d\nd【D】\n【D】【B】", randomEach));
+          comp.library.Add(TextElement("E", "e【C】\nE【E】", random));
+          comp.library.Add(TextElement("F", "【\n】\nA】\n【C", randomEach));
+          comp.run.crossElementSame = cross;
+          results[withStray] = comp.Expand(withStray ? "】" + text : text);
+        }
+        EXPECT_EQ("】" + results[0], results[1]) << cross << " " << text << " " << seed;
+      }
     }
-    EXPECT_EQ("】" + plain, stray) << cross;
   }
 }
 
