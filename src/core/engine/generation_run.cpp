@@ -20,18 +20,21 @@ RunStart Refuse(GenerationRun& run, StartOutcome outcome, std::string warning) {
 void FillComposition(GenerationRun& run, const RunSelection& selection,
                      const CompositionOptions& options, RandomGenerator& random,
                      const RunCallbacks& callbacks) {
+  // Nothing of an earlier run carries over except the last article and title.
+  std::string article = std::move(run.composition.article);
+  std::string title = std::move(run.composition.title);
+  run.composition = CompositionRun{};
   CompositionRun& composition = run.composition;
+  composition.article = std::move(article);
+  composition.title = std::move(title);
   composition.templates = selection.templates;
-  composition.templateBag.Reset();
   composition.crossElementSame = options.crossElementSame;
   composition.stopOnExhaustion = options.stopOnExhaustion;
   composition.onlySleepingElements = options.onlySleepingElements;
-  composition.stopRequested = false;
   composition.index = selection.elementIndex;
   composition.store = selection.elementStore;
   composition.lookup = selection.lookup;
   composition.random = &random;
-  composition.onStep = nullptr;
   if (!callbacks.step && !callbacks.stopRequested) return;
   composition.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
     if (step) step();

@@ -240,6 +240,20 @@ TEST_F(GenerationRunTest, PreviewComposesWithoutWriting) {
   }
 }
 
+// A run object kept between runs (as the preview window does) starts every run afresh.
+TEST_F(GenerationRunTest, ReusedRunStartsAfreshButKeepsTheLastArticle) {
+  GenerationRun run;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(StartRun(run, m_settings, m_selection, m_options, true, m_random, {}).outcome,
+              StartOutcome::Started);
+    ComposeArticle(run.composition);
+    ComposeArticle(run.composition);
+    EndRun(run);
+    EXPECT_EQ(run.composition.article, "乙\r\n<p>正文</p>");
+    EXPECT_TRUE(run.composition.elements.empty());
+  }
+}
+
 TEST_F(GenerationRunTest, SameSeedGivesTheSameArticle) {
   AddElement(TextElement("内容", "一\r\n二\r\n三\r\n四\r\n五\r\n六\r\n七\r\n八\r\n九\r\n十", 1));
   m_selection.templates = {"【标题】\r\n【内容】【内容】【内容】【内容】【内容】【内容】"};
