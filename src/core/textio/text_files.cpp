@@ -1,13 +1,14 @@
 #include "core/textio/text_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "core/textio/charset_conversion.h"
@@ -18,6 +19,7 @@ namespace proseloom {
 namespace {
 
 constexpr std::size_t kProgressStep = 64 * 1024;
+
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
@@ -120,30 +122,31 @@ std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB
 std::string Gb18030ToUtf8(std::string_view bytes) { return DecodedText(bytes, "GB18030"); }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
+  // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  // Only regular files: a folder fails to read, a FIFO or device could block for ever.
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  // Only regular files: a folder fails to read, a FIFO or device could block or never end.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
     return std::nullopt;
   }
   std::string bytes;
-  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size));
+  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size) + 1);
   bytes.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  bytes.resize(got);
-  // The file may have grown since fstat.
-  std::array<char, 65536> chunk{};
-  while (got != 0 || !std::feof(file)) {
-    got = std::fread(chunk.data(), 1, chunk.size(), file);
-    if (got == 0) break;
-    bytes.append(chunk.data(), got);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(have + 65536);  // the file may have grown
+    const ssize_t got = read(fd, bytes.data() + have, bytes.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close(fd);
+      if (got < 0) return std::nullopt;
+      bytes.resize(have);
+      return bytes;
+    }
+    have += static_cast<std::size_t>(got);
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return bytes;
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {

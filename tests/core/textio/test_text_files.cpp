@@ -1,6 +1,7 @@
 #include "core/textio/text_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -91,7 +92,8 @@ TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
 
 TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
   TempFolder dir;
-  for (const std::string& path : {dir.File("missing.txt"), dir.Path()}) {
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
+  for (const std::string& path : {dir.File("missing.txt"), dir.Path(), dir.File("fifo")}) {
     const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
     EXPECT_FALSE(r.opened) << path;
     EXPECT_EQ(r.text, "");
