@@ -51,19 +51,53 @@ std::int64_t RandomInt(std::int64_t low, std::int64_t high) {
   return RandomInt(DefaultRandom(), low, high);
 }
 
+namespace {
+
+// Ranges up to this many values are listed; larger ones are drawn from without listing them.
+constexpr std::uint64_t kListedRange = std::uint64_t{1} << 20;
+
+std::int64_t SparseAt(const ShuffleBag& bag, std::uint64_t at) {
+  const auto it = bag.sparseMoved.find(at);
+  return it != bag.sparseMoved.end() ? it->second : static_cast<std::int64_t>(static_cast<std::uint64_t>(bag.sparseLow) + at);
+}
+
+}  // namespace
+
 std::int64_t ShuffleBag::Draw(RandomGenerator& rng, std::int64_t low, std::int64_t high) {
-  if (pool.empty()) {
+  if (Empty()) {
     // Reversed bounds would leave the pool empty and the draw below out of range.
     if (low > high) std::swap(low, high);
-    pool.reserve(static_cast<std::size_t>(high - low + 1));
-    for (std::int64_t v = low; v <= high; ++v) pool.push_back(v);
+    const std::uint64_t size = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) + 1;
+    if (size != 0 && size <= kListedRange) {
+      pool.reserve(static_cast<std::size_t>(size));
+      for (std::int64_t v = low; v <= high; ++v) pool.push_back(v);
+    } else {
+      sparseLow = low;
+      sparseSize = size == 0 ? UINT64_MAX : size;
+      sparseMoved.clear();
+    }
   }
-  const auto at = static_cast<std::size_t>(RandomInt(rng, 1, static_cast<std::int64_t>(pool.size())) - 1);
-  const std::int64_t value = pool[at];
-  // The last entry takes the drawn one's place: O(1), and every remaining value stays equally likely.
-  pool[at] = pool.back();
-  pool.pop_back();
+  if (!pool.empty()) {
+    const auto at = static_cast<std::size_t>(RandomInt(rng, 1, static_cast<std::int64_t>(pool.size())) - 1);
+    const std::int64_t value = pool[at];
+    // The last entry takes the drawn one's place: every remaining value stays equally likely.
+    pool[at] = pool.back();
+    pool.pop_back();
+    return value;
+  }
+  const auto at = static_cast<std::uint64_t>(rng.Uniform(0, static_cast<std::int64_t>(std::min<std::uint64_t>(sparseSize, INT64_MAX) - 1)));
+  const std::int64_t value = SparseAt(*this, at);
+  const std::uint64_t last = sparseSize - 1;
+  if (at != last) sparseMoved[at] = SparseAt(*this, last);
+  sparseMoved.erase(last);
+  --sparseSize;
   return value;
+}
+
+void ShuffleBag::Reset() {
+  pool.clear();
+  sparseSize = 0;
+  sparseMoved.clear();
 }
 
 std::int64_t ShuffleBag::Draw(std::int64_t low, std::int64_t high) {

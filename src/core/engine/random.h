@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace proseloom {
@@ -37,12 +38,20 @@ std::int64_t RandomInt(std::int64_t low, std::int64_t high);
 struct ShuffleBag {
   std::vector<std::int64_t> pool;
 
+  // A range too large to list is kept as the values sparseLow.. of sparseSize entries, with the
+  // entries that draws have moved in sparseMoved.
+  std::int64_t sparseLow = 0;
+  std::uint64_t sparseSize = 0;
+  std::unordered_map<std::uint64_t, std::int64_t> sparseMoved;
+
   // Fills an empty pool with low..high (bounds taken in either order), then takes one entry.
   std::int64_t Draw(RandomGenerator& rng, std::int64_t low, std::int64_t high);
   // The same with DefaultRandom().
   std::int64_t Draw(std::int64_t low, std::int64_t high);
   // Empties the pool.
-  void Reset() { pool.clear(); }
+  void Reset();
+  // True when the next draw refills.
+  bool Empty() const { return pool.empty() && sparseSize == 0; }
 };
 
 }  // namespace proseloom

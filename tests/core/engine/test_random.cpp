@@ -65,5 +65,27 @@ TEST(ShuffleBagTest, ReversedBoundsStillDrawFromTheRange) {
   EXPECT_EQ(drawn, (std::set<std::int64_t>{4, 5, 6}));
 }
 
+TEST(ShuffleBagTest, HugeRangeDrawsWithoutListingIt) {
+  RandomGenerator rng(4);
+  ShuffleBag bag;
+  std::set<std::int64_t> drawn;
+  for (int i = 0; i < 1000; ++i) {
+    const auto v = bag.Draw(rng, 0, std::int64_t{1} << 40);
+    EXPECT_LE(v, std::int64_t{1} << 40);
+    drawn.insert(v);
+  }
+  EXPECT_EQ(drawn.size(), 1000u);
+  EXPECT_TRUE(bag.pool.empty());
+
+  // A small sparse cycle still gives every value once.
+  ShuffleBag small;
+  small.sparseLow = 10;
+  small.sparseSize = 4;
+  std::set<std::int64_t> values;
+  for (int i = 0; i < 4; ++i) values.insert(small.Draw(rng, 0, 0));
+  EXPECT_EQ(values, (std::set<std::int64_t>{10, 11, 12, 13}));
+  EXPECT_TRUE(small.Empty());
+}
+
 }  // namespace
 }  // namespace proseloom
