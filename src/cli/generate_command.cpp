@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -13,6 +16,8 @@
 namespace proseloom {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* kGenerateHelp =
     "用法：proseloom-cli [--home DIR] generate [选项]\n"
@@ -90,6 +95,18 @@ RunCallbacks CliCallbacks(CliStreams& io, bool showProgress, int perIteration = 
     return callbacks;
 }
 
+// Why the save folder of a folder run could not be made, or empty. Checked before the run so a
+// run into an impossible place is refused instead of silently writing nothing.
+std::string OutputFolderProblem(const OutputSettings& output) {
+    if (output.mode != OutputMode::ToFolder || output.path.empty()) return {};
+    std::error_code ec;
+    fs::path existing = fs::path(output.path);
+    while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+    if (existing.empty()) existing = ".";
+    bool usable = fs::is_directory(existing, ec) && ::access(existing.c_str(), W_OK | X_OK) == 0;
+    return usable ? std::string() : "无法创建输出目录：" + output.path;
+}
+
 int ArticlesPerIteration(const RunChoices& choices) {
     const OutputSettings& output = choices.settings.output;
     return output.mode == OutputMode::ToFolder && output.folderCount >= 2 ? output.folderCount : 1;
@@ -111,6 +128,8 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
     if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
+    if (std::string problem = OutputFolderProblem(choices.settings.output); !problem.empty())
+        return Fail(io, kExitRefused, problem);
     RandomGenerator random = MakeRandom(args);
     ResetInterrupt();
     GenerationResult result = GenerateArticles(choices.settings, selection.selection,

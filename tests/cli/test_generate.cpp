@@ -58,6 +58,8 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
          "当前设置了生成到递变站群，但主界面的递变路径中没有引用星号*，星号代表了递变序号！你还可以引用<标题>\n",
          false},
         {{"--mode", "single", "--out", (blocked / "sub.txt").string()}, "累加文件路径无法写出！\n", false},
+        {{"--out", (blocked / "sub").string()}, "无法创建输出目录：" + (blocked / "sub").string() + "\n",
+         false},
         {{"--template", "无此库"}, "找不到模板库：无此库\n", false},
         {{"--template", "模板库/无此模板"}, "找不到模板：无此模板\n", false},
         {{"--elements", "元素库,无此库"}, "找不到元素库：无此库\n", false},
