@@ -228,4 +228,9 @@ std::string SiteGroupBaseFolder(const std::string& pattern) {
   return slash == 0 ? "/" : pattern.substr(0, slash);
 }
 
+std::string OutputLocationToShow(const OutputSettings& settings) {
+  if (settings.mode == OutputMode::SiteGroup) return SiteGroupBaseFolder(settings.path);
+  return settings.path;
+}
+
 }  // namespace proseloom

@@ -79,6 +79,10 @@ std::string DeleteOutputQuestion(const OutputSettings& settings);
 // path are refused.
 bool DeleteOutput(const OutputSettings& settings);
 
+// What right-clicking ".." shows: the save folder, the accumulate file, or a site group's base
+// folder; empty when there is nothing to show.
+std::string OutputLocationToShow(const OutputSettings& settings);
+
 // The folder to show for a site-group pattern: the part before the last "/" that precedes the
 // first "*"; empty when there is no "*" or no "/" before it.
 std::string SiteGroupBaseFolder(const std::string& pattern);

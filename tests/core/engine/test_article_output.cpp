@@ -303,7 +303,17 @@ TEST(SiteGroupBaseFolderTest, FolderBeforeTheFirstStar) {
                {"/site*/x", "/"},
                {"site*", ""},
                {"/srv/www/x.html", ""}};
-  for (const auto& c : cases) EXPECT_EQ(SiteGroupBaseFolder(c.pattern), c.folder) << c.pattern;
+  for (const auto& c : cases) {
+    EXPECT_EQ(SiteGroupBaseFolder(c.pattern), c.folder) << c.pattern;
+    OutputSettings site;
+    site.mode = OutputMode::SiteGroup;
+    site.path = c.pattern;
+    EXPECT_EQ(OutputLocationToShow(site), c.folder);
+  }
+  OutputSettings file;
+  file.mode = OutputMode::SingleFile;
+  file.path = "/srv/all.txt";
+  EXPECT_EQ(OutputLocationToShow(file), "/srv/all.txt");
 }
 
 }  // namespace
