@@ -132,12 +132,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return std::nullopt;
   }
   std::string bytes;
-  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size) + 1);
+  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size));
   bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t have = 0;
+  std::array<char, 65536> chunk{};
   for (;;) {
-    if (have == bytes.size()) bytes.resize(have + 65536);  // the file may have grown
-    const ssize_t got = read(fd, bytes.data() + have, bytes.size() - have);
+    // Into the buffer while it has room, then through a chunk: the file may have grown.
+    const bool direct = have < bytes.size();
+    const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
+                               : read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       close(fd);
@@ -145,6 +148,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
       bytes.resize(have);
       return bytes;
     }
+    if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
     have += static_cast<std::size_t>(got);
   }
 }
