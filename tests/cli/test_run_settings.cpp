@@ -1,6 +1,7 @@
 #include "cli/run_settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>

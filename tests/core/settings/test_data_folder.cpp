@@ -1,6 +1,7 @@
 #include "core/settings/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
