@@ -591,11 +591,37 @@ PassOutcome TreePass::Run() {
   return m_nested ? PassOutcome::Again : PassOutcome::Done;
 }
 
+// True when a bracket outside the references opens, and another one later on the same line
+// closes, around at least one reference: once the references between them are replaced the
+// two brackets may form a new reference.
+bool StraysCanJoin(std::string_view text, const std::vector<Reference>& refs) {
+  std::size_t r = 0;
+  bool open = false;
+  bool refInside = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (r < refs.size() && i == refs[r].pos) {
+      refInside = refInside || open;
+      i += refs[r++].len;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      open = false;
+      ++i;
+    } else if (IsBracketAt(text, i)) {
+      if (text[i + 2] == '\x91' && open && refInside) return true;
+      open = text[i + 2] == '\x90';
+      refInside = false;
+      i += kBracketBytes;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
 PassOutcome RunPass(CompositionRun& run, std::string& text) {
   std::vector<Reference> refs = FindReferences(text);
   if (refs.empty()) return PassOutcome::Done;
-  if (CountBrackets(text) != 2 * refs.size()) {
-    // Stray brackets can join with values into new references: item by item.
+  if (CountBrackets(text) != 2 * refs.size() && StraysCanJoin(text, refs)) {
     return ExactFrom(run, text, ItemsOf(text, refs), 0, false, nullptr);
   }
   return TreePass(run, text, std::move(refs)).Run();

@@ -99,8 +99,9 @@ TEST(ExpandReferencesTest, LaterNameReplacesOccurrencesInsideEarlierValues) {
 }
 
 TEST(ExpandReferencesTest, StrayBracketsGiveTheSameDrawsAsWithout) {
-  // A stray bracket makes every pass work item by item on the text itself; the draws, their
-  // order and the result must be those of the usual pass.
+  // Brackets that could close around a reference make every pass work item by item on the
+  // text itself; the draws, their order and the result must be those of the usual pass.
+  const std::string stray = "【【无】】";
   TextParams random = SequentialText();
   random.cycleMode = static_cast<int>(CycleMode::Random);
   TextParams randomEach = random;
@@ -125,12 +126,22 @@ TEST(ExpandReferencesTest, StrayBracketsGiveTheSameDrawsAsWithout) {
           comp.library.Add(TextElement("E", "e【C】\nE【E】", random));
           comp.library.Add(TextElement("F", "【\n】\nA】\n【C", randomEach));
           comp.run.crossElementSame = cross;
-          results[withStray] = comp.Expand(withStray ? "】" + text : text);
+          results[withStray] = comp.Expand(withStray ? stray + text : text);
         }
-        EXPECT_EQ("】" + results[0], results[1]) << cross << " " << text << " " << seed;
+        EXPECT_EQ(stray + results[0], results[1]) << cross << " " << text << " " << seed;
       }
     }
   }
+}
+
+TEST(ExpandReferencesTest, BracketsAroundReplacedReferencesFormNewReferences) {
+  Composer comp;
+  comp.library.Add(TextElement("甲", "乙"));
+  comp.library.Add(TextElement("乙", "丙"));
+  comp.library.Add(TextElement("前", "【"));
+  EXPECT_EQ(comp.Expand("【】【甲】\r\n【【甲】\r\n】"), "【】乙\r\n【乙\r\n】");
+  EXPECT_EQ(comp.Expand("【x【甲】y】"), "【x乙y】");  // no element "x乙y": stays
+  EXPECT_EQ(comp.Expand("【前】乙】"), "丙");       // a value's bracket joins the text's
 }
 
 TEST(ExpandReferencesTest, RepeatJoinsNonEmptyDraws) {
