@@ -163,8 +163,9 @@ std::string ValueFor(CompositionRun& run, LoadedElement& element, bool each) {
 
 enum class PassOutcome { Done, Again, Halted };
 
-// Exact item-by-item processing, for passes where values bring brackets of their own: every
-// item replaces the occurrences of its reference in the whole current text.
+// Item-by-item processing on the text itself, for passes where brackets outside references
+// may join with values into new references: every item replaces the occurrences of its
+// reference in the whole current text.
 class ExactPass {
  public:
   ExactPass(CompositionRun& run, std::string& text) : m_run(run), m_text(text) {}

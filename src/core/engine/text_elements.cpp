@@ -15,6 +15,7 @@ namespace proseloom {
 namespace {
 
 constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
+constexpr std::string_view kReferenceOpen = "\xE3\x80\x90";  // 【
 
 bool IsBreakByte(char c) { return c == '\r' || c == '\n'; }
 
@@ -285,7 +286,8 @@ std::string DrawBlock(CompositionRun& run, LoadedElement& element) {
       return DrawFromFile(run, element, element.pathSources[at], block).value_or(std::string{});
     }
   }
-  if (run.crossElementSame || !symbolSplit) return block;
+  // A block without a reference has nothing to expand.
+  if (run.crossElementSame || !symbolSplit || block.find(kReferenceOpen) == std::string::npos) return block;
   std::string copy = block;
   run.expansionStack.push_back(element.name);
   ExpandReferences(run, copy);
