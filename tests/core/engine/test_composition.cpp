@@ -144,6 +144,25 @@ TEST(ExpandReferencesTest, BracketsAroundReplacedReferencesFormNewReferences) {
   EXPECT_EQ(comp.Expand("【前】乙】"), "丙");       // a value's bracket joins the text's
 }
 
+TEST(ExpandReferencesTest, StopBetweenReplacementsLeavesTheRest) {
+  Composer comp;
+  comp.library.Add(NumberingElement("N", 1));
+  int steps = 0;
+  comp.run.onStep = [&] {
+    if (++steps == 2) comp.run.stopRequested = true;
+  };
+  std::string text = "【N】【N】【N】";
+  testing::PrepareRun(comp.run, comp.library, comp.rng);
+  EXPECT_FALSE(ExpandReferences(comp.run, text));
+  EXPECT_EQ(text, "12【N】");
+}
+
+TEST(ExpandReferencesTest, ForeignTypeCodeYieldsEmptyText) {
+  Composer comp;
+  comp.library.Add({"怪", "内容", 9, ""});
+  EXPECT_EQ(comp.Expand("a【怪】b【怪】"), "ab");
+}
+
 TEST(ExpandReferencesTest, RepeatJoinsNonEmptyDraws) {
   Composer comp;
   TextParams p = SequentialText();
