@@ -116,20 +116,20 @@ std::string ApplyTitle(const ParsedArgs& args, TitleSettings& t) {
 
 }  // namespace
 
-std::vector<OptionSpec> GenerationOptionSpecs() {
-    std::vector<OptionSpec> specs;
+std::vector<OptionRule> GenerationOptionRules() {
+    std::vector<OptionRule> rules;
     for (const char* name : {"template", "elements", "count", "out", "mode", "encoding", "ext",
                              "duplicates", "folders", "counter", "counter-start", "title-source",
                              "min-sentence", "when-long", "insert-pattern", "insert-count",
                              "left-words", "right-words", "seed"})
-        specs.push_back({name, true});
+        rules.push_back({name, true});
     for (const char* name : {"random-length", "max-length", "insert-words"})
-        specs.push_back({name, true, true});
+        rules.push_back({name, true, true});
     for (const char* name : {"remove-title", "strip-symbols", "clear-title", "insert-into-article",
                              "avoid-tags", "side-words", "either-side", "cross-element-same",
                              "stop-on-exhaustion", "only-sleeping"})
-        specs.push_back({name, false});
-    return specs;
+        rules.push_back({name, false});
+    return rules;
 }
 
 std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::string& readError) {

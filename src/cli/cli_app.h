@@ -13,7 +13,7 @@ namespace proseloom {
 struct CliCommand {
     const char* name;
     const char* help;  // shown by --help
-    std::vector<OptionSpec> options;
+    std::vector<OptionRule> options;
     // Usage check before the data folder is opened: empty when the words are fine.
     std::string (*check)(const ParsedArgs& args);
     int (*run)(DataContext& data, const ParsedArgs& args, CliStreams& io);

@@ -4,14 +4,14 @@ namespace proseloom {
 
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& spec : specs)
-        if (spec.name == name) return &spec;
+const OptionRule* FindRule(const std::vector<OptionRule>& rules, const std::string& name) {
+    for (const OptionRule& rule : rules)
+        if (rule.name == name) return &rule;
     return nullptr;
 }
 
 // Handles one "--..." word; returns how many extra words it used.
-size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionSpec>& specs,
+size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionRule>& rules,
                   const std::vector<std::string>& args, size_t at) {
     std::string name = args[at].substr(2);
     std::optional<std::string> inlineValue;
@@ -23,8 +23,8 @@ size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionSpec>& specs,
         parsed.help = true;
         return 0;
     }
-    if (const OptionSpec* spec = FindSpec(specs, name)) {
-        if (!spec->takesValue) {
+    if (const OptionRule* rule = FindRule(rules, name)) {
+        if (!rule->takesValue) {
             if (inlineValue) parsed.error = "选项 --" + name + " 不带值";
             parsed.switches[name] = true;
             return 0;
@@ -41,8 +41,8 @@ size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionSpec>& specs,
         return 1;
     }
     if (name.rfind("no-", 0) == 0 && !inlineValue) {
-        const OptionSpec* spec = FindSpec(specs, name.substr(3));
-        if (spec && (!spec->takesValue || spec->negatable)) {
+        const OptionRule* rule = FindRule(rules, name.substr(3));
+        if (rule && (!rule->takesValue || rule->negatable)) {
             parsed.switches[name.substr(3)] = false;
             return 0;
         }
@@ -65,7 +65,7 @@ std::optional<bool> ParsedArgs::Switch(const std::string& name) const {
     return it->second;
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionRule>& rules) {
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
@@ -77,7 +77,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
         } else if (word == "-h") {
             parsed.help = true;
         } else if (word.rfind("--", 0) == 0) {
-            i += TakeOption(parsed, specs, args, i);
+            i += TakeOption(parsed, rules, args, i);
         } else {
             parsed.error = "未知选项：" + word;
         }

@@ -9,7 +9,7 @@ namespace proseloom {
 
 // One option a command accepts. Options with a value take the next word (or "--name=value");
 // switches are "--name" (true) and "--no-name" (false).
-struct OptionSpec {
+struct OptionRule {
     std::string name;  // without the leading "--"
     bool takesValue = false;
     bool negatable = false;  // a value option that also has a "--no-name" switch form
@@ -31,6 +31,6 @@ struct ParsedArgs {
 
 // Cuts args (without the program and command words) by the options of one command.
 // "--" ends the options; unknown options and missing values set error.
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionRule>& rules);
 
 }  // namespace proseloom

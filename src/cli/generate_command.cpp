@@ -163,22 +163,22 @@ int RunPreview(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     return kExitDone;
 }
 
-std::vector<OptionSpec> PreviewSpecs() {
-    std::vector<OptionSpec> specs = GenerationOptionSpecs();
-    specs.push_back({"json", false});
-    return specs;
+std::vector<OptionRule> PreviewOptionRules() {
+    std::vector<OptionRule> rules = GenerationOptionRules();
+    rules.push_back({"json", false});
+    return rules;
 }
 
 }  // namespace
 
 const CliCommand& GenerateCommand() {
-    static const CliCommand command{"generate", kGenerateHelp, GenerationOptionSpecs(), &Check,
+    static const CliCommand command{"generate", kGenerateHelp, GenerationOptionRules(), &Check,
                                     &RunGenerate};
     return command;
 }
 
 const CliCommand& PreviewCommand() {
-    static const CliCommand command{"preview", kPreviewHelp, PreviewSpecs(), &Check, &RunPreview};
+    static const CliCommand command{"preview", kPreviewHelp, PreviewOptionRules(), &Check, &RunPreview};
     return command;
 }
 

@@ -24,7 +24,7 @@ RunChoices ReadSavedChoices(SettingsFile& settings);
 // Word-list files are read here; an unreadable one gives "无法读取文件：PATH" in readError.
 std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::string& readError);
 
-// The option specs of generate and preview (selection, output, title and option flags).
-std::vector<OptionSpec> GenerationOptionSpecs();
+// The option rules of generate and preview (selection, output, title and option flags).
+std::vector<OptionRule> GenerationOptionRules();
 
 }  // namespace proseloom

@@ -4,14 +4,14 @@ namespace proseloom {
 
 namespace {
 
-struct KeySpec {
+struct SavedKeyRule {
     LibraryKind tree;
     const char* key;
     bool isList;
     const char* defaultText;
 };
 
-const KeySpec kKeys[] = {
+const SavedKeyRule kKeys[] = {
     {LibraryKind::Template, "模板选中项", false, "1"},
     {LibraryKind::Template, "模板展开组", true, "1"},
     {LibraryKind::Element, "元素选中项", false, "1"},
@@ -30,11 +30,11 @@ int IndexOf(const LibraryTree& tree, TreeItemKind kind, const std::string& libra
 void SavedTreeState::Capture(DataContext& data) {
     m_keys.clear();
     LibraryTree trees[] = {data.LoadTree(LibraryKind::Template), data.LoadTree(LibraryKind::Element)};
-    for (const KeySpec& spec : kKeys) {
-        const LibraryTree& tree = trees[spec.tree == LibraryKind::Template ? 0 : 1];
+    for (const SavedKeyRule& rule : kKeys) {
+        const LibraryTree& tree = trees[rule.tree == LibraryKind::Template ? 0 : 1];
         data.Settings().SetSection(kCorePanelSection);
-        SavedKey saved{spec.tree, spec.key, spec.isList,
-                       data.Settings().ReadTextKey(spec.key, spec.defaultText), {}};
+        SavedKey saved{rule.tree, rule.key, rule.isList,
+                       data.Settings().ReadTextKey(rule.key, rule.defaultText), {}};
         for (int index : ParseItemIndices(saved.oldText)) {
             ItemRef ref;
             ref.oldIndex = index;

@@ -6,20 +6,20 @@
 namespace proseloom {
 namespace {
 
-const std::vector<OptionSpec> kSpecs = {
+const std::vector<OptionRule> kRules = {
     {"count", true}, {"max-length", true, true}, {"strip-symbols", false}};
 
 TEST(CliArgsTest, CutsWordsOptionsAndSwitches) {
     ParsedArgs parsed = ParseArgs({"list", "--count", "5", "--strip-symbols", "x", "--",
                                    "--count"},
-                                  kSpecs);
+                                  kRules);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.positionals, (std::vector<std::string>{"list", "x", "--count"}));
     EXPECT_EQ(parsed.Value("count"), "5");
     EXPECT_EQ(parsed.Switch("strip-symbols"), true);
     EXPECT_FALSE(parsed.help);
 
-    parsed = ParseArgs({"--count=7", "--no-strip-symbols", "--no-max-length", "-h"}, kSpecs);
+    parsed = ParseArgs({"--count=7", "--no-strip-symbols", "--no-max-length", "-h"}, kRules);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.Value("count"), "7");
     EXPECT_EQ(parsed.Switch("strip-symbols"), false);
@@ -36,7 +36,7 @@ TEST(CliArgsTest, ReportsUsageErrors) {
         {{"--strip-symbols=1"}, "选项 --strip-symbols 不带值"},
         {{"-x"}, "未知选项：-x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseArgs(c.args, kSpecs).error, c.error);
+    for (const Case& c : cases) EXPECT_EQ(ParseArgs(c.args, kRules).error, c.error);
 }
 
 TEST(JsonTextTest, EscapesQuotesBackslashesAndControls) {

@@ -106,7 +106,7 @@ TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
                                  "--random-length", "5-8", "--no-max-length", "--when-long", "skip",
                                  "--folders", "3", "--counter", "letters", "--insert-count", "1-1",
                                  "--stop-on-exhaustion"},
-                                GenerationOptionSpecs());
+                                GenerationOptionRules());
     ASSERT_EQ(args.error, "");
     std::string readError;
     EXPECT_EQ(ApplyChoiceFlags(args, c, readError), "");
