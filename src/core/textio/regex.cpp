@@ -104,6 +104,7 @@ RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text,
                           std::size_t start, int limit) {
   RegexMatchSet set;
   if (pattern == nullptr || start > text.size()) return set;
+  if (text.data() == nullptr) text = std::string_view("", 0);  // the engine wants a real pointer
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(pattern->code, nullptr);
   CodePointCounter counter(text);
   std::size_t offset = start;

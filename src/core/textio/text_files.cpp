@@ -90,7 +90,7 @@ bool WriteEncodedFile(const std::string& path, std::string_view bom, std::string
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   auto put = [file](std::string_view piece) {
-    return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
   };
   const bool wrote = put(bom) && EmitEncoded(text, charset, put);
   const bool closed = std::fclose(file) == 0;
@@ -157,7 +157,7 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool wrote = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
   return wrote && closed;
 }

@@ -8,10 +8,6 @@
 
 namespace proseloom {
 
-// Stand-ins for an empty head or tail marker: the start and the end of the text.
-inline constexpr std::string_view kEmptyHeadMarker = "#澄岫头#";
-inline constexpr std::string_view kEmptyTailMarker = "#澄岫尾#";
-
 // Every "''" becomes a double quote (built-in marker and pattern texts).
 std::string QuoteMarkers(std::string_view text);
 

@@ -64,6 +64,13 @@ TEST(ScriptRegex, OptionsChangeTheMatches) {
   EXPECT_EQ(re.Execute("a\r\nA\ra\nb"), 3);
 }
 
+TEST(ScriptRegex, EmptySubjects) {
+  ScriptRegex re;
+  ASSERT_TRUE(re.Create("^$"));
+  EXPECT_EQ(re.Execute(std::string_view()), 1);
+  EXPECT_EQ(re.Replace(std::string_view(), "x"), "x");
+}
+
 TEST(ScriptRegex, PatternThatDoesNotCompileChangesNothing) {
   ScriptRegex re;
   EXPECT_FALSE(re.Create("(abc"));

@@ -168,7 +168,8 @@ TEST(WriteText, FailedWriteReportsFalse) {
   TempFolder dir;
   EXPECT_FALSE(WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8).ok);
   EXPECT_FALSE(WriteText(dir.Path(), "中", E::Gbk).ok);
-  EXPECT_TRUE(WriteText(dir.File("empty.txt"), "", E::Utf8).ok);
+  EXPECT_TRUE(WriteText(dir.File("empty.txt"), std::string_view(), E::Utf8).ok);
+  EXPECT_TRUE(WriteFileBytes(dir.File("empty2.txt"), std::string_view()));
   EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
 }
 
