@@ -101,7 +101,8 @@ bool IsUtf8Charset(const char* charset) {
   return lower == "utf-8" || lower == "utf8";
 }
 
-bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink) {
+bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink,
+                  std::size_t* consumed) {
   ConverterPtr conv = OpenConverter(charset);
   if (!conv) return false;
   // Small inputs get small buffers: this runs for every short field and key too.
@@ -119,6 +120,7 @@ bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& 
     if (!more && U_FAILURE(err)) return false;
     auto count = static_cast<int32_t>(target - units.data());
     carried = (more && count > 0 && IsLeadSurrogate(units[count - 1])) ? 1 : 0;
+    if (consumed != nullptr) *consumed = static_cast<std::size_t>(source - bytes.data());
     if (!EmitUtf8(units.data(), count - static_cast<int32_t>(carried), scratch, sink)) return false;
     if (!more) return true;
     if (carried != 0) units[0] = units[count - 1];

@@ -12,8 +12,10 @@ namespace proseloom {
 using ChunkSink = std::function<bool(std::string_view piece)>;
 
 // Decodes `bytes` in `charset` and hands out UTF-8; undecodable input becomes U+FFFD.
+// `consumed`, when given, holds the source bytes read so far whenever the sink is called.
 // False for an unknown charset or when the sink stopped.
-bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink);
+bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink,
+                  std::size_t* consumed = nullptr);
 
 // Encodes UTF-8 `text` in `charset` (invalid UTF-8 counts as U+FFFD; characters the charset
 // lacks get its substitute). False for an unknown charset or when the sink stopped.

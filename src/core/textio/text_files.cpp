@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/textio/charset_conversion.h"
@@ -68,15 +69,81 @@ std::string_view BomOf(TextEncoding encoding) {
   }
 }
 
+// Reads a whole regular file. With `room` the bytes start at `offset`, half the file size
+// into the buffer, so that the text can be decoded into the same memory (see DecodeInPlace).
+std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
+                                            std::size_t& offset) {
+  // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  // Only regular files: a folder fails to read, a FIFO or device could block or never end.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  offset = room ? size / 2 + 64 : 0;
+  std::string bytes;
+  ReserveLarge(bytes, offset + size);
+  bytes.resize(offset + size);
+  std::size_t have = offset;
+  std::array<char, 65536> chunk{};
+  for (;;) {
+    // Into the buffer while it has room, then through a chunk: the file may have grown.
+    const bool direct = have < bytes.size();
+    const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
+                               : read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close(fd);
+      if (got < 0) return std::nullopt;
+      bytes.resize(have);
+      return bytes;
+    }
+    if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    have += static_cast<std::size_t>(got);
+  }
+}
+
+// Decodes owned[from, end) into the front of the same buffer, never overwriting bytes the
+// decoder has not read yet; output that would, goes to a side buffer. Saves a second buffer
+// the size of a large file. `owned` is consumed.
+std::string DecodeInPlace(std::string& owned, std::size_t from, const char* charset) {
+  std::size_t write = 0;
+  std::size_t consumed = 0;
+  std::string spill;
+  const std::string_view payload(owned.data() + from, owned.size() - from);
+  const auto sink = [&](std::string_view piece) {
+    if (spill.empty() && write + piece.size() <= from + consumed) {
+      std::memcpy(owned.data() + write, piece.data(), piece.size());
+      write += piece.size();
+    } else {
+      spill.append(piece);
+    }
+    return true;
+  };
+  if (!DecodeToUtf8(payload, charset, sink, &consumed)) return {};
+  owned.resize(write);
+  owned.append(spill);
+  return std::move(owned);
+}
+
 // Valid UTF-8 from a buffer we own is moved rather than copied.
+// A payload in a buffer we own, with room in front of it, is decoded in place.
 std::string PayloadText(std::string& owned, std::string_view src, std::size_t start,
                         const char* charset) {
   const std::string_view payload = src.substr(start);
-  if (IsUtf8Charset(charset) && src.data() == owned.data() && IsValidUtf8(payload)) {
-    owned.erase(0, start);
+  const bool inOwned = !owned.empty() && src.data() >= owned.data() &&
+                       src.data() + src.size() == owned.data() + owned.size();
+  if (!inOwned || payload.empty()) return DecodedText(payload, charset);
+  const auto from = static_cast<std::size_t>(payload.data() - owned.data());
+  if (IsUtf8Charset(charset) && IsValidUtf8(payload)) {
+    owned.erase(0, from);
     return std::move(owned);
   }
-  return DecodedText(payload, charset);
+  if (from < payload.size() / 2) return DecodedText(payload, charset);
+  return DecodeInPlace(owned, from, charset);
 }
 
 bool EmitEncoded(std::string_view text, const char* charset, const ChunkSink& sink) {
@@ -122,35 +189,8 @@ std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB
 std::string Gb18030ToUtf8(std::string_view bytes) { return DecodedText(bytes, "GB18030"); }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  // Only regular files: a folder fails to read, a FIFO or device could block or never end.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  ReserveLarge(bytes, static_cast<std::size_t>(info.st_size));
-  bytes.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t have = 0;
-  std::array<char, 65536> chunk{};
-  for (;;) {
-    // Into the buffer while it has room, then through a chunk: the file may have grown.
-    const bool direct = have < bytes.size();
-    const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
-                               : read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      close(fd);
-      if (got < 0) return std::nullopt;
-      bytes.resize(have);
-      return bytes;
-    }
-    if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    have += static_cast<std::size_t>(got);
-  }
+  std::size_t offset = 0;
+  return ReadFileWithRoom(path, false, offset);
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
@@ -244,13 +284,14 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
   std::string owned;
   std::string_view src;
   if (!path.empty()) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
+    std::size_t offset = 0;
+    std::optional<std::string> bytes = ReadFileWithRoom(path, true, offset);
     if (!bytes) {
       result.opened = false;
       return result;
     }
     owned = std::move(*bytes);
-    src = owned;
+    src = std::string_view(owned).substr(offset);
   } else if (!sourceBytes.empty()) {
     src = sourceBytes;
   } else {
@@ -275,7 +316,7 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
       return result;
     }
   }
-  result.text = Gb18030ToUtf8(src);
+  result.text = PayloadText(owned, src, 0, "GB18030");
   result.used = TextEncoding::Gbk;
   return result;
 }

@@ -54,6 +54,15 @@ TEST_P(ReadBytesTest, DecodesAndReportsEncoding) {
   EXPECT_EQ(r.used, c.used);
 }
 
+TEST_P(ReadBytesTest, FilesReadLikeBuffers) {
+  const ReadCase& c = GetParam();
+  TempFolder dir;
+  ASSERT_TRUE(WriteFileBytes(dir.File("case"), c.bytes));
+  const ReadTextResult r = ReadTextFile(dir.File("case"), c.requested);
+  EXPECT_EQ(r.text, c.text);
+  EXPECT_EQ(r.used, c.used);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBytesTest,
     testing::Values(
@@ -171,6 +180,25 @@ TEST(WriteText, FailedWriteReportsFalse) {
   EXPECT_TRUE(WriteText(dir.File("empty.txt"), std::string_view(), E::Utf8).ok);
   EXPECT_TRUE(WriteFileBytes(dir.File("empty2.txt"), std::string_view()));
   EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
+}
+
+TEST(ReadText, LargeFilesDecodeInTheirOwnBuffer) {
+  // Big enough for many decoder rounds; invalid bytes make the text outgrow the room in
+  // front of the file's bytes, which must not lose or reorder anything.
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "中文a😀\r\n";
+  std::string noisy = Utf8ToGb18030(text);
+  noisy += std::string(200000, '\xFF');
+  noisy += Utf8ToGb18030(text);
+  TempFolder dir;
+  for (E e : {E::Gbk, E::Utf16Be}) {
+    const std::string bytes = e == E::Gbk ? noisy : WriteText({}, text, e).bytes;
+    ASSERT_TRUE(WriteFileBytes(dir.File("big"), bytes));
+    const ReadTextResult r = ReadTextFile(dir.File("big"));
+    EXPECT_EQ(r.used, e);
+    EXPECT_EQ(r.text, ReadTextBytes(bytes).text);
+  }
+  EXPECT_EQ(ReadTextBytes(noisy).text.size(), 2 * text.size() + 3 * 200000);
 }
 
 TEST(WriteText, LargeTextsCrossConversionChunks) {
