@@ -179,9 +179,16 @@ const char* CharsetNameOf(TextEncoding encoding) {
 
 std::string ConvertCharset(std::string_view bytes, const char* from, const char* to) {
   if (from == nullptr || to == nullptr) return {};
-  if (IsUtf8Charset(from)) return EncodedBytes(bytes, to);
   if (IsUtf8Charset(to)) return DecodedText(bytes, from);
-  return ConvertedBytes(bytes, from, to);
+  std::string out = IsUtf8Charset(from) ? EncodedBytes(bytes, to) : ConvertedBytes(bytes, from, to);
+  // Encoders without a byte order in their name put a mark in front; callers want none.
+  const std::string name = AsciiLowerCopy(to);
+  const std::size_t mark = (name == "utf-16" || name == "utf16") ? 2 : (name == "utf-32" || name == "utf32") ? 4 : 0;
+  static constexpr std::string_view kMarks[] = {"\xFE\xFF", "\xFF\xFE", {"\0\0\xFE\xFF", 4}, {"\xFF\xFE\0\0", 4}};
+  for (std::string_view m : kMarks) {
+    if (m.size() == mark && StartsWith(out, m)) return out.erase(0, mark);
+  }
+  return out;
 }
 
 std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB18030"); }

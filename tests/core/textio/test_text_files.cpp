@@ -213,6 +213,10 @@ TEST(WriteText, LargeTextsCrossConversionChunks) {
 
 TEST(ConvertCharset, ConvertsWithoutMarksAndRefusesUnknownNames) {
   EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16LE"), "\x2D\x4E");
+  // byte order of the machine, but no mark
+  EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16").size(), 2u);
+  EXPECT_EQ(ConvertCharset("\xA4\xA4", "BIG5", "utf-32").size(), 4u);
+  EXPECT_EQ(ConvertCharset(kZhongWenBig5, "BIG5", "GB18030"), kZhongWenGbk);
   EXPECT_EQ(ConvertCharset(kZhongWenGbk, "GB18030", "UTF-8"), "中文");
   EXPECT_EQ(ConvertCharset("中", "UTF-8", "no-such-charset"), "");
   EXPECT_EQ(Utf8ToGb18030("中文"), kZhongWenGbk);
