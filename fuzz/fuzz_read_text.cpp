@@ -7,13 +7,13 @@
 #include "core/textio/text_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  // The first byte picks the requested code (7 stands for an unknown one).
-  const auto requested = static_cast<proseloom::TextEncoding>(data[0] % 8);
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const proseloom::ReadTextResult result = proseloom::ReadTextBytes(bytes, requested);
-  const proseloom::WriteTextResult written = proseloom::WriteText({}, result.text, result.used);
-  if (written.ok) __builtin_trap();  // nothing may be written without a path
-  proseloom::SniffMetaCharset(bytes);
-  return 0;
+    if (size == 0) return 0;
+    // The first byte picks the requested code (7 stands for an unknown one).
+    const auto requested = static_cast<proseloom::TextEncoding>(data[0] % 8);
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const proseloom::ReadTextResult result = proseloom::ReadTextBytes(bytes, requested);
+    const proseloom::WriteTextResult written = proseloom::WriteText({}, result.text, result.used);
+    if (written.ok) __builtin_trap();  // nothing may be written without a path
+    proseloom::SniffMetaCharset(bytes);
+    return 0;
 }

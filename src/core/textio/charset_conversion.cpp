@@ -18,171 +18,176 @@ constexpr std::size_t kChunkChars = 64 * 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
 struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
+    void operator()(UConverter* c) const { ucnv_close(c); }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 ConverterPtr OpenConverter(const char* name) {
-  UErrorCode err = U_ZERO_ERROR;
-  ConverterPtr c(ucnv_open(name, &err));
-  if (U_FAILURE(err)) return nullptr;
-  return c;
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr c(ucnv_open(name, &err));
+    if (U_FAILURE(err)) return nullptr;
+    return c;
 }
 
 bool IsLeadSurrogate(UChar c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // UTF-16 units to UTF-8 for the sink; lone surrogates become U+FFFD.
 bool EmitUtf8(const UChar* units, int32_t count, std::string& scratch, const ChunkSink& sink) {
-  if (count == 0) return true;
-  scratch.resize(static_cast<std::size_t>(count) * 3);
-  int32_t written = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strToUTF8WithSub(scratch.data(), static_cast<int32_t>(scratch.size()), &written, units, count,
-                     0xFFFD, nullptr, &err);
-  if (U_FAILURE(err)) return false;
-  return sink(std::string_view(scratch.data(), static_cast<std::size_t>(written)));
+    if (count == 0) return true;
+    scratch.resize(static_cast<std::size_t>(count) * 3);
+    int32_t written = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(scratch.data(), static_cast<int32_t>(scratch.size()), &written, units, count,
+                       0xFFFD, nullptr, &err);
+    if (U_FAILURE(err)) return false;
+    return sink(std::string_view(scratch.data(), static_cast<std::size_t>(written)));
 }
 
 // Where to cut `text` at most `limit` bytes from `start` without splitting a character.
 std::size_t ChunkEnd(std::string_view text, std::size_t start, std::size_t limit) {
-  std::size_t end = std::min(text.size(), start + limit);
-  if (end == text.size()) return end;
-  std::size_t back = end;
-  while (back > start && end - back < 4 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
-  return back > start ? back : end;
+    std::size_t end = std::min(text.size(), start + limit);
+    if (end == text.size()) return end;
+    std::size_t back = end;
+    while (back > start && end - back < 4 &&
+           (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80)
+        --back;
+    return back > start ? back : end;
 }
 
 constexpr std::size_t kPivotChars = 32 * 1024;
 
 // Converts the whole buffer through a UTF-16 pivot; undecodable input is substituted.
 bool ConvertWith(UConverter* from, UConverter* to, std::string_view bytes, std::string& out) {
-  out.resize(bytes.size() + bytes.size() / 2 + 16);
-  std::vector<UChar> pivot(kPivotChars);
-  UChar* pivotSource = pivot.data();
-  UChar* pivotTarget = pivot.data();
-  const char* source = bytes.data();
-  const char* sourceLimit = bytes.data() + bytes.size();
-  std::size_t written = 0;
-  bool reset = true;
-  for (;;) {
-    UErrorCode err = U_ZERO_ERROR;
-    char* target = out.data() + written;
-    ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, sourceLimit,
-                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset,
-                   true, &err);
-    reset = false;
-    written = static_cast<std::size_t>(target - out.data());
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(out.size() * 2);
-      continue;
+    out.resize(bytes.size() + bytes.size() / 2 + 16);
+    std::vector<UChar> pivot(kPivotChars);
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    const char* source = bytes.data();
+    const char* sourceLimit = bytes.data() + bytes.size();
+    std::size_t written = 0;
+    bool reset = true;
+    for (;;) {
+        UErrorCode err = U_ZERO_ERROR;
+        char* target = out.data() + written;
+        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, sourceLimit,
+                       pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset,
+                       true, &err);
+        reset = false;
+        written = static_cast<std::size_t>(target - out.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(written);
+        return U_SUCCESS(err);
     }
-    out.resize(written);
-    return U_SUCCESS(err);
-  }
 }
 
 }  // namespace
 
 void ReserveLarge(std::string& buffer, std::size_t bytes) {
-  buffer.reserve(bytes);
+    buffer.reserve(bytes);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-  if (buffer.capacity() < 2 * kHugePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
-  // Only a hint: where it is refused, ordinary pages serve.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    if (buffer.capacity() < 2 * kHugePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
+    // Only a hint: where it is refused, ordinary pages serve.
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
 
 bool IsUtf8Charset(const char* charset) {
-  std::string lower = AsciiLowerCopy(charset == nullptr ? "" : charset);
-  return lower == "utf-8" || lower == "utf8";
+    std::string lower = AsciiLowerCopy(charset == nullptr ? "" : charset);
+    return lower == "utf-8" || lower == "utf8";
 }
 
 bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& sink,
                   std::size_t* consumed) {
-  ConverterPtr conv = OpenConverter(charset);
-  if (!conv) return false;
-  // Small inputs get small buffers: this runs for every short field and key too.
-  std::vector<UChar> units(std::min(kChunkChars, bytes.size() + 2) + 1);
-  std::string scratch;
-  const char* source = bytes.data();
-  const char* sourceLimit = bytes.data() + bytes.size();
-  std::size_t carried = 0;  // a lead surrogate kept for the next round
-  for (;;) {
-    UChar* target = units.data() + carried;
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_toUnicode(conv.get(), &target, units.data() + units.size(), &source, sourceLimit,
-                   nullptr, true, &err);
-    const bool more = err == U_BUFFER_OVERFLOW_ERROR;
-    if (!more && U_FAILURE(err)) return false;
-    auto count = static_cast<int32_t>(target - units.data());
-    carried = (more && count > 0 && IsLeadSurrogate(units[count - 1])) ? 1 : 0;
-    if (consumed != nullptr) *consumed = static_cast<std::size_t>(source - bytes.data());
-    if (!EmitUtf8(units.data(), count - static_cast<int32_t>(carried), scratch, sink)) return false;
-    if (!more) return true;
-    if (carried != 0) units[0] = units[count - 1];
-  }
+    ConverterPtr conv = OpenConverter(charset);
+    if (!conv) return false;
+    // Small inputs get small buffers: this runs for every short field and key too.
+    std::vector<UChar> units(std::min(kChunkChars, bytes.size() + 2) + 1);
+    std::string scratch;
+    const char* source = bytes.data();
+    const char* sourceLimit = bytes.data() + bytes.size();
+    std::size_t carried = 0;  // a lead surrogate kept for the next round
+    for (;;) {
+        UChar* target = units.data() + carried;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(conv.get(), &target, units.data() + units.size(), &source, sourceLimit,
+                       nullptr, true, &err);
+        const bool more = err == U_BUFFER_OVERFLOW_ERROR;
+        if (!more && U_FAILURE(err)) return false;
+        auto count = static_cast<int32_t>(target - units.data());
+        carried = (more && count > 0 && IsLeadSurrogate(units[count - 1])) ? 1 : 0;
+        if (consumed != nullptr) *consumed = static_cast<std::size_t>(source - bytes.data());
+        if (!EmitUtf8(units.data(), count - static_cast<int32_t>(carried), scratch, sink))
+            return false;
+        if (!more) return true;
+        if (carried != 0) units[0] = units[count - 1];
+    }
 }
 
 bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink& sink) {
-  ConverterPtr conv = OpenConverter(charset);
-  if (!conv) return false;
-  std::vector<UChar> units(std::min(kChunkBytes, text.size()) + 4);
-  std::string out(units.size() * 4, '\0');
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = ChunkEnd(text, start, kChunkBytes);
-    int32_t count = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &count,
-                         text.data() + start, static_cast<int32_t>(end - start), 0xFFFD, nullptr, &err);
-    if (U_FAILURE(err)) return false;
-    start = end;
-    const UChar* source = units.data();
-    for (;;) {
-      char* target = out.data();
-      err = U_ZERO_ERROR;
-      ucnv_fromUnicode(conv.get(), &target, out.data() + out.size(), &source, units.data() + count,
-                       nullptr, start >= text.size(), &err);
-      if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
-      if (!sink(std::string_view(out.data(), static_cast<std::size_t>(target - out.data())))) return false;
-      if (err != U_BUFFER_OVERFLOW_ERROR) break;
+    ConverterPtr conv = OpenConverter(charset);
+    if (!conv) return false;
+    std::vector<UChar> units(std::min(kChunkBytes, text.size()) + 4);
+    std::string out(units.size() * 4, '\0');
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ChunkEnd(text, start, kChunkBytes);
+        int32_t count = 0;
+        UErrorCode err = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &count,
+                             text.data() + start, static_cast<int32_t>(end - start), 0xFFFD,
+                             nullptr, &err);
+        if (U_FAILURE(err)) return false;
+        start = end;
+        const UChar* source = units.data();
+        for (;;) {
+            char* target = out.data();
+            err = U_ZERO_ERROR;
+            ucnv_fromUnicode(conv.get(), &target, out.data() + out.size(), &source,
+                             units.data() + count, nullptr, start >= text.size(), &err);
+            if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
+            if (!sink(std::string_view(out.data(), static_cast<std::size_t>(target - out.data()))))
+                return false;
+            if (err != U_BUFFER_OVERFLOW_ERROR) break;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 std::string ConvertedBytes(std::string_view bytes, const char* from, const char* to) {
-  ConverterPtr source = OpenConverter(from);
-  ConverterPtr target = OpenConverter(to);
-  if (!source || !target) return {};
-  std::string out;
-  if (!ConvertWith(source.get(), target.get(), bytes, out)) return {};
-  return out;
+    ConverterPtr source = OpenConverter(from);
+    ConverterPtr target = OpenConverter(to);
+    if (!source || !target) return {};
+    std::string out;
+    if (!ConvertWith(source.get(), target.get(), bytes, out)) return {};
+    return out;
 }
 
 std::string DecodedText(std::string_view bytes, const char* charset) {
-  if (IsUtf8Charset(charset) && IsValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  ReserveLarge(out, bytes.size() + bytes.size() / 2 + 16);  // address space only until written
-  const bool ok = DecodeToUtf8(bytes, charset, [&](std::string_view piece) {
-    out.append(piece);
-    return true;
-  });
-  return ok ? out : std::string();
+    if (IsUtf8Charset(charset) && IsValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    ReserveLarge(out, bytes.size() + bytes.size() / 2 + 16);  // address space only until written
+    const bool ok = DecodeToUtf8(bytes, charset, [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+    return ok ? out : std::string();
 }
 
 std::string EncodedBytes(std::string_view text, const char* charset) {
-  if (IsUtf8Charset(charset) && IsValidUtf8(text)) return std::string(text);
-  std::string out;
-  ReserveLarge(out, text.size() * 2 + 16);
-  const bool ok = EncodeFromUtf8(text, charset, [&](std::string_view piece) {
-    out.append(piece);
-    return true;
-  });
-  return ok ? out : std::string();
+    if (IsUtf8Charset(charset) && IsValidUtf8(text)) return std::string(text);
+    std::string out;
+    ReserveLarge(out, text.size() * 2 + 16);
+    const bool ok = EncodeFromUtf8(text, charset, [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+    return ok ? out : std::string();
 }
 
 }  // namespace proseloom

@@ -6,8 +6,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kProgressStep = 64 * 1024;
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
+    return bytes.substr(0, prefix.size()) == prefix;
 }
 
 constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
@@ -30,165 +30,188 @@ constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
 constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
 
 struct Decision {
-  TextEncoding code = TextEncoding::Auto;
-  std::size_t payloadStart = 0;
+    TextEncoding code = TextEncoding::Auto;
+    std::size_t payloadStart = 0;
 };
 
 Decision DetectEncoding(std::string_view src) {
-  if (StartsWith(src, kBomUtf8)) return {TextEncoding::Utf8, 3};
-  if (StartsWith(src, kBomUtf16Le)) return {TextEncoding::Utf16Le, 2};
-  if (StartsWith(src, kBomUtf16Be)) return {TextEncoding::Utf16Be, 2};
-  switch (SniffMetaCharset(src)) {
-    case 1: return {TextEncoding::Utf8, 0};
-    case 2: return {TextEncoding::Big5, 0};
-    case 3: return {TextEncoding::Big5Hkscs, 0};
-    default: return {TextEncoding::Auto, 0};
-  }
+    if (StartsWith(src, kBomUtf8)) return {TextEncoding::Utf8, 3};
+    if (StartsWith(src, kBomUtf16Le)) return {TextEncoding::Utf16Le, 2};
+    if (StartsWith(src, kBomUtf16Be)) return {TextEncoding::Utf16Be, 2};
+    switch (SniffMetaCharset(src)) {
+        case 1:
+            return {TextEncoding::Utf8, 0};
+        case 2:
+            return {TextEncoding::Big5, 0};
+        case 3:
+            return {TextEncoding::Big5Hkscs, 0};
+        default:
+            return {TextEncoding::Auto, 0};
+    }
 }
 
 Decision DecideEncoding(std::string_view src, TextEncoding requested) {
-  switch (requested) {
-    case TextEncoding::Auto: return DetectEncoding(src);
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: return {requested, std::min<std::size_t>(2, src.size())};
-    case TextEncoding::Utf8: return {requested, StartsWith(src, kBomUtf8) ? 3u : 0u};
-    case TextEncoding::Big5:
-    case TextEncoding::Big5Hkscs: return {requested, 0};
-    default: return {TextEncoding::Gbk, 0};
-  }
+    switch (requested) {
+        case TextEncoding::Auto:
+            return DetectEncoding(src);
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            return {requested, std::min<std::size_t>(2, src.size())};
+        case TextEncoding::Utf8:
+            return {requested, StartsWith(src, kBomUtf8) ? 3u : 0u};
+        case TextEncoding::Big5:
+        case TextEncoding::Big5Hkscs:
+            return {requested, 0};
+        default:
+            return {TextEncoding::Gbk, 0};
+    }
 }
 
 bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
 
 std::string_view BomOf(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf8: return kBomUtf8;
-    case TextEncoding::Utf16Le: return kBomUtf16Le;
-    case TextEncoding::Utf16Be: return kBomUtf16Be;
-    default: return {};
-  }
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return kBomUtf8;
+        case TextEncoding::Utf16Le:
+            return kBomUtf16Le;
+        case TextEncoding::Utf16Be:
+            return kBomUtf16Be;
+        default:
+            return {};
+    }
 }
 
 // Reads a whole regular file. With `room` the bytes start at `offset`, half the file size
 // into the buffer, so that the text can be decoded into the same memory (see DecodeInPlace).
 std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
                                             std::size_t& offset) {
-  // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  // Only regular files: a folder fails to read, a FIFO or device could block or never end.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  offset = room ? size / 2 + 64 : 0;
-  std::string bytes;
-  ReserveLarge(bytes, offset + size);
-  bytes.resize(offset + size);
-  std::size_t have = offset;
-  std::array<char, 65536> chunk{};
-  for (;;) {
-    // Into the buffer while it has room, then through a chunk: the file may have grown.
-    const bool direct = have < bytes.size();
-    const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
-                               : read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      close(fd);
-      if (got < 0) return std::nullopt;
-      bytes.resize(have);
-      return bytes;
+    // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    // Only regular files: a folder fails to read, a FIFO or device could block or never end.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return std::nullopt;
     }
-    if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    have += static_cast<std::size_t>(got);
-  }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    offset = room ? size / 2 + 64 : 0;
+    std::string bytes;
+    ReserveLarge(bytes, offset + size);
+    bytes.resize(offset + size);
+    std::size_t have = offset;
+    std::array<char, 65536> chunk{};
+    for (;;) {
+        // Into the buffer while it has room, then through a chunk: the file may have grown.
+        const bool direct = have < bytes.size();
+        const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
+                                   : read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            close(fd);
+            if (got < 0) return std::nullopt;
+            bytes.resize(have);
+            return bytes;
+        }
+        if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        have += static_cast<std::size_t>(got);
+    }
 }
 
 // Decodes owned[from, end) into the front of the same buffer, never overwriting bytes the
 // decoder has not read yet; output that would, goes to a side buffer. Saves a second buffer
 // the size of a large file. `owned` is consumed.
 std::string DecodeInPlace(std::string& owned, std::size_t from, const char* charset) {
-  std::size_t write = 0;
-  std::size_t consumed = 0;
-  std::string spill;
-  const std::string_view payload(owned.data() + from, owned.size() - from);
-  const auto sink = [&](std::string_view piece) {
-    if (spill.empty() && write + piece.size() <= from + consumed) {
-      std::memcpy(owned.data() + write, piece.data(), piece.size());
-      write += piece.size();
-    } else {
-      spill.append(piece);
-    }
-    return true;
-  };
-  if (!DecodeToUtf8(payload, charset, sink, &consumed)) return {};
-  owned.resize(write);
-  owned.append(spill);
-  return std::move(owned);
+    std::size_t write = 0;
+    std::size_t consumed = 0;
+    std::string spill;
+    const std::string_view payload(owned.data() + from, owned.size() - from);
+    const auto sink = [&](std::string_view piece) {
+        if (spill.empty() && write + piece.size() <= from + consumed) {
+            std::memcpy(owned.data() + write, piece.data(), piece.size());
+            write += piece.size();
+        } else {
+            spill.append(piece);
+        }
+        return true;
+    };
+    if (!DecodeToUtf8(payload, charset, sink, &consumed)) return {};
+    owned.resize(write);
+    owned.append(spill);
+    return std::move(owned);
 }
 
 // Valid UTF-8 from a buffer we own is moved rather than copied.
 // A payload in a buffer we own, with room in front of it, is decoded in place.
 std::string PayloadText(std::string& owned, std::string_view src, std::size_t start,
                         const char* charset) {
-  const std::string_view payload = src.substr(start);
-  const bool inOwned = !owned.empty() && src.data() >= owned.data() &&
-                       src.data() + src.size() == owned.data() + owned.size();
-  if (!inOwned || payload.empty()) return DecodedText(payload, charset);
-  const auto from = static_cast<std::size_t>(payload.data() - owned.data());
-  if (IsUtf8Charset(charset) && IsValidUtf8(payload)) {
-    owned.erase(0, from);
-    return std::move(owned);
-  }
-  if (from < payload.size() / 2) return DecodedText(payload, charset);
-  return DecodeInPlace(owned, from, charset);
+    const std::string_view payload = src.substr(start);
+    const bool inOwned = !owned.empty() && src.data() >= owned.data() &&
+                         src.data() + src.size() == owned.data() + owned.size();
+    if (!inOwned || payload.empty()) return DecodedText(payload, charset);
+    const auto from = static_cast<std::size_t>(payload.data() - owned.data());
+    if (IsUtf8Charset(charset) && IsValidUtf8(payload)) {
+        owned.erase(0, from);
+        return std::move(owned);
+    }
+    if (from < payload.size() / 2) return DecodedText(payload, charset);
+    return DecodeInPlace(owned, from, charset);
 }
 
 bool EmitEncoded(std::string_view text, const char* charset, const ChunkSink& sink) {
-  if (IsUtf8Charset(charset) && IsValidUtf8(text)) return sink(text);
-  return EncodeFromUtf8(text, charset, sink);
+    if (IsUtf8Charset(charset) && IsValidUtf8(text)) return sink(text);
+    return EncodeFromUtf8(text, charset, sink);
 }
 
 // Encodes while writing, so a large text never has a second copy in memory.
 bool WriteEncodedFile(const std::string& path, std::string_view bom, std::string_view text,
                       const char* charset) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  auto put = [file](std::string_view piece) {
-    return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-  };
-  const bool wrote = put(bom) && EmitEncoded(text, charset, put);
-  const bool closed = std::fclose(file) == 0;
-  return wrote && closed;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    auto put = [file](std::string_view piece) {
+        return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    };
+    const bool wrote = put(bom) && EmitEncoded(text, charset, put);
+    const bool closed = std::fclose(file) == 0;
+    return wrote && closed;
 }
 
 }  // namespace
 
 const char* CharsetNameOf(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf8: return "UTF-8";
-    case TextEncoding::Utf16Le: return "UTF-16LE";
-    case TextEncoding::Utf16Be: return "UTF-16BE";
-    case TextEncoding::Big5: return "BIG5";
-    case TextEncoding::Big5Hkscs: return "BIG5-HKSCS";
-    default: return nullptr;
-  }
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf16Le:
+            return "UTF-16LE";
+        case TextEncoding::Utf16Be:
+            return "UTF-16BE";
+        case TextEncoding::Big5:
+            return "BIG5";
+        case TextEncoding::Big5Hkscs:
+            return "BIG5-HKSCS";
+        default:
+            return nullptr;
+    }
 }
 
 std::string ConvertCharset(std::string_view bytes, const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) return {};
-  if (IsUtf8Charset(to)) return DecodedText(bytes, from);
-  std::string out = IsUtf8Charset(from) ? EncodedBytes(bytes, to) : ConvertedBytes(bytes, from, to);
-  // Encoders without a byte order in their name put a mark in front; callers want none.
-  const std::string name = AsciiLowerCopy(to);
-  const std::size_t mark = (name == "utf-16" || name == "utf16") ? 2 : (name == "utf-32" || name == "utf32") ? 4 : 0;
-  static constexpr std::string_view kMarks[] = {"\xFE\xFF", "\xFF\xFE", {"\0\0\xFE\xFF", 4}, {"\xFF\xFE\0\0", 4}};
-  for (std::string_view m : kMarks) {
-    if (m.size() == mark && StartsWith(out, m)) return out.erase(0, mark);
-  }
-  return out;
+    if (from == nullptr || to == nullptr) return {};
+    if (IsUtf8Charset(to)) return DecodedText(bytes, from);
+    std::string out =
+        IsUtf8Charset(from) ? EncodedBytes(bytes, to) : ConvertedBytes(bytes, from, to);
+    // Encoders without a byte order in their name put a mark in front; callers want none.
+    const std::string name = AsciiLowerCopy(to);
+    const std::size_t mark = (name == "utf-16" || name == "utf16")   ? 2
+                             : (name == "utf-32" || name == "utf32") ? 4
+                                                                     : 0;
+    static constexpr std::string_view kMarks[] = {
+        "\xFE\xFF", "\xFF\xFE", {"\0\0\xFE\xFF", 4}, {"\xFF\xFE\0\0", 4}};
+    for (std::string_view m : kMarks) {
+        if (m.size() == mark && StartsWith(out, m)) return out.erase(0, mark);
+    }
+    return out;
 }
 
 std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB18030"); }
@@ -196,166 +219,170 @@ std::string Utf8ToGb18030(std::string_view text) { return EncodedBytes(text, "GB
 std::string Gb18030ToUtf8(std::string_view bytes) { return DecodedText(bytes, "GB18030"); }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::size_t offset = 0;
-  return ReadFileWithRoom(path, false, offset);
+    std::size_t offset = 0;
+    return ReadFileWithRoom(path, false, offset);
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool wrote = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return wrote && closed;
+    if (path.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool wrote =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return wrote && closed;
 }
 
 std::string GunzipBytes(std::string_view bytes, std::size_t limit) {
-  z_stream zs{};
-  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return {};
-  std::string out;
-  std::vector<unsigned char> buffer(65536);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  std::size_t remaining = bytes.size();
-  int ret = Z_OK;
-  while (ret == Z_OK && out.size() < limit) {
-    if (zs.avail_in == 0) {
-      if (remaining == 0) break;  // truncated stream: keep what came out
-      zs.avail_in = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 20));
-      remaining -= zs.avail_in;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return {};
+    std::string out;
+    std::vector<unsigned char> buffer(65536);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    std::size_t remaining = bytes.size();
+    int ret = Z_OK;
+    while (ret == Z_OK && out.size() < limit) {
+        if (zs.avail_in == 0) {
+            if (remaining == 0) break;  // truncated stream: keep what came out
+            zs.avail_in = static_cast<uInt>(std::min<std::size_t>(remaining, 1u << 20));
+            remaining -= zs.avail_in;
+        }
+        zs.next_out = buffer.data();
+        zs.avail_out = static_cast<uInt>(buffer.size());
+        ret = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = buffer.size() - zs.avail_out;
+        out.append(reinterpret_cast<const char*>(buffer.data()), produced);
+        if (ret == Z_BUF_ERROR && zs.avail_in == 0 && remaining != 0) ret = Z_OK;
     }
-    zs.next_out = buffer.data();
-    zs.avail_out = static_cast<uInt>(buffer.size());
-    ret = inflate(&zs, Z_NO_FLUSH);
-    const std::size_t produced = buffer.size() - zs.avail_out;
-    out.append(reinterpret_cast<const char*>(buffer.data()), produced);
-    if (ret == Z_BUF_ERROR && zs.avail_in == 0 && remaining != 0) ret = Z_OK;
-  }
-  inflateEnd(&zs);
-  if (out.size() > limit) out.resize(limit);
-  return out;
+    inflateEnd(&zs);
+    if (out.size() > limit) out.resize(limit);
+    return out;
 }
 
 bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  bool sawMultiByte = false;
-  std::size_t i = 0;
-  while (i < size) {
-    const std::size_t stepEnd = std::min(size, i + kProgressStep);
-    while (i < stepEnd) {
-      i = SkipAscii(p, i, stepEnd);
-      if (i >= stepEnd) break;
-      const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
-      if (length == 0) return false;
-      sawMultiByte = true;
-      i += length;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    bool sawMultiByte = false;
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t stepEnd = std::min(size, i + kProgressStep);
+        while (i < stepEnd) {
+            i = SkipAscii(p, i, stepEnd);
+            if (i >= stepEnd) break;
+            const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
+            if (length == 0) return false;
+            sawMultiByte = true;
+            i += length;
+        }
+        if (progress) progress(i, size);
     }
-    if (progress) progress(i, size);
-  }
-  return sawMultiByte;
+    return sawMultiByte;
 }
 
 int SniffMetaCharset(std::string_view text) {
-  std::string_view search = text;
-  const std::size_t head = FindNoCase(text, "<head>");
-  if (head != std::string_view::npos) {
-    const std::size_t end = FindNoCase(text, "</head>", head + 6);
-    if (end != std::string_view::npos && end > head + 6) search = text.substr(head + 6, end - head - 6);
-  }
-  static const std::array<std::array<std::string_view, 3>, 3> lists = {{
-      {"charset=utf-8", "charset=\"utf-8\"", "charset='utf-8'"},
-      {"charset=big5", "charset=\"big5\"", "charset='big5'"},
-      {"charset=big5-hkscs", "charset=\"big5-hkscs\"", "charset='big5-hkscs'"},
-  }};
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t meta = FindNoCase(search, "<meta", pos);
-    if (meta == std::string_view::npos) return 0;
-    const std::size_t close = search.find('>', meta + 5);
-    if (close == std::string_view::npos || close == meta + 5) return 0;
-    const std::string_view candidate = search.substr(meta + 5, close - meta - 5);
-    pos = close + 1;
-    for (std::size_t l = 0; l < lists.size(); ++l) {
-      for (std::string_view item : lists[l]) {
-        if (FindNoCase(candidate, item) != std::string_view::npos) return static_cast<int>(l) + 1;
-      }
+    std::string_view search = text;
+    const std::size_t head = FindNoCase(text, "<head>");
+    if (head != std::string_view::npos) {
+        const std::size_t end = FindNoCase(text, "</head>", head + 6);
+        if (end != std::string_view::npos && end > head + 6)
+            search = text.substr(head + 6, end - head - 6);
     }
-  }
+    static const std::array<std::array<std::string_view, 3>, 3> lists = {{
+        {"charset=utf-8", "charset=\"utf-8\"", "charset='utf-8'"},
+        {"charset=big5", "charset=\"big5\"", "charset='big5'"},
+        {"charset=big5-hkscs", "charset=\"big5-hkscs\"", "charset='big5-hkscs'"},
+    }};
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t meta = FindNoCase(search, "<meta", pos);
+        if (meta == std::string_view::npos) return 0;
+        const std::size_t close = search.find('>', meta + 5);
+        if (close == std::string_view::npos || close == meta + 5) return 0;
+        const std::string_view candidate = search.substr(meta + 5, close - meta - 5);
+        pos = close + 1;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            for (std::string_view item : lists[l]) {
+                if (FindNoCase(candidate, item) != std::string_view::npos)
+                    return static_cast<int>(l) + 1;
+            }
+        }
+    }
 }
 
 ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
                         std::string_view sourceText, TextEncoding requested,
                         const ProgressFn& progress) {
-  ReadTextResult result;
-  result.used = requested;
-  std::string owned;
-  std::string_view src;
-  if (!path.empty()) {
-    std::size_t offset = 0;
-    std::optional<std::string> bytes = ReadFileWithRoom(path, true, offset);
-    if (!bytes) {
-      result.opened = false;
-      return result;
+    ReadTextResult result;
+    result.used = requested;
+    std::string owned;
+    std::string_view src;
+    if (!path.empty()) {
+        std::size_t offset = 0;
+        std::optional<std::string> bytes = ReadFileWithRoom(path, true, offset);
+        if (!bytes) {
+            result.opened = false;
+            return result;
+        }
+        owned = std::move(*bytes);
+        src = std::string_view(owned).substr(offset);
+    } else if (!sourceBytes.empty()) {
+        src = sourceBytes;
+    } else {
+        owned = Utf8ToGb18030(sourceText);
+        src = owned;
     }
-    owned = std::move(*bytes);
-    src = std::string_view(owned).substr(offset);
-  } else if (!sourceBytes.empty()) {
-    src = sourceBytes;
-  } else {
-    owned = Utf8ToGb18030(sourceText);
-    src = owned;
-  }
-  if (IsGzip(src)) {
-    std::string inflated = GunzipBytes(src);
-    owned = std::move(inflated);
-    src = owned;
-  }
-  Decision decision = DecideEncoding(src, requested);
-  const std::string_view payload = src.substr(decision.payloadStart);
-  if (decision.code == TextEncoding::Auto && LooksLikeUtf8(payload, progress)) {
-    decision.code = TextEncoding::Utf8;
-  }
-  const char* charset = CharsetNameOf(decision.code);
-  if (charset != nullptr && !payload.empty()) {
-    result.text = PayloadText(owned, src, decision.payloadStart, charset);
-    if (!result.text.empty()) {
-      result.used = decision.code;
-      return result;
+    if (IsGzip(src)) {
+        std::string inflated = GunzipBytes(src);
+        owned = std::move(inflated);
+        src = owned;
     }
-  }
-  result.text = PayloadText(owned, src, 0, "GB18030");
-  result.used = TextEncoding::Gbk;
-  return result;
+    Decision decision = DecideEncoding(src, requested);
+    const std::string_view payload = src.substr(decision.payloadStart);
+    if (decision.code == TextEncoding::Auto && LooksLikeUtf8(payload, progress)) {
+        decision.code = TextEncoding::Utf8;
+    }
+    const char* charset = CharsetNameOf(decision.code);
+    if (charset != nullptr && !payload.empty()) {
+        result.text = PayloadText(owned, src, decision.payloadStart, charset);
+        if (!result.text.empty()) {
+            result.used = decision.code;
+            return result;
+        }
+    }
+    result.text = PayloadText(owned, src, 0, "GB18030");
+    result.used = TextEncoding::Gbk;
+    return result;
 }
 
 ReadTextResult ReadTextFile(const std::string& path, TextEncoding requested,
                             const ProgressFn& progress) {
-  if (path.empty()) return {{}, requested, false};
-  return ReadText(path, {}, {}, requested, progress);
+    if (path.empty()) return {{}, requested, false};
+    return ReadText(path, {}, {}, requested, progress);
 }
 
 ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested,
                              const ProgressFn& progress) {
-  return ReadText({}, bytes, {}, requested, progress);
+    return ReadText({}, bytes, {}, requested, progress);
 }
 
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding) {
-  WriteTextResult result;
-  const char* charset = CharsetNameOf(encoding);
-  // Auto and Gbk, and the empty text in any encoding, give the GB18030 bytes without a mark.
-  const std::string_view bom = (charset == nullptr || text.empty()) ? std::string_view() : BomOf(encoding);
-  if (charset == nullptr) charset = "GB18030";
-  if (path.empty()) {
-    ReserveLarge(result.bytes, bom.size() + text.size() * 2);
-    result.bytes.append(bom);
-    EmitEncoded(text, charset, [&](std::string_view piece) {
-      result.bytes.append(piece);
-      return true;
-    });
+    WriteTextResult result;
+    const char* charset = CharsetNameOf(encoding);
+    // Auto and Gbk, and the empty text in any encoding, give the GB18030 bytes without a mark.
+    const std::string_view bom =
+        (charset == nullptr || text.empty()) ? std::string_view() : BomOf(encoding);
+    if (charset == nullptr) charset = "GB18030";
+    if (path.empty()) {
+        ReserveLarge(result.bytes, bom.size() + text.size() * 2);
+        result.bytes.append(bom);
+        EmitEncoded(text, charset, [&](std::string_view piece) {
+            result.bytes.append(piece);
+            return true;
+        });
+        return result;
+    }
+    result.ok = WriteEncodedFile(path, bom, text, charset);
     return result;
-  }
-  result.ok = WriteEncodedFile(path, bom, text, charset);
-  return result;
 }
 
 }  // namespace proseloom

@@ -11,13 +11,13 @@ namespace proseloom {
 
 // Item index of the encoding combo boxes; 4 to 6 are reached only by detection.
 enum class TextEncoding : int {
-  Auto = 0,
-  Gbk = 1,  // GB18030 bytes on disk (a superset of GBK)
-  Utf8 = 2,
-  Utf16Le = 3,  // shown as "Unicode"
-  Utf16Be = 4,
-  Big5 = 5,
-  Big5Hkscs = 6,
+    Auto = 0,
+    Gbk = 1,  // GB18030 bytes on disk (a superset of GBK)
+    Utf8 = 2,
+    Utf16Le = 3,  // shown as "Unicode"
+    Utf16Be = 4,
+    Big5 = 5,
+    Big5Hkscs = 6,
 };
 
 // Called now and then during long scans with (bytes done, bytes in all).
@@ -27,14 +27,15 @@ using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} * 1024 * 1024;
 
 struct ReadTextResult {
-  std::string text;                         // UTF-8
-  TextEncoding used = TextEncoding::Auto;   // the code applied; Gbk when bytes were taken as GB18030
-  bool opened = true;                       // false when the file could not be opened (text empty)
+    std::string text;  // UTF-8
+    TextEncoding used =
+        TextEncoding::Auto;  // the code applied; Gbk when bytes were taken as GB18030
+    bool opened = true;      // false when the file could not be opened (text empty)
 };
 
 struct WriteTextResult {
-  bool ok = false;     // the file was written; always false with an empty path
-  std::string bytes;   // only with an empty path: the encoded bytes, with the encoding's mark
+    bool ok = false;    // the file was written; always false with an empty path
+    std::string bytes;  // only with an empty path: the encoded bytes, with the encoding's mark
 };
 
 // Reads the file at `path`, else `sourceBytes`, else the GB18030 bytes of `sourceText`, and

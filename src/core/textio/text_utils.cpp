@@ -13,103 +13,108 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool RestEqualsNoCase(std::string_view hay, std::size_t at, std::string_view needle) {
-  for (std::size_t k = 1; k < needle.size(); ++k) {
-    if (AsciiLower(hay[at + k]) != AsciiLower(needle[k])) return false;
-  }
-  return true;
+    for (std::size_t k = 1; k < needle.size(); ++k) {
+        if (AsciiLower(hay[at + k]) != AsciiLower(needle[k])) return false;
+    }
+    return true;
 }
 
 std::size_t FindAsciiNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
-  const char first = AsciiLower(needle[0]);
-  const bool letter = IsAsciiLetter(first);
-  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-    if (!letter) {
-      // Markers such as "<meta" start with a caseless byte: let memchr skip ahead.
-      const void* hit = std::memchr(hay.data() + i, first, hay.size() - needle.size() + 1 - i);
-      if (hit == nullptr) return npos;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
-    } else if (AsciiLower(hay[i]) != first) {
-      continue;
+    const char first = AsciiLower(needle[0]);
+    const bool letter = IsAsciiLetter(first);
+    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        if (!letter) {
+            // Markers such as "<meta" start with a caseless byte: let memchr skip ahead.
+            const void* hit =
+                std::memchr(hay.data() + i, first, hay.size() - needle.size() + 1 - i);
+            if (hit == nullptr) return npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+        } else if (AsciiLower(hay[i]) != first) {
+            continue;
+        }
+        if (RestEqualsNoCase(hay, i, needle)) return i;
     }
-    if (RestEqualsNoCase(hay, i, needle)) return i;
-  }
-  return npos;
+    return npos;
 }
 
-char32_t Fold(char32_t c) { return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)); }
+char32_t Fold(char32_t c) {
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
 
 std::size_t FindFoldedNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
-  std::u32string folded;
-  for (std::size_t i = 0; i < needle.size();) folded.push_back(Fold(DecodeChar(needle, i)));
-  for (std::size_t i = from; i < hay.size(); i = NextCharEnd(hay, i)) {
-    std::size_t j = i;
-    std::size_t k = 0;
-    while (k < folded.size() && j < hay.size() && Fold(DecodeChar(hay, j)) == folded[k]) ++k;
-    if (k == folded.size()) return i;
-  }
-  return npos;
+    std::u32string folded;
+    for (std::size_t i = 0; i < needle.size();) folded.push_back(Fold(DecodeChar(needle, i)));
+    for (std::size_t i = from; i < hay.size(); i = NextCharEnd(hay, i)) {
+        std::size_t j = i;
+        std::size_t k = 0;
+        while (k < folded.size() && j < hay.size() && Fold(DecodeChar(hay, j)) == folded[k]) ++k;
+        if (k == folded.size()) return i;
+    }
+    return npos;
 }
 
 std::size_t Find(std::string_view hay, std::string_view needle, std::size_t from, bool matchCase) {
-  return matchCase ? hay.find(needle, from) : FindNoCase(hay, needle, from);
+    return matchCase ? hay.find(needle, from) : FindNoCase(hay, needle, from);
 }
 
 struct Between {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  std::size_t after = 0;  // byte index past the tail
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t after = 0;  // byte index past the tail
 };
 
 // An empty head stands for the start (found only when searching from it), an empty tail for
 // the end of the text.
 std::optional<Between> FindBetween(std::string_view text, std::string_view head,
                                    std::string_view tail, std::size_t from) {
-  std::size_t headEnd = 0;
-  if (head.empty()) {
-    if (from != 0) return std::nullopt;
-  } else {
-    const std::size_t at = FindNoCase(text, head, from);
-    if (at == npos) return std::nullopt;
-    headEnd = at + head.size();
-  }
-  if (tail.empty()) return Between{headEnd, text.size(), text.size()};
-  const std::size_t tailAt = FindNoCase(text, tail, headEnd);
-  if (tailAt == npos) return std::nullopt;
-  return Between{headEnd, tailAt, tailAt + tail.size()};
+    std::size_t headEnd = 0;
+    if (head.empty()) {
+        if (from != 0) return std::nullopt;
+    } else {
+        const std::size_t at = FindNoCase(text, head, from);
+        if (at == npos) return std::nullopt;
+        headEnd = at + head.size();
+    }
+    if (tail.empty()) return Between{headEnd, text.size(), text.size()};
+    const std::size_t tailAt = FindNoCase(text, tail, headEnd);
+    if (tailAt == npos) return std::nullopt;
+    return Between{headEnd, tailAt, tailAt + tail.size()};
 }
 
-std::size_t StartIndex(int position) { return position < 1 ? 0 : static_cast<std::size_t>(position - 1); }
+std::size_t StartIndex(int position) {
+    return position < 1 ? 0 : static_cast<std::size_t>(position - 1);
+}
 
 std::string WithoutQuotes(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '"') out.push_back(c);
-  }
-  return out;
+    std::string out;
+    for (char c : text) {
+        if (c != '"') out.push_back(c);
+    }
+    return out;
 }
 
 // Byte index where character `n` (from 0, CR LF one character) starts; the text size when the
 // text has fewer.
 std::size_t SkipChars(std::string_view text, std::size_t from, long long n) {
-  std::size_t i = from;
-  while (n > 0 && i < text.size()) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      i += 2;
-    } else {
-      i = NextCharEnd(text, i);
+    std::size_t i = from;
+    while (n > 0 && i < text.size()) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            i += 2;
+        } else {
+            i = NextCharEnd(text, i);
+        }
+        --n;
     }
-    --n;
-  }
-  return i;
+    return i;
 }
 
 }  // namespace
@@ -117,160 +122,162 @@ std::size_t SkipChars(std::string_view text, std::size_t from, long long n) {
 std::string QuoteMarkers(std::string_view text) { return ReplaceAll(text, "''", "\""); }
 
 std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
-  if (from > haystack.size()) return npos;
-  if (needle.empty()) return from;
-  if (IsAscii(needle)) return FindAsciiNoCase(haystack, needle, from);
-  return FindFoldedNoCase(haystack, needle, from);
+    if (from > haystack.size()) return npos;
+    if (needle.empty()) return from;
+    if (IsAscii(needle)) return FindAsciiNoCase(haystack, needle, from);
+    return FindFoldedNoCase(haystack, needle, from);
 }
 
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
-  std::vector<std::string> items;
-  if (separator.empty()) return {std::string(text)};
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    if (at == npos) break;
-    items.emplace_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  items.emplace_back(text.substr(start));
-  return items;
+    std::vector<std::string> items;
+    if (separator.empty()) return {std::string(text)};
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        if (at == npos) break;
+        items.emplace_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    items.emplace_back(text.substr(start));
+    return items;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t at = text.find_first_of("\r\n", start);
-    if (at == npos) {
-      lines.emplace_back(text.substr(start));
-      break;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t at = text.find_first_of("\r\n", start);
+        if (at == npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, at - start));
+        start = at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
     }
-    lines.emplace_back(text.substr(start, at - start));
-    start = at + ((text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1);
-  }
-  return lines;
+    return lines;
 }
 
 std::string ExtractBetween(std::string_view text, std::string_view head, std::string_view tail,
                            int& position) {
-  const std::optional<Between> found = FindBetween(text, head, tail, StartIndex(position));
-  if (!found) return {};
-  position = static_cast<int>(found->after) + 1;
-  return std::string(text.substr(found->start, found->end - found->start));
+    const std::optional<Between> found = FindBetween(text, head, tail, StartIndex(position));
+    if (!found) return {};
+    position = static_cast<int>(found->after) + 1;
+    return std::string(text.substr(found->start, found->end - found->start));
 }
 
-std::string ExtractNextBetween(std::string_view text, std::string_view head,
-                               std::string_view tail, int& position) {
-  if (position == -2) return {};
-  const std::string quotedHead = QuoteMarkers(head);
-  const std::string quotedTail = QuoteMarkers(tail);
-  const std::size_t from = StartIndex(position);
-  std::optional<Between> found = FindBetween(text, quotedHead, quotedTail, from);
-  if (!found) found = FindBetween(text, WithoutQuotes(quotedHead), WithoutQuotes(quotedTail), from);
-  if (!found) {
-    position = -2;
-    return {};
-  }
-  position = static_cast<int>(found->after) + 1;
-  return std::string(text.substr(found->start, found->end - found->start));
+std::string ExtractNextBetween(std::string_view text, std::string_view head, std::string_view tail,
+                               int& position) {
+    if (position == -2) return {};
+    const std::string quotedHead = QuoteMarkers(head);
+    const std::string quotedTail = QuoteMarkers(tail);
+    const std::size_t from = StartIndex(position);
+    std::optional<Between> found = FindBetween(text, quotedHead, quotedTail, from);
+    if (!found)
+        found = FindBetween(text, WithoutQuotes(quotedHead), WithoutQuotes(quotedTail), from);
+    if (!found) {
+        position = -2;
+        return {};
+    }
+    position = static_cast<int>(found->after) + 1;
+    return std::string(text.substr(found->start, found->end - found->start));
 }
 
 WordListMatch MatchWordList(std::string_view text, std::string_view words, bool any,
                             std::string_view separator) {
-  WordListMatch result;
-  bool sawWord = false;
-  for (const std::string& word : SplitText(words, separator)) {
-    if (word.empty()) continue;
-    sawWord = true;
-    const std::size_t at = FindNoCase(text, word);
-    result.where = at == npos ? -1 : static_cast<int>(at) + 1;
-    if (any && at != npos) {
-      result.found = true;
-      result.matchedWord = word;
-      return result;
+    WordListMatch result;
+    bool sawWord = false;
+    for (const std::string& word : SplitText(words, separator)) {
+        if (word.empty()) continue;
+        sawWord = true;
+        const std::size_t at = FindNoCase(text, word);
+        result.where = at == npos ? -1 : static_cast<int>(at) + 1;
+        if (any && at != npos) {
+            result.found = true;
+            result.matchedWord = word;
+            return result;
+        }
+        if (!any && at == npos) return result;
     }
-    if (!any && at == npos) return result;
-  }
-  result.found = !any && sawWord;
-  return result;
+    result.found = !any && sawWord;
+    return result;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement,
                        bool matchCase, int count) {
-  if (find.empty()) return std::string(text);
-  std::string out;
-  std::size_t start = 0;
-  int done = 0;
-  while (count <= 0 || done < count) {
-    const std::size_t at = Find(text, find, start, matchCase);
-    if (at == npos) break;
-    out.append(text.substr(start, at - start));
-    out.append(replacement);
-    start = at + find.size();
-    ++done;
-  }
-  out.append(text.substr(start));
-  return out;
+    if (find.empty()) return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    int done = 0;
+    while (count <= 0 || done < count) {
+        const std::size_t at = Find(text, find, start, matchCase);
+        if (at == npos) break;
+        out.append(text.substr(start, at - start));
+        out.append(replacement);
+        start = at + find.size();
+        ++done;
+    }
+    out.append(text.substr(start));
+    return out;
 }
 
 std::string BatchReplace(std::string_view text, std::string_view searchList,
                          std::string_view replaceList, std::string_view separator,
                          bool fillEmptyFromFirst, bool matchCase, int count) {
-  const std::vector<std::string> searches = SplitText(searchList, separator);
-  std::vector<std::string> replacements = SplitText(replaceList, separator);
-  replacements.resize(searches.size());
-  std::string current(text);
-  for (std::size_t i = 0; i < searches.size(); ++i) {
-    const std::string& replacement =
-        (fillEmptyFromFirst && replacements[i].empty()) ? replacements[0] : replacements[i];
-    current = ReplaceAll(current, searches[i], replacement, matchCase, count);
-  }
-  return current;
+    const std::vector<std::string> searches = SplitText(searchList, separator);
+    std::vector<std::string> replacements = SplitText(replaceList, separator);
+    replacements.resize(searches.size());
+    std::string current(text);
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const std::string& replacement =
+            (fillEmptyFromFirst && replacements[i].empty()) ? replacements[0] : replacements[i];
+        current = ReplaceAll(current, searches[i], replacement, matchCase, count);
+    }
+    return current;
 }
 
 int CharCount(std::string_view text, int lineBreaks) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  long long count = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t ascii = SkipAscii(p, i, text.size());
-    count += static_cast<long long>(ascii - i);
-    i = ascii;
-    if (i < text.size()) {
-      i = NextCharEnd(text, i);
-      ++count;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    long long count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t ascii = SkipAscii(p, i, text.size());
+        count += static_cast<long long>(ascii - i);
+        i = ascii;
+        if (i < text.size()) {
+            i = NextCharEnd(text, i);
+            ++count;
+        }
     }
-  }
-  if (lineBreaks != 2) {
-    for (std::size_t at = text.find("\r\n"); at != npos; at = text.find("\r\n", at + 2)) --count;
-  }
-  return static_cast<int>(count);
+    if (lineBreaks != 2) {
+        for (std::size_t at = text.find("\r\n"); at != npos; at = text.find("\r\n", at + 2))
+            --count;
+    }
+    return static_cast<int>(count);
 }
 
 std::string CharMid(std::string_view text, int start, int length) {
-  if (length <= 0) return {};
-  const std::size_t begin = SkipChars(text, 0, start < 1 ? 0 : start - 1);
-  if (begin >= text.size()) return {};
-  const std::size_t end = SkipChars(text, begin, length);
-  return std::string(text.substr(begin, end - begin));
+    if (length <= 0) return {};
+    const std::size_t begin = SkipChars(text, 0, start < 1 ? 0 : start - 1);
+    if (begin >= text.size()) return {};
+    const std::size_t end = SkipChars(text, begin, length);
+    return std::string(text.substr(begin, end - begin));
 }
 
 std::string CharLeft(std::string_view text, int n) {
-  if (n >= 0) return CharMid(text, 1, n);
-  const long long keep = static_cast<long long>(CharCount(text, 1)) + n;
-  if (keep <= 0) return {};
-  return std::string(text.substr(0, SkipChars(text, 0, keep)));
+    if (n >= 0) return CharMid(text, 1, n);
+    const long long keep = static_cast<long long>(CharCount(text, 1)) + n;
+    if (keep <= 0) return {};
+    return std::string(text.substr(0, SkipChars(text, 0, keep)));
 }
 
 std::string CutToByteLimit(std::string_view text, std::size_t maxBytes) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t next = NextCharEnd(text, end);
-    if (next > maxBytes) break;
-    end = next;
-  }
-  return std::string(text.substr(0, end));
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = NextCharEnd(text, end);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return std::string(text.substr(0, end));
 }
 
 }  // namespace proseloom

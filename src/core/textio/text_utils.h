@@ -30,13 +30,13 @@ std::string ExtractBetween(std::string_view text, std::string_view head, std::st
 
 // The iterating search: like ExtractBetween after QuoteMarkers, retried with double quotes
 // removed from the markers; when both fail `position` becomes -2, and -2 gives empty at once.
-std::string ExtractNextBetween(std::string_view text, std::string_view head,
-                               std::string_view tail, int& position);
+std::string ExtractNextBetween(std::string_view text, std::string_view head, std::string_view tail,
+                               int& position);
 
 struct WordListMatch {
-  bool found = false;
-  std::string matchedWord;  // with `any`: the word found
-  int where = -1;           // byte position (from 1) of the last word looked for, or -1
+    bool found = false;
+    std::string matchedWord;  // with `any`: the word found
+    int where = -1;           // byte position (from 1) of the last word looked for, or -1
 };
 
 // Looks for the words of `words` (split at `separator`, empty items skipped) in `text`,

@@ -9,8 +9,8 @@
 namespace proseloom {
 
 enum class Utf8Check {
-  Strict,   // well-formed UTF-8 only
-  Lenient,  // two- and three-byte forms by bit pattern alone; four-byte forms well-formed
+    Strict,   // well-formed UTF-8 only
+    Lenient,  // two- and three-byte forms by bit pattern alone; four-byte forms well-formed
 };
 
 // Length (2 to 4) of the multi-byte sequence at `p` with `left` bytes available, 0 when it is

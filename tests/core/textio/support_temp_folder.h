@@ -6,18 +6,18 @@
 namespace proseloom::test {
 
 class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder's path, without a closing "/".
-  const std::string& Path() const { return m_path; }
-  // Path() + "/" + name.
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The folder's path, without a closing "/".
+    const std::string& Path() const { return m_path; }
+    // Path() + "/" + name.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
 
- private:
-  std::string m_path;
+private:
+    std::string m_path;
 };
 
 }  // namespace proseloom::test

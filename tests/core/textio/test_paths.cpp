@@ -1,9 +1,8 @@
-#include "core/textio/paths.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/textio/paths.h"
 #include "core/textio/text_files.h"
 #include "support_temp_folder.h"
 
@@ -13,50 +12,50 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(EnsureFolders, CreatesMissingFoldersLeftToRight) {
-  test::TempFolder dir;
-  std::vector<std::string> created;
-  ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/file.txt", &created));
-  EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x", dir.Path() + "/x/y"}));
-  EXPECT_FALSE(fs::exists(dir.Path() + "/x/y/file.txt"));
+    test::TempFolder dir;
+    std::vector<std::string> created;
+    ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/file.txt", &created));
+    EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x", dir.Path() + "/x/y"}));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/x/y/file.txt"));
 
-  created.clear();
-  ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/z/", &created));
-  EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x/y/z"}));
-  EXPECT_TRUE(EnsureFolders("relative-name-without-folders"));
+    created.clear();
+    ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/z/", &created));
+    EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x/y/z"}));
+    EXPECT_TRUE(EnsureFolders("relative-name-without-folders"));
 }
 
 TEST(EnsureFolders, AFileInTheWayFails) {
-  test::TempFolder dir;
-  ASSERT_TRUE(WriteFileBytes(dir.File("f"), "x"));
-  std::vector<std::string> created;
-  EXPECT_FALSE(EnsureFolders(dir.File("f") + "/sub/", &created));
-  EXPECT_TRUE(created.empty());
+    test::TempFolder dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("f"), "x"));
+    std::vector<std::string> created;
+    EXPECT_FALSE(EnsureFolders(dir.File("f") + "/sub/", &created));
+    EXPECT_TRUE(created.empty());
 }
 
 TEST(PathParts, FileNameAndFolder) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"/home/u/文章/a.txt", "a.txt", "/home/u/文章"},
-      {"a.txt", "a.txt", ""},
-      {"/a/", "", "/a"},
-      {"/a", "a", ""},
-      {"", "", ""},
-  };
-  for (const auto& [path, name, folder] : cases) {
-    EXPECT_EQ(FileNameOf(path), name) << path;
-    EXPECT_EQ(FolderOf(path), folder) << path;
-  }
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"/home/u/文章/a.txt", "a.txt", "/home/u/文章"},
+        {"a.txt", "a.txt", ""},
+        {"/a/", "", "/a"},
+        {"/a", "a", ""},
+        {"", "", ""},
+    };
+    for (const auto& [path, name, folder] : cases) {
+        EXPECT_EQ(FileNameOf(path), name) << path;
+        EXPECT_EQ(FolderOf(path), folder) << path;
+    }
 }
 
 TEST(CleanFileName, ReplacesForbiddenCharactersAndCuts) {
-  EXPECT_EQ(CleanFileName("时间: 几点?\r\n", false, false), "时间： 几点？");
-  EXPECT_EQ(CleanFileName("a\\b/c*d|e<f>g\"h\ti\rj\nk", false, false), "a＼b／c＊d｜e＜f＞ghijk");
-  EXPECT_EQ(CleanFileName("  中 文  ", false, true), "中 文");
-  EXPECT_EQ(CleanFileName("   ", false, true), "");
-  const std::string longTitle(250, 'x');
-  EXPECT_EQ(CleanFileName(longTitle, true, false).size(), 200u);
-  std::string chinese;
-  for (int i = 0; i < 210; ++i) chinese += "字";
-  EXPECT_EQ(CleanFileName(chinese, true, false).size(), 600u);
+    EXPECT_EQ(CleanFileName("时间: 几点?\r\n", false, false), "时间： 几点？");
+    EXPECT_EQ(CleanFileName("a\\b/c*d|e<f>g\"h\ti\rj\nk", false, false), "a＼b／c＊d｜e＜f＞ghijk");
+    EXPECT_EQ(CleanFileName("  中 文  ", false, true), "中 文");
+    EXPECT_EQ(CleanFileName("   ", false, true), "");
+    const std::string longTitle(250, 'x');
+    EXPECT_EQ(CleanFileName(longTitle, true, false).size(), 200u);
+    std::string chinese;
+    for (int i = 0; i < 210; ++i) chinese += "字";
+    EXPECT_EQ(CleanFileName(chinese, true, false).size(), 600u);
 }
 
 }  // namespace

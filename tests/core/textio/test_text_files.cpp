@@ -1,11 +1,10 @@
-#include "core/textio/text_files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <filesystem>
 
+#include "core/textio/text_files.h"
 #include "support_temp_folder.h"
 
 namespace proseloom {
@@ -19,48 +18,48 @@ const std::string kZhongWenBig5 = "\xA4\xA4\xA4\xE5";
 const std::string kBom8 = "\xEF\xBB\xBF";
 
 std::string Gzip(const std::string& data) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, data.size()), '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, data.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
 }
 
 std::string Html(const std::string& meta, const std::string& body) {
-  return "<html><HEAD><title>t</title><meta name=x>" + meta + "</head><body>" + body +
-         "</body></html>";
+    return "<html><HEAD><title>t</title><meta name=x>" + meta + "</head><body>" + body +
+           "</body></html>";
 }
 
 struct ReadCase {
-  const char* name;
-  std::string bytes;
-  E requested;
-  std::string text;
-  E used;
+    const char* name;
+    std::string bytes;
+    E requested;
+    std::string text;
+    E used;
 };
 
 class ReadBytesTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadBytesTest, DecodesAndReportsEncoding) {
-  const ReadCase& c = GetParam();
-  const ReadTextResult r = ReadTextBytes(c.bytes, c.requested);
-  EXPECT_EQ(r.text, c.text);
-  EXPECT_EQ(r.used, c.used);
+    const ReadCase& c = GetParam();
+    const ReadTextResult r = ReadTextBytes(c.bytes, c.requested);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.used, c.used);
 }
 
 TEST_P(ReadBytesTest, FilesReadLikeBuffers) {
-  const ReadCase& c = GetParam();
-  TempFolder dir;
-  ASSERT_TRUE(WriteFileBytes(dir.File("case"), c.bytes));
-  const ReadTextResult r = ReadTextFile(dir.File("case"), c.requested);
-  EXPECT_EQ(r.text, c.text);
-  EXPECT_EQ(r.used, c.used);
+    const ReadCase& c = GetParam();
+    TempFolder dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("case"), c.bytes));
+    const ReadTextResult r = ReadTextFile(dir.File("case"), c.requested);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.used, c.used);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,10 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Utf8OnlyEmoji", "😀", E::Auto, "😀", E::Utf8},
         ReadCase{"Gbk", kZhongWenGbk, E::Auto, "中文", E::Gbk},
         ReadCase{"Gb18030FourByte", "\x94\x39\xFC\x36", E::Auto, "😀", E::Gbk},
-        ReadCase{"Utf16LeBom", std::string("\xFF\xFE\x2D\x4E" "a\0", 6), E::Auto, "中a", E::Utf16Le},
+        ReadCase{"Utf16LeBom",
+                 std::string("\xFF\xFE\x2D\x4E"
+                             "a\0",
+                             6),
+                 E::Auto, "中a", E::Utf16Le},
         ReadCase{"Utf16BeBom", std::string("\xFE\xFF\x4E\x2D\0a", 6), E::Auto, "中a", E::Utf16Be},
         ReadCase{"Utf16LeNoBomLosesFirst", std::string("a\0b\0", 4), E::Utf16Le, "b", E::Utf16Le},
-        ReadCase{"Utf16OddByte", std::string("\xFF\xFE" "a\0b", 5), E::Utf16Le, "a\xEF\xBF\xBD", E::Utf16Le},
+        ReadCase{"Utf16OddByte",
+                 std::string("\xFF\xFE"
+                             "a\0b",
+                             5),
+                 E::Utf16Le, "a\xEF\xBF\xBD", E::Utf16Le},
         ReadCase{"RequestedUtf8SkipsBom", kBom8 + "x中", E::Utf8, "x中", E::Utf8},
         ReadCase{"RequestedUtf8Invalid", "a\xFF", E::Utf8, "a\xEF\xBF\xBD", E::Utf8},
         ReadCase{"RequestedGbkOnUtf8", "\xE4\xB8\xAD", E::Gbk, "涓\xEF\xBF\xBD", E::Gbk},
@@ -89,203 +96,206 @@ INSTANTIATE_TEST_SUITE_P(
                  Html("<meta charset=gb2312>", "中文"), E::Gbk},
         ReadCase{"MetaUtf8", Html("<META content='text/html; CHARSET=utf-8'>", "é"), E::Auto,
                  Html("<META content='text/html; CHARSET=utf-8'>", "é"), E::Utf8},
-        ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto, Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
+        ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto,
+                 Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
         ReadCase{"GzipThenDetect", Gzip(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
-  const ReadTextResult r = ReadText({}, {}, "中文", E::Auto);
-  EXPECT_EQ(r.text, "中文");
-  EXPECT_EQ(r.used, E::Gbk);
+    const ReadTextResult r = ReadText({}, {}, "中文", E::Auto);
+    EXPECT_EQ(r.text, "中文");
+    EXPECT_EQ(r.used, E::Gbk);
 }
 
 TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
-  TempFolder dir;
-  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
-  for (const std::string& path : {dir.File("missing.txt"), dir.Path(), dir.File("fifo")}) {
-    const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
-    EXPECT_FALSE(r.opened) << path;
-    EXPECT_EQ(r.text, "");
-    EXPECT_EQ(r.used, E::Utf16Be);
-  }
+    TempFolder dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
+    for (const std::string& path : {dir.File("missing.txt"), dir.Path(), dir.File("fifo")}) {
+        const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
+        EXPECT_FALSE(r.opened) << path;
+        EXPECT_EQ(r.text, "");
+        EXPECT_EQ(r.used, E::Utf16Be);
+    }
 }
 
 TEST(ReadText, GzipFileIsInflatedButLeftAsItIs) {
-  TempFolder dir;
-  const std::string gz = Gzip(kZhongWenGbk);
-  ASSERT_TRUE(WriteFileBytes(dir.File("a.txt"), gz));
-  const ReadTextResult r = ReadTextFile(dir.File("a.txt"));
-  EXPECT_EQ(r.text, "中文");
-  EXPECT_EQ(r.used, E::Gbk);
-  EXPECT_EQ(*ReadFileBytes(dir.File("a.txt")), gz);
+    TempFolder dir;
+    const std::string gz = Gzip(kZhongWenGbk);
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.txt"), gz));
+    const ReadTextResult r = ReadTextFile(dir.File("a.txt"));
+    EXPECT_EQ(r.text, "中文");
+    EXPECT_EQ(r.used, E::Gbk);
+    EXPECT_EQ(*ReadFileBytes(dir.File("a.txt")), gz);
 }
 
 TEST(ReadText, ProgressIsReportedDuringTheUtf8Test) {
-  std::string big(300 * 1024, 'a');
-  big += "中";
-  std::vector<std::size_t> calls;
-  const ReadTextResult r =
-      ReadTextBytes(big, E::Auto, [&](std::size_t done, std::size_t total) {
+    std::string big(300 * 1024, 'a');
+    big += "中";
+    std::vector<std::size_t> calls;
+    const ReadTextResult r = ReadTextBytes(big, E::Auto, [&](std::size_t done, std::size_t total) {
         EXPECT_EQ(total, big.size());
         calls.push_back(done);
-      });
-  EXPECT_EQ(r.used, E::Utf8);
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls.back(), big.size());
-  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+    });
+    EXPECT_EQ(r.used, E::Utf8);
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls.back(), big.size());
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
 }
 
 struct WriteCase {
-  E encoding;
-  std::string text;
-  std::string bytes;
+    E encoding;
+    std::string text;
+    std::string bytes;
 };
 
 TEST(WriteText, EncodesWithTheMarkOfTheEncoding) {
-  const WriteCase cases[] = {
-      {E::Auto, "中文", kZhongWenGbk},
-      {E::Gbk, "a中文", "a" + kZhongWenGbk},
-      {E::Gbk, "😀", "\x94\x39\xFC\x36"},
-      {E::Utf8, "中", kBom8 + "中"},
-      {E::Utf8, "", ""},
-      {E::Utf16Le, "中a", std::string("\xFF\xFE\x2D\x4E" "a\0", 6)},
-      {E::Utf16Be, "中a", std::string("\xFE\xFF\x4E\x2D\0a", 6)},
-      {E::Big5, "中文", kZhongWenBig5},
-  };
-  for (const WriteCase& c : cases) {
-    const WriteTextResult r = WriteText({}, c.text, c.encoding);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.bytes, c.bytes) << static_cast<int>(c.encoding) << " " << c.text;
-  }
+    const WriteCase cases[] = {
+        {E::Auto, "中文", kZhongWenGbk},
+        {E::Gbk, "a中文", "a" + kZhongWenGbk},
+        {E::Gbk, "😀", "\x94\x39\xFC\x36"},
+        {E::Utf8, "中", kBom8 + "中"},
+        {E::Utf8, "", ""},
+        {E::Utf16Le, "中a",
+         std::string("\xFF\xFE\x2D\x4E"
+                     "a\0",
+                     6)},
+        {E::Utf16Be, "中a", std::string("\xFE\xFF\x4E\x2D\0a", 6)},
+        {E::Big5, "中文", kZhongWenBig5},
+    };
+    for (const WriteCase& c : cases) {
+        const WriteTextResult r = WriteText({}, c.text, c.encoding);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.bytes, c.bytes) << static_cast<int>(c.encoding) << " " << c.text;
+    }
 }
 
 TEST(WriteText, FilesKeepTheirEncodingThroughReadAndWrite) {
-  TempFolder dir;
-  const std::string text = "第一行 abc\r\n繁體 ½ 😀\r\n";
-  for (E e : {E::Gbk, E::Utf8, E::Utf16Le, E::Utf16Be}) {
-    const std::string path = dir.File("f" + std::to_string(static_cast<int>(e)));
-    ASSERT_TRUE(WriteText(path, text, e).ok);
-    const ReadTextResult r = ReadTextFile(path);
-    EXPECT_EQ(r.text, text) << static_cast<int>(e);
-    EXPECT_EQ(r.used, e);
-  }
-  ASSERT_TRUE(WriteText(dir.File("b5"), "繁體中文", E::Big5Hkscs).ok);
-  EXPECT_EQ(ReadTextFile(dir.File("b5"), E::Big5Hkscs).text, "繁體中文");
+    TempFolder dir;
+    const std::string text = "第一行 abc\r\n繁體 ½ 😀\r\n";
+    for (E e : {E::Gbk, E::Utf8, E::Utf16Le, E::Utf16Be}) {
+        const std::string path = dir.File("f" + std::to_string(static_cast<int>(e)));
+        ASSERT_TRUE(WriteText(path, text, e).ok);
+        const ReadTextResult r = ReadTextFile(path);
+        EXPECT_EQ(r.text, text) << static_cast<int>(e);
+        EXPECT_EQ(r.used, e);
+    }
+    ASSERT_TRUE(WriteText(dir.File("b5"), "繁體中文", E::Big5Hkscs).ok);
+    EXPECT_EQ(ReadTextFile(dir.File("b5"), E::Big5Hkscs).text, "繁體中文");
 }
 
 TEST(WriteText, FailedWriteReportsFalse) {
-  TempFolder dir;
-  EXPECT_FALSE(WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8).ok);
-  EXPECT_FALSE(WriteText(dir.Path(), "中", E::Gbk).ok);
-  EXPECT_TRUE(WriteText(dir.File("empty.txt"), std::string_view(), E::Utf8).ok);
-  EXPECT_TRUE(WriteFileBytes(dir.File("empty2.txt"), std::string_view()));
-  EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
+    TempFolder dir;
+    EXPECT_FALSE(WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8).ok);
+    EXPECT_FALSE(WriteText(dir.Path(), "中", E::Gbk).ok);
+    EXPECT_TRUE(WriteText(dir.File("empty.txt"), std::string_view(), E::Utf8).ok);
+    EXPECT_TRUE(WriteFileBytes(dir.File("empty2.txt"), std::string_view()));
+    EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
 }
 
 TEST(ReadText, LargeFilesDecodeInTheirOwnBuffer) {
-  // Big enough for many decoder rounds; invalid bytes make the text outgrow the room in
-  // front of the file's bytes, which must not lose or reorder anything.
-  std::string text;
-  for (int i = 0; i < 30000; ++i) text += "中文a😀\r\n";
-  std::string noisy = Utf8ToGb18030(text);
-  noisy += std::string(200000, '\xFF');
-  noisy += Utf8ToGb18030(text);
-  TempFolder dir;
-  for (E e : {E::Gbk, E::Utf16Be}) {
-    const std::string bytes = e == E::Gbk ? noisy : WriteText({}, text, e).bytes;
-    ASSERT_TRUE(WriteFileBytes(dir.File("big"), bytes));
-    const ReadTextResult r = ReadTextFile(dir.File("big"));
-    EXPECT_EQ(r.used, e);
-    EXPECT_EQ(r.text, ReadTextBytes(bytes).text);
-  }
-  EXPECT_EQ(ReadTextBytes(noisy).text.size(), 2 * text.size() + 3 * 200000);
+    // Big enough for many decoder rounds; invalid bytes make the text outgrow the room in
+    // front of the file's bytes, which must not lose or reorder anything.
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "中文a😀\r\n";
+    std::string noisy = Utf8ToGb18030(text);
+    noisy += std::string(200000, '\xFF');
+    noisy += Utf8ToGb18030(text);
+    TempFolder dir;
+    for (E e : {E::Gbk, E::Utf16Be}) {
+        const std::string bytes = e == E::Gbk ? noisy : WriteText({}, text, e).bytes;
+        ASSERT_TRUE(WriteFileBytes(dir.File("big"), bytes));
+        const ReadTextResult r = ReadTextFile(dir.File("big"));
+        EXPECT_EQ(r.used, e);
+        EXPECT_EQ(r.text, ReadTextBytes(bytes).text);
+    }
+    EXPECT_EQ(ReadTextBytes(noisy).text.size(), 2 * text.size() + 3 * 200000);
 }
 
 TEST(WriteText, LargeTextsCrossConversionChunks) {
-  // Long enough for several internal chunks, with characters of every UTF-8 length.
-  std::string text;
-  for (int i = 0; i < 40000; ++i) text += "a中é😀\r\n";
-  for (E e : {E::Gbk, E::Utf16Le, E::Utf16Be}) {
-    const WriteTextResult w = WriteText({}, text, e);
-    EXPECT_EQ(ReadTextBytes(w.bytes, e).text, text) << static_cast<int>(e);
-  }
+    // Long enough for several internal chunks, with characters of every UTF-8 length.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "a中é😀\r\n";
+    for (E e : {E::Gbk, E::Utf16Le, E::Utf16Be}) {
+        const WriteTextResult w = WriteText({}, text, e);
+        EXPECT_EQ(ReadTextBytes(w.bytes, e).text, text) << static_cast<int>(e);
+    }
 }
 
 TEST(ConvertCharset, ConvertsWithoutMarksAndRefusesUnknownNames) {
-  EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16LE"), "\x2D\x4E");
-  // byte order of the machine, but no mark
-  EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16").size(), 2u);
-  EXPECT_EQ(ConvertCharset("\xA4\xA4", "BIG5", "utf-32").size(), 4u);
-  EXPECT_EQ(ConvertCharset(kZhongWenBig5, "BIG5", "GB18030"), kZhongWenGbk);
-  EXPECT_EQ(ConvertCharset(kZhongWenGbk, "GB18030", "UTF-8"), "中文");
-  EXPECT_EQ(ConvertCharset("中", "UTF-8", "no-such-charset"), "");
-  EXPECT_EQ(Utf8ToGb18030("中文"), kZhongWenGbk);
-  EXPECT_EQ(Gb18030ToUtf8(kZhongWenGbk + "\x81"), "中文\xEF\xBF\xBD");
+    EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16LE"), "\x2D\x4E");
+    // byte order of the machine, but no mark
+    EXPECT_EQ(ConvertCharset("中", "UTF-8", "UTF-16").size(), 2u);
+    EXPECT_EQ(ConvertCharset("\xA4\xA4", "BIG5", "utf-32").size(), 4u);
+    EXPECT_EQ(ConvertCharset(kZhongWenBig5, "BIG5", "GB18030"), kZhongWenGbk);
+    EXPECT_EQ(ConvertCharset(kZhongWenGbk, "GB18030", "UTF-8"), "中文");
+    EXPECT_EQ(ConvertCharset("中", "UTF-8", "no-such-charset"), "");
+    EXPECT_EQ(Utf8ToGb18030("中文"), kZhongWenGbk);
+    EXPECT_EQ(Gb18030ToUtf8(kZhongWenGbk + "\x81"), "中文\xEF\xBF\xBD");
 }
 
 TEST(GunzipBytes, DamagedStreamsGiveWhatCameBefore) {
-  std::string original;
-  for (int i = 0; i < 20000; ++i) original += std::to_string(i * 7919) + ",";
-  const std::string gz = Gzip(original);
-  EXPECT_EQ(GunzipBytes(gz), original);
+    std::string original;
+    for (int i = 0; i < 20000; ++i) original += std::to_string(i * 7919) + ",";
+    const std::string gz = Gzip(original);
+    EXPECT_EQ(GunzipBytes(gz), original);
 
-  const std::string truncated = GunzipBytes(gz.substr(0, gz.size() / 2));
-  EXPECT_FALSE(truncated.empty());
-  EXPECT_LT(truncated.size(), original.size());
-  EXPECT_EQ(original.compare(0, truncated.size(), truncated), 0);
+    const std::string truncated = GunzipBytes(gz.substr(0, gz.size() / 2));
+    EXPECT_FALSE(truncated.empty());
+    EXPECT_LT(truncated.size(), original.size());
+    EXPECT_EQ(original.compare(0, truncated.size(), truncated), 0);
 
-  std::string corrupt = gz;
-  for (std::size_t i = gz.size() / 2; i < gz.size(); ++i) corrupt[i] = static_cast<char>(0xFF);
-  // Damage is found late or not at all by the inflater; the result only has to be bounded.
-  EXPECT_LE(GunzipBytes(corrupt).size(), 2 * original.size());
+    std::string corrupt = gz;
+    for (std::size_t i = gz.size() / 2; i < gz.size(); ++i) corrupt[i] = static_cast<char>(0xFF);
+    // Damage is found late or not at all by the inflater; the result only has to be bounded.
+    EXPECT_LE(GunzipBytes(corrupt).size(), 2 * original.size());
 
-  EXPECT_EQ(GunzipBytes(""), "");
-  EXPECT_EQ(GunzipBytes("\x1F\x8B garbage"), "");
+    EXPECT_EQ(GunzipBytes(""), "");
+    EXPECT_EQ(GunzipBytes("\x1F\x8B garbage"), "");
 }
 
 TEST(GunzipBytes, OutputStopsAtTheLimit) {
-  const std::string zeros(4 * 1024 * 1024, '\0');
-  const std::string bomb = Gzip(zeros);
-  EXPECT_EQ(GunzipBytes(bomb, 100000), std::string(100000, '\0'));
-  EXPECT_GE(kMaxInflatedBytes, std::size_t{256} * 1024 * 1024);
+    const std::string zeros(4 * 1024 * 1024, '\0');
+    const std::string bomb = Gzip(zeros);
+    EXPECT_EQ(GunzipBytes(bomb, 100000), std::string(100000, '\0'));
+    EXPECT_GE(kMaxInflatedBytes, std::size_t{256} * 1024 * 1024);
 }
 
 TEST(LooksLikeUtf8, AcceptsWellFormedSequencesOnly) {
-  const std::pair<std::string, bool> cases[] = {
-      {"", false},
-      {"plain ascii", false},
-      {"caf\xC3\xA9", true},
-      {"中文", true},
-      {"\xF0\x9F\x98\x80", true},           // emoji
-      {"\xF4\x8F\xBF\xBF", true},           // U+10FFFF
-      {"\xF4\x90\x80\x80", false},          // beyond U+10FFFF
-      {"\xF0\x80\x80\x80", false},          // overlong four-byte
-      {"\xF8\x88\x80\x80\x80", false},      // five-byte form
-      {"\xF0\x9F\x98", false},              // truncated
-      {"a\xE4\xB8", false},                 // truncated three-byte
-      {"\x80", false},                      // lone continuation
-      {kZhongWenGbk, false},
-  };
-  for (const auto& [bytes, expected] : cases) {
-    EXPECT_EQ(LooksLikeUtf8(bytes), expected) << testing::PrintToString(bytes);
-  }
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {"plain ascii", false},
+        {"caf\xC3\xA9", true},
+        {"中文", true},
+        {"\xF0\x9F\x98\x80", true},       // emoji
+        {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+        {"\xF4\x90\x80\x80", false},      // beyond U+10FFFF
+        {"\xF0\x80\x80\x80", false},      // overlong four-byte
+        {"\xF8\x88\x80\x80\x80", false},  // five-byte form
+        {"\xF0\x9F\x98", false},          // truncated
+        {"a\xE4\xB8", false},             // truncated three-byte
+        {"\x80", false},                  // lone continuation
+        {kZhongWenGbk, false},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(LooksLikeUtf8(bytes), expected) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(SniffMetaCharset, WalksTheMetaTagsOfTheHead) {
-  const std::pair<std::string, int> cases[] = {
-      {"", 0},
-      {"<meta charset=utf-8>", 1},
-      {"<head><meta a><link><META CHARSET=\"BIG5\"></head>", 2},
-      {"<meta charset=Big5-HKSCS>", 2},  // the Big5 list is tested first
-      {"<meta charset=\"Big5-HKSCS\">", 3},
-      {"<meta charset='big5-hkscs'>", 3},
-      {"<meta charset=gb2312>", 0},
-      {"<head><meta x></head><meta charset=utf-8>", 0},  // outside the head
-      {"<head></head><meta charset=utf-8>", 1},           // empty head: whole text
-      {"<meta><meta charset=utf-8>", 0},                  // empty candidate ends the walk
-      {"<meta charset=utf-8", 0},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(SniffMetaCharset(text), expected) << text;
+    const std::pair<std::string, int> cases[] = {
+        {"", 0},
+        {"<meta charset=utf-8>", 1},
+        {"<head><meta a><link><META CHARSET=\"BIG5\"></head>", 2},
+        {"<meta charset=Big5-HKSCS>", 2},  // the Big5 list is tested first
+        {"<meta charset=\"Big5-HKSCS\">", 3},
+        {"<meta charset='big5-hkscs'>", 3},
+        {"<meta charset=gb2312>", 0},
+        {"<head><meta x></head><meta charset=utf-8>", 0},  // outside the head
+        {"<head></head><meta charset=utf-8>", 1},          // empty head: whole text
+        {"<meta><meta charset=utf-8>", 0},                 // empty candidate ends the walk
+        {"<meta charset=utf-8", 0},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(SniffMetaCharset(text), expected) << text;
 }
 
 }  // namespace
