@@ -123,8 +123,8 @@ LibraryStore::Library::~Library() { sqlite3_close(db); }
 
 std::string FieldColumn(int field) { return "f" + std::to_string(field); }
 
-bool IsLongField(const FieldSpec& spec) {
-  return spec.kind == FieldKind::Memo || spec.kind == FieldKind::Bytes;
+bool IsLongField(const FieldSpec& fieldDef) {
+  return fieldDef.kind == FieldKind::Memo || fieldDef.kind == FieldKind::Bytes;
 }
 
 std::string FieldTable(const std::vector<FieldSpec>& fields, int field) {
@@ -132,8 +132,8 @@ std::string FieldTable(const std::vector<FieldSpec>& fields, int field) {
 }
 
 bool HasTextsTable(const std::vector<FieldSpec>& fields) {
-  for (const FieldSpec& spec : fields) {
-    if (IsLongField(spec)) return true;
+  for (const FieldSpec& fieldDef : fields) {
+    if (IsLongField(fieldDef)) return true;
   }
   return false;
 }

@@ -38,7 +38,7 @@ std::string FieldColumn(int field);
 
 // Memo and byte-string fields live in a second table "texts" keyed by bookmark, so listing the
 // short fields of a large library never reads the long ones.
-bool IsLongField(const FieldSpec& spec);
+bool IsLongField(const FieldSpec& fieldDef);
 // Table holding field number (1-based): "records" or "texts".
 std::string FieldTable(const std::vector<FieldSpec>& fields, int field);
 bool HasTextsTable(const std::vector<FieldSpec>& fields);

@@ -158,31 +158,31 @@ const FieldSpec* LibraryStore::FieldOrFail(Library& lib, int field, bool text) {
     SetError(SQLITE_RANGE, "字段号超出范围：" + std::to_string(field));
     return nullptr;
   }
-  const FieldSpec& spec = lib.fields[static_cast<std::size_t>(field - 1)];
-  if (text && !IsTextKind(spec.kind)) {
+  const FieldSpec& fieldDef = lib.fields[static_cast<std::size_t>(field - 1)];
+  if (text && !IsTextKind(fieldDef.kind)) {
     SetError(SQLITE_MISMATCH, "字段" + std::to_string(field) + "不是文本字段");
     return nullptr;
   }
-  return &spec;
+  return &fieldDef;
 }
 
-bool LibraryStore::CheckWidth(const FieldSpec& spec, int field, std::string_view text) {
-  if (spec.kind != FieldKind::Text || spec.width <= 0) return true;
-  const std::size_t limit = static_cast<std::size_t>(spec.width);
+bool LibraryStore::CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text) {
+  if (fieldDef.kind != FieldKind::Text || fieldDef.width <= 0) return true;
+  const std::size_t limit = static_cast<std::size_t>(fieldDef.width);
   const std::size_t size = Gb18030Size(text, limit);
   if (size <= limit) return true;
-  return SetError(SQLITE_TOOBIG, "字段" + std::to_string(field) + "（" + spec.name + "）最多 " +
+  return SetError(SQLITE_TOOBIG, "字段" + std::to_string(field) + "（" + fieldDef.name + "）最多 " +
                                      std::to_string(limit) + " 字节，文本有 " +
                                      std::to_string(size) + " 字节");
 }
 
 LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, bool text,
-                                                  const FieldSpec** spec) {
+                                                  const FieldSpec** fieldDef) {
   Library* lib = CurrentOrFail();
   if (!lib || !PositionAt(*lib, recordNumber)) return nullptr;
   const FieldSpec* found = FieldOrFail(*lib, field, text);
   if (!found) return nullptr;
-  if (spec) *spec = found;
+  if (fieldDef) *fieldDef = found;
   return lib;
 }
 
@@ -229,9 +229,9 @@ bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view t
 
 bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNumber,
                                   bool overflow) {
-  const FieldSpec* spec = nullptr;
-  Library* lib = PrepareField(field, recordNumber, true, &spec);
-  if (!lib || !CheckWidth(*spec, field, text)) return false;
+  const FieldSpec* fieldDef = nullptr;
+  Library* lib = PrepareField(field, recordNumber, true, &fieldDef);
+  if (!lib || !CheckWidth(*fieldDef, field, text)) return false;
   if (overflow && Gb18030Size(text, kOverflowLimit) > kOverflowLimit) {
     return StoreOverflowText(*lib, field, text);
   }
@@ -253,10 +253,10 @@ std::optional<std::int64_t> LibraryStore::ReadNumberField(int field, int recordN
 }
 
 bool LibraryStore::WriteIntegerField(int field, std::int64_t value, int recordNumber) {
-  const FieldSpec* spec = nullptr;
-  Library* lib = PrepareField(field, recordNumber, false, &spec);
+  const FieldSpec* fieldDef = nullptr;
+  Library* lib = PrepareField(field, recordNumber, false, &fieldDef);
   if (!lib) return false;
-  if (spec->kind == FieldKind::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
+  if (fieldDef->kind == FieldKind::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
     return SetError(SQLITE_RANGE, "数值超出32位整数范围：" + std::to_string(value));
   }
   SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));

@@ -36,12 +36,12 @@ std::vector<FieldSpec> ParseSchema(std::string_view schema) {
   if (schema.empty()) return fields;
   for (const std::string& field : SplitText(schema, "；")) {
     const auto parts = SplitText(field, "，");
-    FieldSpec spec;
-    spec.name = std::string(parts[0]);
+    FieldSpec fieldDef;
+    fieldDef.name = std::string(parts[0]);
     const int code = parts.size() > 1 ? ReadCode(parts[1]) : 0;
-    spec.kind = code >= 0 && code <= 9 ? static_cast<FieldKind>(code) : FieldKind::Text;
-    spec.width = parts.size() > 2 ? std::max(0, ReadCode(parts[2])) : 0;
-    fields.push_back(std::move(spec));
+    fieldDef.kind = code >= 0 && code <= 9 ? static_cast<FieldKind>(code) : FieldKind::Text;
+    fieldDef.width = parts.size() > 2 ? std::max(0, ReadCode(parts[2])) : 0;
+    fields.push_back(std::move(fieldDef));
   }
   return fields;
 }

@@ -189,8 +189,8 @@ class LibraryStore {
   bool PositionAt(Library& lib, int recordNumber);
   bool CloseAndPurge(Library& lib);
   const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
-  bool CheckWidth(const FieldSpec& spec, int field, std::string_view text);
-  Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** spec);
+  bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
+  Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** fieldDef);
   bool StoreOverflowText(Library& lib, int field, std::string_view text);
   bool StepFieldRow(Library& lib, SqliteStatement& select);
   bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
