@@ -126,7 +126,7 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
   if (settings.mode == OutputMode::ToFolder && (settings.path.empty() || settings.path.back() != '/'))
     settings.path += '/';
   if (settings.mode == OutputMode::SingleFile && !preview) {
-    // Append mode: every write goes to the end, which is the start once the file is emptied.
+    // Append mode keeps the content until EmptyAccumulateFile reopens the file emptied.
     run.appendFile = std::make_unique<std::ofstream>(fs::path(settings.path),
                                                      std::ios::binary | std::ios::app);
     if (!run.appendFile->is_open()) {
@@ -161,10 +161,10 @@ bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::str
 
 bool EmptyAccumulateFile(OutputRun& run) {
   if (!run.appendFile) return true;
-  std::error_code ec;
-  run.appendFile->flush();
-  fs::resize_file(fs::path(run.appendPath), 0, ec);
-  return !ec;
+  // Reopening with truncation rather than resizing: devices such as /dev/null cannot be resized.
+  run.appendFile->close();
+  run.appendFile->open(fs::path(run.appendPath), std::ios::binary | std::ios::out | std::ios::trunc);
+  return run.appendFile->is_open();
 }
 
 void CloseOutput(OutputRun& run) {

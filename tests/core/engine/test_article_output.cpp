@@ -183,6 +183,18 @@ TEST_F(ArticleOutputTest, SingleFileAccumulatesGbkWhateverTheEncoding) {
   EXPECT_FALSE(WriteArticle(settings, run, "标题", "closed", 0));
 }
 
+// Emptying must not need a truncatable file: a device such as /dev/null takes the articles too.
+TEST_F(ArticleOutputTest, AccumulateFileMayBeADevice) {
+  OutputSettings settings;
+  settings.mode = OutputMode::SingleFile;
+  settings.path = "/dev/null";
+  OutputRun run;
+  ASSERT_TRUE(PrepareOutput(settings, run, false).ok);
+  EXPECT_TRUE(EmptyAccumulateFile(run));
+  EXPECT_TRUE(WriteArticle(settings, run, "标题", "正文", 0));
+  CloseOutput(run);
+}
+
 TEST_F(ArticleOutputTest, SiteGroupPathsCountUp) {
   const struct {
     bool letters;
