@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -14,10 +15,12 @@ namespace {
 
 const QString kProgram = QStringLiteral(PROSELOOM_PROGRAM);
 
-// Starts the program offscreen with its own data folder.
-void Start(QProcess& process, const QString& program, const QString& home, bool probe) {
+// Starts the program offscreen with its own data folder (and, when given, another HOME).
+void Start(QProcess& process, const QString& program, const QString& home, bool probe,
+           const QString& userHome = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (!userHome.isEmpty()) environment.insert(QStringLiteral("HOME"), userHome);
   process.setProcessEnvironment(environment);
   QStringList arguments{QStringLiteral("--home"), home};
   if (probe) arguments << QStringLiteral("--startup-probe");
@@ -69,12 +72,14 @@ private slots:
     QTRY_COMPARE(shown.size(), 1);
   }
 
+  // The rule is per program file: neither another data folder nor another HOME makes a second one.
   void secondStartAsksTheFirstAndEnds() {
     SingleInstance first;
     QVERIFY(first.FindRunningInstance(MainWindowClassName(), kProgram));
     QSignalSpy shown(&first, &SingleInstance::showRequested);
+    QVERIFY(QDir().mkpath(Home("other-home")));
     QProcess second;
-    Start(second, kProgram, Home("second"), true);
+    Start(second, kProgram, Home("second"), true, Home("other-home"));
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray());  // no window

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace proseloom {
 namespace {
@@ -23,11 +26,21 @@ bool AskRunningInstanceToShow(const QString& name) {
   return true;
 }
 
+// Sockets of all users share one folder: the account keeps theirs apart. Not HOME, which a start
+// may set differently without being another user.
+QString AccountId() {
+#ifdef Q_OS_UNIX
+  return QString::number(getuid());
+#else
+  return qEnvironmentVariable("USERNAME");
+#endif
+}
+
 }  // namespace
 
 QString InstanceServerName(const QString& className, const QString& programPath) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
-  hash.addData((className + u'\n' + programPath + u'\n' + QDir::homePath()).toUtf8());
+  hash.addData((className + u'\n' + programPath + u'\n' + AccountId()).toUtf8());
   return u"proseloom-" + QString::fromLatin1(hash.result().toHex().left(20));
 }
 
