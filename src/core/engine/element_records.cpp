@@ -269,6 +269,23 @@ std::string FormatElementParams(const ElementParams& params, ElementType type) {
   return std::visit([](const auto& p) { return Join(Pieces(p)); }, params);
 }
 
+std::size_t ElementParamFieldCount(ElementType type) {
+  switch (type) {
+    case ElementType::Text: return 14;
+    case ElementType::Random: return 12;
+    case ElementType::Numbering: return 8;
+    case ElementType::Number: return 5;
+    case ElementType::Time: return 14;
+  }
+  return 14;
+}
+
+std::string FormatElementParams(const std::vector<std::string>& fieldTexts, ElementType type) {
+  std::vector<std::string> fields = fieldTexts;
+  fields.resize(ElementParamFieldCount(type));
+  return Join(fields);
+}
+
 ElementParams ParseElementParams(std::string_view text, ElementType type) {
   std::vector<std::string> fields = SplitParamFields(text);
   if (fields.size() > kMaxParamFields) fields.resize(kMaxParamFields);

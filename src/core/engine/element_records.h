@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -141,6 +142,13 @@ std::vector<std::string> SplitParamFields(std::string_view text);
 // Writes the fields of the set in order, joined by the separator (n fields, n - 1 separators).
 // When type differs from the set's own type, the default set of type is written.
 std::string FormatElementParams(const ElementParams& params, ElementType type);
+
+// Number of fields a type's parameter string holds (14, 12, 8, 5, 14).
+std::size_t ElementParamFieldCount(ElementType type);
+
+// Writes field texts as they stand (edit box texts unchanged, so an empty box gives an empty
+// field), padded with empty fields or cut to the type's field count, joined by the separator.
+std::string FormatElementParams(const std::vector<std::string>& fieldTexts, ElementType type);
 
 // Reads the first 15 fields of text into the set of type; missing fields read as empty.
 // One leading and one trailing "|" are removed from the text separators.

@@ -72,6 +72,18 @@ TEST(FormatElementParams, KeepsLineBreaksInsideTextFields) {
   EXPECT_EQ(back.yearMin, 2000);
 }
 
+TEST(FormatElementParams, BoxTextsAreWrittenUnchanged) {
+  // An empty 最少位数 box gives an empty first field, so the string starts with the separator.
+  const std::string random = FormatElementParams({"", "6", "真"}, ElementType::Random);
+  EXPECT_EQ(random.rfind(kSep, 0), 0u);
+  EXPECT_EQ(SplitParamFields(random),
+            (std::vector<std::string>{"", "6", "真", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(std::get<RandomParams>(ParseElementParams(random, ElementType::Random)).lengthMax, 6);
+  std::vector<std::string> many(20, " 7x");
+  EXPECT_EQ(FormatElementParams(many, ElementType::Number),
+            JoinFields({" 7x", " 7x", " 7x", " 7x", " 7x"}));
+}
+
 TEST(ParseElementParams, EmptyFirstFieldKeepsLaterPositions) {
   const std::string text = kSep + "6" + kSep + "真";
   auto params = ParseElementParams(text, ElementType::Random);
