@@ -101,9 +101,19 @@ std::string OutputFolderProblem(const OutputSettings& output) {
     if (output.mode != OutputMode::ToFolder || output.path.empty()) return {};
     std::error_code ec;
     fs::path existing = fs::path(output.path);
-    while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+    fs::path missing;
+    while (!existing.empty() && !fs::exists(existing, ec)) {
+        missing = existing;
+        existing = existing.parent_path();
+    }
     if (existing.empty()) existing = ".";
     bool usable = fs::is_directory(existing, ec) && ::access(existing.c_str(), W_OK | X_OK) == 0;
+    // Permission bits say little to a privileged user or on special file systems: make the
+    // first missing folder for real, and take it away again so a refused run leaves nothing.
+    if (usable && !missing.empty()) {
+        usable = fs::create_directory(missing, ec);
+        if (usable) fs::remove(missing, ec);
+    }
     return usable ? std::string() : "无法创建输出目录：" + output.path;
 }
 

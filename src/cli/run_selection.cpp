@@ -51,13 +51,15 @@ bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& 
     return OneTemplate(store, choice.substr(slash + 1), selection.templates, error);
 }
 
-// The item "模板选中项" of the template tree: a template, a library, or nothing.
+// The item "模板选中项" of the template tree: a template, a library, the root (which offers no
+// template), or nothing when the index lies past the tree.
 bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
     data.Settings().SetSection(kCorePanelSection);
     const TreeItem* item = TreeItemAt(tree, data.Settings().ReadIntKey("模板选中项", 1));
-    if (!item || item->kind == TreeItemKind::Root) return true;
+    if (!item) return true;
     selection.templateSelected = true;
+    if (item->kind == TreeItemKind::Root) return true;
     LibraryStore& store = data.Store(LibraryKind::Template);
     if (!store.SelectLibrary(item->libraryName)) return true;  // shown without entries
     if (item->kind == TreeItemKind::Library)

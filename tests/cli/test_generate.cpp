@@ -60,6 +60,8 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
         {{"--mode", "single", "--out", (blocked / "sub.txt").string()}, "累加文件路径无法写出！\n", false},
         {{"--out", (blocked / "sub").string()}, "无法创建输出目录：" + (blocked / "sub").string() + "\n",
          false},
+        // A place where no folder can be made, even for a user who may write anywhere.
+        {{"--out", "/proc/无此目录/sub"}, "无法创建输出目录：/proc/无此目录/sub\n", false},
         {{"--template", "无此库"}, "找不到模板库：无此库\n", false},
         {{"--template", "模板库/无此模板"}, "找不到模板：无此模板\n", false},
         {{"--elements", "元素库,无此库"}, "找不到元素库：无此库\n", false},
@@ -135,7 +137,10 @@ TEST_F(GenerateTest, SavedSelectionPicksTemplateAndCheckedLibraries) {
     EXPECT_EQ(RunOk({"preview", "--elements", "第三库,第二库"}).out, "标题行\n----\n标题行\r\n第三\n");
     EXPECT_EQ(RunOk({"preview", "--template", "模板库/只有名字", "--elements", "第二库"}).out,
               "标题行\n----\n标题行\r\n第二\n");
+    // The root is an item too: selected, it offers no template. Past the last item nothing is.
     SaveCorePanel({{"模板选中项", "0"}});
+    EXPECT_EQ(Run({"preview"}).err, "模板库下没有模板，请先添加一个模板！\n");
+    SaveCorePanel({{"模板选中项", "99"}});
     EXPECT_EQ(Run({"preview"}).err,
               "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择\n");
 }
