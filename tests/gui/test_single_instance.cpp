@@ -15,12 +15,15 @@ namespace {
 
 const QString kProgram = QStringLiteral(PROSELOOM_PROGRAM);
 
-// Starts the program offscreen with its own data folder (and, when given, another HOME).
+// Starts the program offscreen with its own data folder and, when given, HOME and TMPDIR of its own.
 void Start(QProcess& process, const QString& program, const QString& home, bool probe,
-           const QString& userHome = {}) {
+           const QString& ownFolders = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  if (!userHome.isEmpty()) environment.insert(QStringLiteral("HOME"), userHome);
+  if (!ownFolders.isEmpty()) {
+    environment.insert(QStringLiteral("HOME"), ownFolders);
+    environment.insert(QStringLiteral("TMPDIR"), ownFolders);
+  }
   process.setProcessEnvironment(environment);
   QStringList arguments{QStringLiteral("--home"), home};
   if (probe) arguments << QStringLiteral("--startup-probe");
@@ -72,7 +75,7 @@ private slots:
     QTRY_COMPARE(shown.size(), 1);
   }
 
-  // The rule is per program file: neither another data folder nor another HOME makes a second one.
+  // The rule is per program file: another data folder, HOME or TMPDIR does not make a second one.
   void secondStartAsksTheFirstAndEnds() {
     SingleInstance first;
     QVERIFY(first.FindRunningInstance(MainWindowClassName(), kProgram));

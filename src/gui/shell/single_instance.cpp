@@ -41,7 +41,13 @@ QString AccountId() {
 QString InstanceServerName(const QString& className, const QString& programPath) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   hash.addData((className + u'\n' + programPath + u'\n' + AccountId()).toUtf8());
-  return u"proseloom-" + QString::fromLatin1(hash.result().toHex().left(20));
+  const QString name = u"proseloom-" + QString::fromLatin1(hash.result().toHex().left(20));
+#ifdef Q_OS_UNIX
+  // A bare name would land in TMPDIR, which a terminal and the desktop may set differently.
+  return u"/tmp/" + name;
+#else
+  return name;
+#endif
 }
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}

@@ -8,7 +8,8 @@ class QLocalServer;
 namespace proseloom {
 
 // Name of the local socket of one program file: a hash of the class name, the program path and the
-// user account (never the data folder or HOME, so every start of one file finds the same name).
+// user account (never the data folder, HOME or TMPDIR, so every start of one file finds the same
+// name). On Unix it is a full path in /tmp.
 QString InstanceServerName(const QString& className, const QString& programPath);
 
 // One running instance per program file: the first start listens on a local socket, a later start
