@@ -23,8 +23,33 @@ constexpr std::string_view kCurrentIndex = "，当前匹配索引：";
 
 PCRE2_SPTR Subject(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
 
-std::unique_ptr<CompiledPattern> Compile(std::string_view pattern, uint32_t options,
+// PCRE2 reads \v as any vertical space, CR and LF included; the engines both wrappers stand in
+// for read it as the vertical tab alone. \Q...\E stays literal.
+std::string VerticalTabAlone(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size() + 8);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '\\' || i + 1 >= pattern.size()) {
+            out.push_back(pattern[i]);
+            continue;
+        }
+        const char next = pattern[i + 1];
+        if (next == 'Q') {
+            const std::size_t end = pattern.find("\\E", i + 2);
+            const std::size_t stop = end == std::string_view::npos ? pattern.size() : end + 2;
+            out.append(pattern.substr(i, stop - i));
+            i = stop - 1;
+            continue;
+        }
+        out.append(next == 'v' ? std::string_view("\\x0B") : pattern.substr(i, 2));
+        ++i;
+    }
+    return out;
+}
+
+std::unique_ptr<CompiledPattern> Compile(std::string_view written, uint32_t options,
                                          std::string& error) {
+    const std::string pattern = VerticalTabAlone(written);
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
     // Both roles treat CR LF, CR and LF as line ends for ^, $ and ".".
     pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
@@ -225,8 +250,9 @@ bool ScriptRegex::Create(std::string_view pattern, bool ignoreCase, bool multili
     m_pattern = std::string(pattern);
     m_global = global;
     m_matches = {};
-    // Without UCP, \w and \d stay ASCII as in script engines; ALT_BSUX reads \uXXXX.
-    uint32_t options = PCRE2_ALT_BSUX;
+    // Without UCP, \w and \d stay ASCII as in script engines; ALT_BSUX reads \uXXXX. A script
+    // engine's $ without multi-line is the very end, never before a last line break.
+    uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
     if (ignoreCase) options |= PCRE2_CASELESS;
     if (multiline) options |= PCRE2_MULTILINE;
     m_code = Compile(pattern, options, m_error);

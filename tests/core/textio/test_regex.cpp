@@ -26,6 +26,8 @@ TEST(ScriptRegex, FixedPatternsOfTheProgram) {
         {"(a)(b)?", "ac", "<$2|$1|$&|$$|$9>", "<|a|a|$|$9>c"},
         {"b", "abc", "[$`|$']", "a[a|c]c"},
         {"ABC", "xabcx", "!", "x!x"},  // ignore case by default
+        {"[\\v]|\\v", "a\r\n\vb\v", "", "a\r\nb"},  // \v is the vertical tab alone
+        {"\\\\v", "\\v\v", "", "\v"},           // an escaped backslash before v
     };
     for (const ReplaceCase& c : cases) {
         ScriptRegex re;
@@ -60,6 +62,9 @@ TEST(ScriptRegex, OptionsChangeTheMatches) {
     ASSERT_TRUE(re.Create("^a", false, false, false));
     EXPECT_EQ(re.Execute("a\r\nA\r\na"), 1);
     EXPECT_EQ(re.Replace("aa", "b"), "ba");
+    ASSERT_TRUE(re.Create("a$", true, false));
+    EXPECT_EQ(re.Execute("a\r\n"), 0);  // without multi-line, $ is the very end only
+    EXPECT_EQ(re.Execute("a\r\na"), 1);
     ASSERT_TRUE(re.Create("^a", true, true, true));
     EXPECT_EQ(re.Execute("a\r\nA\ra\nb"), 3);
 }
@@ -86,6 +91,8 @@ TEST(FullRegex, LookAroundBlankLineCleanup) {
     FullRegex re;
     ASSERT_TRUE(re.Create("^[　 \\t]*$(\\r\\n|\\r(?!\\n)|(?<!\\r)\\n)|^[ 　\\t]+|[ 　\\t]+$"));
     EXPECT_EQ(re.Replace("  a  \r\n\r\n　b\n \nc\r \rd", ""), "a\r\nb\nc\rd");
+    ASSERT_TRUE(re.Create("[\\v]|\\v|\\Q\\v\\E"));
+    EXPECT_EQ(re.Replace("a\r\n\vb\v\\v", ""), "a\r\nb");
 }
 
 TEST(FullRegex, MatchesGroupsAndOutOfRangeText) {
