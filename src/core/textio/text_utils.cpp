@@ -50,20 +50,27 @@ char32_t Fold(char32_t c) {
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
-std::size_t FindFoldedNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
+// `length` receives the bytes matched, which folding can make differ from the needle's.
+std::size_t FindFoldedNoCase(std::string_view hay, std::string_view needle, std::size_t from,
+                             std::size_t& length) {
     std::u32string folded;
     for (std::size_t i = 0; i < needle.size();) folded.push_back(Fold(DecodeChar(needle, i)));
     for (std::size_t i = from; i < hay.size(); i = NextCharEnd(hay, i)) {
         std::size_t j = i;
         std::size_t k = 0;
         while (k < folded.size() && j < hay.size() && Fold(DecodeChar(hay, j)) == folded[k]) ++k;
-        if (k == folded.size()) return i;
+        if (k == folded.size()) {
+            length = j - i;
+            return i;
+        }
     }
     return npos;
 }
 
-std::size_t Find(std::string_view hay, std::string_view needle, std::size_t from, bool matchCase) {
-    return matchCase ? hay.find(needle, from) : FindNoCase(hay, needle, from);
+std::size_t Find(std::string_view hay, std::string_view needle, std::size_t from, bool matchCase,
+                 std::size_t& length) {
+    length = needle.size();
+    return matchCase ? hay.find(needle, from) : FindNoCase(hay, needle, from, length);
 }
 
 struct Between {
@@ -77,17 +84,18 @@ struct Between {
 std::optional<Between> FindBetween(std::string_view text, std::string_view head,
                                    std::string_view tail, std::size_t from) {
     std::size_t headEnd = 0;
+    std::size_t length = 0;
     if (head.empty()) {
         if (from != 0) return std::nullopt;
     } else {
-        const std::size_t at = FindNoCase(text, head, from);
+        const std::size_t at = FindNoCase(text, head, from, length);
         if (at == npos) return std::nullopt;
-        headEnd = at + head.size();
+        headEnd = at + length;
     }
     if (tail.empty()) return Between{headEnd, text.size(), text.size()};
-    const std::size_t tailAt = FindNoCase(text, tail, headEnd);
+    const std::size_t tailAt = FindNoCase(text, tail, headEnd, length);
     if (tailAt == npos) return std::nullopt;
-    return Between{headEnd, tailAt, tailAt + tail.size()};
+    return Between{headEnd, tailAt, tailAt + length};
 }
 
 std::size_t StartIndex(int position) {
@@ -122,10 +130,17 @@ std::size_t SkipChars(std::string_view text, std::size_t from, long long n) {
 std::string QuoteMarkers(std::string_view text) { return ReplaceAll(text, "''", "\""); }
 
 std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from) {
+    std::size_t length = 0;
+    return FindNoCase(haystack, needle, from, length);
+}
+
+std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from,
+                       std::size_t& matchLength) {
+    matchLength = needle.size();
     if (from > haystack.size()) return npos;
     if (needle.empty()) return from;
     if (IsAscii(needle)) return FindAsciiNoCase(haystack, needle, from);
-    return FindFoldedNoCase(haystack, needle, from);
+    return FindFoldedNoCase(haystack, needle, from, matchLength);
 }
 
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
@@ -209,11 +224,12 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
     std::size_t start = 0;
     int done = 0;
     while (count <= 0 || done < count) {
-        const std::size_t at = Find(text, find, start, matchCase);
+        std::size_t length = 0;
+        const std::size_t at = Find(text, find, start, matchCase, length);
         if (at == npos) break;
         out.append(text.substr(start, at - start));
         out.append(replacement);
-        start = at + find.size();
+        start = at + length;
         ++done;
     }
     out.append(text.substr(start));

@@ -14,6 +14,11 @@ std::string QuoteMarkers(std::string_view text);
 // Byte offset of `needle` in `haystack` at or after `from`, ignoring case; npos when absent.
 std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
+// FindNoCase that also gives the bytes matched in `haystack`: folding can pair characters of
+// different lengths (ſ and s, the Kelvin sign and k).
+std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from,
+                       std::size_t& matchLength);
+
 // `text` split at every `separator` (empty items kept); the whole text when the separator is
 // empty. An empty text gives one empty item.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);

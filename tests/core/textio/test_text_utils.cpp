@@ -24,6 +24,7 @@ TEST(ExtractBetween, FindsMarkersIgnoringCaseAndMovesPosition) {
         {"标题：中文。", "：", "", 0, "中文。", 19},
         {"abc", "", "", 0, "abc", 4},
         {"abc", "", "c", 2, "", 2},  // an empty head is only the start
+        {"aSbc", "ſ", "c", 0, "b", 5},  // folding may match fewer bytes than the marker has
     };
     for (const Case& c : cases) {
         int position = c.position;
@@ -80,6 +81,7 @@ TEST(BatchReplace, ItemsFeedLaterItems) {
     EXPECT_EQ(BatchReplace("a||b", "||", "|", "#"), "a|b");
     EXPECT_EQ(BatchReplace("abc", "", "x"), "abc");
     EXPECT_EQ(BatchReplace("Ｋ中ｋ", "ｋ", "k", "|", false, false), "k中k");
+    EXPECT_EQ(BatchReplace("xsyS", "ſ", "Z", "|", false, false), "xZyZ");
 }
 
 TEST(CharCounting, CountsAndCutsByCharacter) {
