@@ -34,6 +34,8 @@ std::string Check(const ParsedArgs& args) {
             return "--type、--params、--file 和 --text 只用于 add";
         return {};
     }
+    // The trees never hold an entry without a name (an empty rename is rejected there).
+    if (words[2].empty()) return "名称不能为空";
     auto type = args.Value("type");
     if (!type) return "需要 --type";
     auto parsed = ParseElementType(*type);

@@ -25,6 +25,8 @@ std::string Check(const ParsedArgs& args) {
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
     if (words.size() != wanted) return "template " + action + " 的参数个数不对";
+    // The trees never hold an entry without a name (an empty rename is rejected there).
+    if (action == "add" && words[2].empty()) return "名称不能为空";
     if (action == "add") return CheckTextSource(args, true);
     if (args.Value("file") || args.Value("text")) return "--file 和 --text 只用于 add";
     return {};

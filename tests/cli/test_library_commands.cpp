@@ -55,6 +55,8 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"library", "create", "book", "x"}, 2, "需要 template 或 element\n"},
         {{"library", "rename", "template", "库A"}, 2, "library rename 的参数个数不对\n"},
         {{"template", "add", "模板库", "新"}, 2, "需要 --file PATH 或 --text TEXT\n"},
+        {{"template", "add", "模板库", "", "--text", "x"}, 2, "名称不能为空\n"},
+        {{"element", "add", "元素库", "", "--type", "text", "--text", "x"}, 2, "名称不能为空\n"},
         {{"element", "add", "元素库", "新", "--type", "9", "--text", "x"}, 2, "未知的元素类型：9\n"},
         {{"element", "add", "元素库", "新", "--text", "x"}, 2, "需要 --type\n"},
         {{"generate", "--mode", "cloud"}, 2, "--mode 的值不对：cloud\n"},
