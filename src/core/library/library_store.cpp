@@ -268,7 +268,10 @@ bool LibraryStore::DeleteLibrary(std::string_view name) {
   if (!trash(DataFilePath(name))) {
     return SetError(SQLITE_IOERR, "无法把库文件移到回收站：" + DataFilePath(name).string());
   }
-  for (const fs::path& rest : {MemoFilePath(name), LibraryFolderPath(name)}) {
+  // A leftover rollback journal goes too: SQLite would otherwise replay it into a new library
+  // created under the same name.
+  const fs::path journal(DataFilePath(name).string() + "-journal");
+  for (const fs::path& rest : {journal, MemoFilePath(name), LibraryFolderPath(name)}) {
     if (fs::exists(rest, ec)) trash(rest);
   }
   const auto it = std::find(m_order.begin(), m_order.end(), name);

@@ -310,6 +310,8 @@ TEST_F(LibraryStoreTest, RenameMovesFileAndFolderAndUpdatesOrder) {
 TEST_F(LibraryStoreTest, DeleteSendsFilesToTheTrash) {
   MakeElements({"一"});
   WriteBytes(store.MemoFilePath("甲"), "memo");
+  const fs::path journal(store.DataFilePath("甲").string() + "-journal");
+  WriteBytes(journal, "left by a crash");
   ASSERT_TRUE(store.CreateLibrary("乙", kElementSchema));
   store.ListLibraries(false);
   std::vector<fs::path> trashed;
@@ -318,8 +320,9 @@ TEST_F(LibraryStoreTest, DeleteSendsFilesToTheTrash) {
     return MakeFolderTrash(tmp.Path() / "trash")(item);
   });
   ASSERT_TRUE(store.DeleteLibrary("甲"));
-  EXPECT_EQ(trashed, (std::vector<fs::path>{store.DataFilePath("甲"), store.MemoFilePath("甲"),
-                                           store.LibraryFolderPath("甲")}));
+  EXPECT_EQ(trashed, (std::vector<fs::path>{store.DataFilePath("甲"), journal,
+                                           store.MemoFilePath("甲"), store.LibraryFolderPath("甲")}));
+  EXPECT_FALSE(fs::exists(journal));
   EXPECT_TRUE(fs::exists(tmp.Path() / "trash" / "甲.EDB"));
   EXPECT_TRUE(fs::is_directory(tmp.Path() / "trash" / "甲"));
   EXPECT_EQ(store.GetOrder(), std::vector<std::string>{"乙"});
