@@ -27,7 +27,8 @@ inline constexpr std::string_view kMultiSplitMarker = "\xE3\x84\x93";
 void BuildTextBlocks(LoadedElement& element, std::string_view content, RandomGenerator& rng);
 
 // One block of the element per its cycle mode, possibly empty; may set run.stopRequested.
-// Blocks of non-path elements are expanded at once unless run.crossElementSame is set.
+// Blocks cut at separators, and the lines of missing paths, are expanded at once unless
+// run.crossElementSame is set; stride pieces and file texts come back unchanged.
 std::string DrawBlock(CompositionRun& run, LoadedElement& element);
 
 // Cuts text into runs of RandomInt(low, high) characters (CR LF counts as one character).

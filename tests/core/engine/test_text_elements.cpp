@@ -197,6 +197,34 @@ TEST(DrawBlockTest, RandomNeverExhausts) {
   EXPECT_FALSE(d.run.stopRequested);
 }
 
+TEST(DrawBlockTest, OnlySeparatorBlocksAndMissingPathLinesAreExpandedAtOnce) {
+  struct Case {
+    const char* what;
+    bool stride, pathList, cross;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"separator block", false, false, false, "[x]"},
+      {"separator block, shared across elements", false, false, true, "[【A】]"},
+      {"stride piece", true, false, false, "[【A】]"},
+      {"line of a missing path", false, true, false, "[x]"},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryElements library;
+    library.Add(testing::TextElement("A", "x"));
+    TextParams p = testing::SequentialText();
+    if (c.stride) {
+      p.splitMode = static_cast<int>(SplitMode::Stride);
+      p.strideMin = p.strideMax = 99;
+    }
+    p.pathList = c.pathList;
+    Drawing d("[【A】]", p);
+    testing::PrepareRun(d.run, library, d.rng);
+    d.run.crossElementSame = c.cross;
+    EXPECT_EQ(d.Draw(), c.want) << c.what;
+  }
+}
+
 class PathListTest : public ::testing::Test {
  protected:
   void SetUp() override {
