@@ -32,7 +32,7 @@ const CliCommand& DemoCommand();
 // Runs one command line (without the program name) and returns the exit code.
 int RunCli(const std::vector<std::string>& args, CliStreams& io);
 
-// Prints "proseloom-cli: " + message on err and returns the code.
+// Prints the message as one line on err and returns the code.
 int Fail(CliStreams& io, int code, const std::string& message);
 
 }  // namespace proseloom
