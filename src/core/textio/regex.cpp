@@ -249,7 +249,6 @@ ScriptRegex& ScriptRegex::operator=(ScriptRegex&&) noexcept = default;
 bool ScriptRegex::Create(std::string_view pattern, bool ignoreCase, bool multiline, bool global) {
     m_pattern = std::string(pattern);
     m_global = global;
-    m_matches = {};
     // Without UCP, \w and \d stay ASCII as in script engines; ALT_BSUX reads \uXXXX. A script
     // engine's $ without multi-line is the very end, never before a last line break.
     uint32_t options = PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
@@ -315,7 +314,6 @@ FullRegex& FullRegex::operator=(FullRegex&&) noexcept = default;
 bool FullRegex::Create(std::string_view pattern, const FullRegexOptions& options) {
     m_pattern = std::string(pattern);
     m_options = options;
-    m_matches = {};
     uint32_t flags = PCRE2_UCP;
     if (options.ignoreCase) flags |= PCRE2_CASELESS;
     if (options.multiline) flags |= PCRE2_MULTILINE;

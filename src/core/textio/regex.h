@@ -37,6 +37,7 @@ public:
     ScriptRegex& operator=(ScriptRegex&&) noexcept;
 
     // Compiles `pattern`; false when it does not compile (see Error()), and then nothing matches.
+    // The matches of the last search stay until the next one.
     bool Create(std::string_view pattern, bool ignoreCase = true, bool multiline = true,
                 bool global = true);
     // Finds the matches (all when global, else the first) and keeps them; gives their number.
@@ -92,6 +93,7 @@ public:
     FullRegex& operator=(FullRegex&&) noexcept;
 
     // Compiles `pattern`; false when it does not compile (see Error()), and then nothing matches.
+    // The matches of the last search stay until the next one.
     bool Create(std::string_view pattern, const FullRegexOptions& options = {});
     // Finds every match and keeps them; gives their number.
     int MatchAll(std::string_view text);

@@ -55,6 +55,10 @@ TEST(ScriptRegex, MatchesAndGroupsWithCharacterPositions) {
     EXPECT_EQ(re.MatchValueAt(0).start, -1);
     EXPECT_EQ(re.SubMatch(1, 2), "");
     EXPECT_EQ(re.Pattern(), "【([^【】\\r\\n]+?)】");
+    // a new pattern keeps the last results until the next search
+    ASSERT_TRUE(re.Create("x"));
+    EXPECT_EQ(re.MatchValue(2), "【乙丙】");
+    EXPECT_EQ(re.Execute("abc"), 0);
 }
 
 TEST(ScriptRegex, OptionsChangeTheMatches) {
@@ -112,6 +116,9 @@ TEST(FullRegex, MatchesGroupsAndOutOfRangeText) {
     EXPECT_EQ(re.GroupText("a=1 b=2", 2, 3), "2");
     EXPECT_EQ(re.GroupText("a=1 b=2", 0, 0), "a=1");
     EXPECT_EQ(re.GroupText("a=1", 5, 0), "");
+    ASSERT_TRUE(re.Create("y"));
+    EXPECT_EQ(re.Match(1).value, "键=12");
+    EXPECT_EQ(re.GroupCount(), 2);
 }
 
 TEST(FullRegex, ReplaceCountsAndDirection) {
