@@ -1,6 +1,8 @@
 #include "core/engine/article_output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -60,16 +62,84 @@ std::size_t TitleRoomInPattern(const std::string& pattern) {
   return room;
 }
 
-// Creates the folder once per run; a failed write creates it again in case it went away.
+// Creates the folder once per run; false when it cannot be made.
+bool ReadyFolder(OutputRun& run, const std::string& folder) {
+  if (run.readyFolders.count(folder) > 0) return true;
+  if (!EnsureFolders(folder)) return false;
+  run.readyFolders.insert(folder);
+  return true;
+}
+
+// A failed write creates a folder known to this run again in case it went away, and retries.
+template <typename Write>
+bool WithFolderRetry(OutputRun& run, const std::string& folder, Write write) {
+  const bool known = run.readyFolders.count(folder) > 0;
+  if (!ReadyFolder(run, folder)) return false;
+  if (write()) return true;
+  return known && EnsureFolders(folder) && write();
+}
+
 bool WriteIntoFolder(OutputRun& run, const std::string& folder, const std::string& path,
                      const std::string& article, TextEncoding encoding) {
-  const bool known = run.readyFolders.count(folder) > 0;
-  if (!known) {
-    if (!EnsureFolders(folder)) return false;
-    run.readyFolders.insert(folder);
+  return WithFolderRetry(run, folder, [&] { return WriteText(path, article, encoding).ok; });
+}
+
+enum class NewFile { Written, Exists, NoFolder, Failed };
+
+// Creates the file only where nothing stands yet, so that no separate look at the disk is needed.
+NewFile WriteNewFile(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    if (errno == EEXIST) return NewFile::Exists;
+    return errno == ENOENT ? NewFile::NoFolder : NewFile::Failed;
   }
-  if (WriteText(path, article, encoding).ok) return true;
-  return known && EnsureFolders(folder) && WriteText(path, article, encoding).ok;
+  const bool wrote =
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  return wrote && closed ? NewFile::Written : NewFile::Failed;
+}
+
+// A path split for numbering duplicates: prefix + base + number + extension.
+struct NumberedName {
+  std::string prefix;
+  std::string base;
+  std::string extension;
+};
+
+NumberedName SplitForNumbering(const std::string& path) {
+  const std::string fileName = FileNameOf(path);
+  const std::size_t dot = fileName.rfind('.');
+  NumberedName name;
+  name.base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+  name.extension = dot == std::string::npos ? "" : fileName.substr(dot);
+  name.prefix = path.find('/') == std::string::npos ? "" : FolderOf(path) + "/";
+  return name;
+}
+
+// The i-th candidate (none for 0), the base cut so that the file name fits kMaxFileNameBytes.
+std::string NumberedPath(const NumberedName& name, long long i) {
+  const std::string number = i == 0 ? "" : std::to_string(i);
+  const std::size_t reserved = number.size() + name.extension.size();
+  const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
+  return name.prefix + CutToByteLimit(name.base, room) + number + name.extension;
+}
+
+// Skip and Rename: the exclusive create is the duplicate check. Skip stops at an existing file,
+// Rename goes on to the next numbered name.
+bool WriteWithoutReplacing(const OutputSettings& settings, OutputRun& run, const std::string& folder,
+                           const std::string& path, const std::string& article) {
+  const std::string bytes = WriteText("", article, settings.encoding).bytes;
+  const NumberedName name = SplitForNumbering(path);
+  for (long long i = 0;; ++i) {
+    const std::string candidate = NumberedPath(name, i);
+    NewFile result = NewFile::Failed;
+    WithFolderRetry(run, folder, [&] {
+      result = WriteNewFile(candidate, bytes);
+      return result != NewFile::NoFolder;
+    });
+    if (result != NewFile::Exists) return result == NewFile::Written;
+    if (settings.duplicateMode == DuplicateMode::Skip) return false;
+  }
 }
 
 bool WriteToAccumulateFile(OutputRun& run, const std::string& article) {
@@ -96,13 +166,11 @@ bool WriteFolderArticle(const OutputSettings& settings, OutputRun& run, const st
                         const std::string& article, int folderIndex) {
   std::string folder = settings.path;
   if (folderIndex > 0) folder += std::to_string(folderIndex) + "/";
-  std::string path = folder + TitleFileName(title, settings.extension.size()) + settings.extension;
-  // Overwrite keeps the path either way, so it needs no look at the disk.
-  if (settings.duplicateMode != DuplicateMode::Overwrite && PathExists(path)) {
-    if (settings.duplicateMode == DuplicateMode::Skip) return false;
-    path = NextFreePath(path);
-  }
-  return WriteIntoFolder(run, folder, path, article, settings.encoding);
+  const std::string path =
+      folder + TitleFileName(title, settings.extension.size()) + settings.extension;
+  if (settings.duplicateMode == DuplicateMode::Overwrite)
+    return WriteIntoFolder(run, folder, path, article, settings.encoding);
+  return WriteWithoutReplacing(settings, run, folder, path, article);
 }
 
 bool IsRootOrEmpty(const std::string& path) {
@@ -175,17 +243,9 @@ void CloseOutput(OutputRun& run) {
 }
 
 std::string NextFreePath(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  const std::string fileName = FileNameOf(path);
-  const std::size_t dot = fileName.rfind('.');
-  const std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
-  const std::string prefix = path.find('/') == std::string::npos ? "" : folder + "/";
+  const NumberedName name = SplitForNumbering(path);
   for (long long i = 0;; ++i) {
-    const std::string number = i == 0 ? "" : std::to_string(i);
-    const std::size_t reserved = number.size() + extension.size();
-    const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
-    const std::string candidate = prefix + CutToByteLimit(base, room) + number + extension;
+    const std::string candidate = NumberedPath(name, i);
     if (!PathExists(candidate)) return candidate;
   }
 }

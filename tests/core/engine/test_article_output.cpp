@@ -132,6 +132,20 @@ TEST_F(ArticleOutputTest, DuplicateTitlesFollowTheDuplicateMode) {
   }
 }
 
+// Anything standing at a name takes it: a folder, or a link that points nowhere.
+TEST_F(ArticleOutputTest, NamesTakenByFoldersAndLinksAreDuplicates) {
+  for (DuplicateMode mode : {DuplicateMode::Skip, DuplicateMode::Rename}) {
+    OutputSettings settings = FolderSettings(mode, "taken" + std::to_string(static_cast<int>(mode)));
+    OutputRun run;
+    ASSERT_TRUE(PrepareOutput(settings, run, false).ok);
+    fs::create_directories(fs::path(settings.path + "天气.htm"));
+    fs::create_symlink(fs::path(m_dir + "nowhere"), fs::path(settings.path + "天气1.htm"));
+    EXPECT_EQ(WriteArticle(settings, run, "天气", "x", 0), mode == DuplicateMode::Rename);
+    EXPECT_EQ(fs::exists(fs::path(settings.path + "天气2.htm")), mode == DuplicateMode::Rename);
+    EXPECT_FALSE(fs::exists(fs::path(m_dir + "nowhere")));
+  }
+}
+
 TEST_F(ArticleOutputTest, FileNamesFromAwkwardTitles) {
   OutputSettings settings = FolderSettings(DuplicateMode::Rename);
   OutputRun run;
