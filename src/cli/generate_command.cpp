@@ -141,7 +141,7 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     if (std::string problem = OutputFolderProblem(choices.settings.output); !problem.empty())
         return Fail(io, kExitRefused, problem);
     RandomGenerator random = MakeRandom(args);
-    ResetInterrupt();
+    // No reset here: a Ctrl-C that came while the data loaded stops the run at its first check.
     GenerationResult result = GenerateArticles(choices.settings, selection.selection,
                                                choices.options, choices.count, random,
                                                CliCallbacks(io, io.errIsTerminal,

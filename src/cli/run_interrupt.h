@@ -9,7 +9,7 @@ void InstallInterruptHandler();
 bool InterruptRequested();
 // Sets the flag as SIGINT does (for tests driving the commands in-process).
 void RequestInterrupt();
-// Clears the flag before a run.
+// Clears the flag (before a preview, and for tests).
 void ResetInterrupt();
 
 }  // namespace proseloom

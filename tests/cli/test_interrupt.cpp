@@ -1,5 +1,7 @@
 #include "support_cli.h"
 
+#include "cli/run_interrupt.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -99,6 +101,18 @@ TEST_F(InterruptTest, CtrlCStopsLikeTheStopButton) {
     EXPECT_EQ(outcome.code, 1);
     // The message counts exactly the files on disk.
     EXPECT_EQ(WrittenCount(outcome.out), static_cast<int>(FileNames(out).size())) << outcome.out;
+}
+
+// A Ctrl-C while the data folder is still being loaded is not forgotten when the run begins.
+TEST_F(InterruptTest, CtrlCBeforeTheRunStopsItAtOnce) {
+    RunOk({"demo"});
+    fs::path out = Temp() / "out";
+    RequestInterrupt();
+    CliOutcome outcome = Run({"generate", "--count", "1000", "--out", out.string()});
+    ResetInterrupt();
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(WrittenCount(outcome.out), 0) << outcome.out;
+    EXPECT_TRUE(FileNames(out).empty());
 }
 
 TEST_F(InterruptTest, CtrlCClosesTheAccumulateFileAfterWholeArticles) {
