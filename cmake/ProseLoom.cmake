@@ -56,6 +56,7 @@ function(proseloom_add_test_folder prefix)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
   foreach(t IN LISTS tests)
     get_filename_component(base ${t} NAME_WE)
-    proseloom_add_test(NAME ${prefix}_${base} SOURCES ${t} ${helpers} LIBS ${F_LIBS})
+    proseloom_add_test(NAME ${prefix}_${base} SOURCES ${t} ${helpers}
+      LIBS ${F_LIBS} proseloom_test_support)
   endforeach()
 endfunction()

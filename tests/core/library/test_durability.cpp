@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/library/library_store.h"
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {

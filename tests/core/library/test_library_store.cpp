@@ -8,7 +8,7 @@
 
 #include "core/library/overflow_file.h"
 #include "core/textio/text_files.h"
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {

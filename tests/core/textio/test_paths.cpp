@@ -4,7 +4,7 @@
 
 #include "core/textio/paths.h"
 #include "core/textio/text_files.h"
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {
@@ -12,20 +12,20 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(EnsureFolders, CreatesMissingFoldersLeftToRight) {
-    test::TempFolder dir;
+    testing::TempFolder dir;
     std::vector<std::string> created;
-    ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/file.txt", &created));
-    EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x", dir.Path() + "/x/y"}));
-    EXPECT_FALSE(fs::exists(dir.Path() + "/x/y/file.txt"));
+    ASSERT_TRUE(EnsureFolders(dir.File("x/y/file.txt"), &created));
+    EXPECT_EQ(created, (std::vector<std::string>{dir.File("x"), dir.File("x/y")}));
+    EXPECT_FALSE(fs::exists(dir.File("x/y/file.txt")));
 
     created.clear();
-    ASSERT_TRUE(EnsureFolders(dir.Path() + "/x/y/z/", &created));
-    EXPECT_EQ(created, (std::vector<std::string>{dir.Path() + "/x/y/z"}));
+    ASSERT_TRUE(EnsureFolders(dir.File("x/y/z/"), &created));
+    EXPECT_EQ(created, (std::vector<std::string>{dir.File("x/y/z")}));
     EXPECT_TRUE(EnsureFolders("relative-name-without-folders"));
 }
 
 TEST(EnsureFolders, AFileInTheWayFails) {
-    test::TempFolder dir;
+    testing::TempFolder dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("f"), "x"));
     std::vector<std::string> created;
     EXPECT_FALSE(EnsureFolders(dir.File("f") + "/sub/", &created));

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "core/textio/text_files.h"
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {
 
-using test::TempFolder;
+using testing::TempFolder;
 using E = TextEncoding;
 
 const std::string kZhongWenGbk = "\xD6\xD0\xCE\xC4";  // 中文
@@ -44,7 +44,7 @@ struct ReadCase {
     E used;
 };
 
-class ReadBytesTest : public testing::TestWithParam<ReadCase> {};
+class ReadBytesTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadBytesTest, DecodesAndReportsEncoding) {
     const ReadCase& c = GetParam();
@@ -64,7 +64,7 @@ TEST_P(ReadBytesTest, FilesReadLikeBuffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadBytesTest,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"Empty", "", E::Auto, "", E::Gbk},
         ReadCase{"PlainAscii", "abc\r\n", E::Auto, "abc\r\n", E::Gbk},
         ReadCase{"Utf8Bom", kBom8 + "中文", E::Auto, "中文", E::Utf8},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto,
                  Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
         ReadCase{"GzipThenDetect", Gzip(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
     const ReadTextResult r = ReadText({}, {}, "中文", E::Auto);
@@ -110,7 +110,7 @@ TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
 TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
     TempFolder dir;
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
-    for (const std::string& path : {dir.File("missing.txt"), dir.Path(), dir.File("fifo")}) {
+    for (const std::string& path : {dir.File("missing.txt"), dir.Path().string(), dir.File("fifo")}) {
         const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
         EXPECT_FALSE(r.opened) << path;
         EXPECT_EQ(r.text, "");
@@ -186,7 +186,7 @@ TEST(WriteText, FilesKeepTheirEncodingThroughReadAndWrite) {
 TEST(WriteText, FailedWriteReportsFalse) {
     TempFolder dir;
     EXPECT_FALSE(WriteText(dir.File("no/such/folder.txt"), "中", E::Utf8).ok);
-    EXPECT_FALSE(WriteText(dir.Path(), "中", E::Gbk).ok);
+    EXPECT_FALSE(WriteText(dir.Path().string(), "中", E::Gbk).ok);
     EXPECT_TRUE(WriteText(dir.File("empty.txt"), std::string_view(), E::Utf8).ok);
     EXPECT_TRUE(WriteFileBytes(dir.File("empty2.txt"), std::string_view()));
     EXPECT_EQ(ReadFileBytes(dir.File("empty.txt")), std::string());
@@ -277,7 +277,7 @@ TEST(LooksLikeUtf8, AcceptsWellFormedSequencesOnly) {
         {kZhongWenGbk, false},
     };
     for (const auto& [bytes, expected] : cases) {
-        EXPECT_EQ(LooksLikeUtf8(bytes), expected) << testing::PrintToString(bytes);
+        EXPECT_EQ(LooksLikeUtf8(bytes), expected) << ::testing::PrintToString(bytes);
     }
 }
 

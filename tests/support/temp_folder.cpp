@@ -1,4 +1,4 @@
-#include "support_temp_folder.h"
+#include "temp_folder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,7 @@
 namespace proseloom::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "proseloom-lib-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "proseloom-test-XXXXXX").string();
   if (::mkdtemp(pattern.data())) m_path = pattern;
 }
 

@@ -14,6 +14,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return m_path; }
+  // Path of a file directly in the folder, as text.
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
   // Path of a store folder below the temp folder, as the program lays it out.
   std::filesystem::path Store(const std::string& name) const { return m_path / "程序数据" / name; }
 
