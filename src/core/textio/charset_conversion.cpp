@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,6 +84,80 @@ bool ConvertWith(UConverter* from, UConverter* to, std::string_view bytes, std::
     }
 }
 
+// GB18030 bytes of every BMP character, asked of ICU once in one conversion. Articles are
+// written in GB18030 one by one, and ICU's per-call and per-character costs dominated that.
+struct BmpEncoding {
+    std::array<std::uint32_t, 0x10000> bytes{};  // first byte lowest
+    std::array<std::uint8_t, 0x10000> length{};  // 0: not in the table (surrogates)
+};
+
+std::unique_ptr<BmpEncoding> BuildBmpEncoding(const char* charset) {
+    ConverterPtr conv = OpenConverter(charset);
+    if (!conv) return nullptr;
+    std::vector<UChar> units;
+    units.reserve(0x10000);
+    for (std::uint32_t c = 0; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) units.push_back(static_cast<UChar>(c));
+    }
+    std::string out(units.size() * 4, '\0');
+    std::vector<int32_t> offsets(out.size());
+    char* target = out.data();
+    const UChar* source = units.data();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(conv.get(), &target, out.data() + out.size(), &source,
+                     units.data() + units.size(), offsets.data(), true, &err);
+    if (U_FAILURE(err) || source != units.data() + units.size()) return nullptr;
+    auto table = std::make_unique<BmpEncoding>();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(target - out.data()); ++i) {
+        const UChar unit = units[static_cast<std::size_t>(offsets[i])];
+        std::uint8_t& length = table->length[unit];
+        if (length == 4) return nullptr;
+        table->bytes[unit] |= static_cast<std::uint32_t>(static_cast<unsigned char>(out[i]))
+                              << (8 * length);
+        ++length;
+    }
+    return table;
+}
+
+const BmpEncoding* Gb18030Table() {
+    static const std::unique_ptr<BmpEncoding> table = BuildBmpEncoding("GB18030");
+    return table.get();
+}
+
+bool IsGb18030Charset(const char* charset) {
+    return charset != nullptr && AsciiLowerCopy(charset) == "gb18030";
+}
+
+bool EncodeWithIcu(std::string_view text, const char* charset, const ChunkSink& sink);
+
+// Valid UTF-8 to GB18030 through the table; characters beyond the BMP go through ICU one by one
+// (GB18030 is stateless, so pieces convert the same as the whole).
+bool EncodeGb18030(std::string_view text, const BmpEncoding& table, const ChunkSink& sink) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    out.reserve(std::min(text.size(), kChunkBytes) + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = p[i] < 0x80 ? 1 : p[i] < 0xE0 ? 2 : p[i] < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? p[i] : length == 2 ? p[i] & 0x1F : p[i] & 0x0F;
+        for (std::size_t k = 1; k < length && length < 4; ++k) c = (c << 6) | (p[i + k] & 0x3F);
+        if (length < 4 && table.length[c] != 0) {
+            for (std::uint32_t b = table.bytes[c], n = table.length[c]; n > 0; --n, b >>= 8)
+                out.push_back(static_cast<char>(b & 0xFF));
+        } else if (!EncodeWithIcu(text.substr(i, length), "GB18030", [&](std::string_view piece) {
+                       out.append(piece);
+                       return true;
+                   })) {
+            return false;
+        }
+        i += length;
+        if (out.size() >= kChunkBytes) {
+            if (!sink(out)) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || sink(out);
+}
+
 }  // namespace
 
 void ReserveLarge(std::string& buffer, std::size_t bytes) {
@@ -131,6 +206,15 @@ bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& 
 }
 
 bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink& sink) {
+    if (IsGb18030Charset(charset) && IsValidUtf8(text)) {
+        if (const BmpEncoding* table = Gb18030Table()) return EncodeGb18030(text, *table, sink);
+    }
+    return EncodeWithIcu(text, charset, sink);
+}
+
+namespace {
+
+bool EncodeWithIcu(std::string_view text, const char* charset, const ChunkSink& sink) {
     ConverterPtr conv = OpenConverter(charset);
     if (!conv) return false;
     std::vector<UChar> units(std::min(kChunkBytes, text.size()) + 4);
@@ -158,6 +242,8 @@ bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink&
     }
     return true;
 }
+
+}  // namespace
 
 std::string ConvertedBytes(std::string_view bytes, const char* from, const char* to) {
     ConverterPtr source = OpenConverter(from);
