@@ -1,6 +1,7 @@
 #include "core/textio/charset_conversion.h"
 
 #include <sys/mman.h>
+#include <strings.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -125,37 +126,74 @@ const BmpEncoding* Gb18030Table() {
 }
 
 bool IsGb18030Charset(const char* charset) {
-    return charset != nullptr && AsciiLowerCopy(charset) == "gb18030";
+    return charset != nullptr && strcasecmp(charset, "GB18030") == 0;
 }
 
 bool EncodeWithIcu(std::string_view text, const char* charset, const ChunkSink& sink);
 
-// Valid UTF-8 to GB18030 through the table; characters beyond the BMP go through ICU one by one
-// (GB18030 is stateless, so pieces convert the same as the whole).
-bool EncodeGb18030(std::string_view text, const BmpEncoding& table, const ChunkSink& sink) {
+// Decodes one well-formed UTF-8 character of one to three bytes; 0 for anything else (four-byte
+// or ill-formed sequences), which the caller leaves to ICU.
+std::size_t DecodeBmpChar(const unsigned char* p, std::size_t left, char32_t& c) {
+    if (p[0] < 0x80) {
+        c = p[0];
+        return 1;
+    }
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        if (left < 2 || (p[1] & 0xC0) != 0x80) return 0;
+        c = (static_cast<char32_t>(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
+    }
+    if (p[0] < 0xE0 || p[0] > 0xEF || left < 3) return 0;
+    if ((p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xED && p[1] > 0x9F)) return 0;
+    c = (static_cast<char32_t>(p[0] & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) |
+        (p[2] & 0x3F);
+    return 3;
+}
+
+enum class FastEncoding { Done, Failed, UseIcu };
+
+// UTF-8 to GB18030 through the table in one pass; characters beyond the BMP go through ICU one by
+// one (GB18030 is stateless, so pieces convert the same as the whole). Ill-formed input gives
+// UseIcu before anything reached the sink: large texts are validated by the caller first.
+FastEncoding EncodeGb18030(std::string_view text, const BmpEncoding& table,
+                           const ChunkSink& sink) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::string out;
-    out.reserve(std::min(text.size(), kChunkBytes) + 8);
+    // Every character takes at most twice its UTF-8 bytes; the slack takes a four-byte store.
+    std::string out(std::min(text.size(), kChunkBytes) * 2 + 16, '\0');
+    char* dst = out.data();
+    char* const flushAt = out.data() + out.size() - 8;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = p[i] < 0x80 ? 1 : p[i] < 0xE0 ? 2 : p[i] < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? p[i] : length == 2 ? p[i] & 0x1F : p[i] & 0x0F;
-        for (std::size_t k = 1; k < length && length < 4; ++k) c = (c << 6) | (p[i + k] & 0x3F);
-        if (length < 4 && table.length[c] != 0) {
-            for (std::uint32_t b = table.bytes[c], n = table.length[c]; n > 0; --n, b >>= 8)
-                out.push_back(static_cast<char>(b & 0xFF));
-        } else if (!EncodeWithIcu(text.substr(i, length), "GB18030", [&](std::string_view piece) {
-                       out.append(piece);
-                       return true;
-                   })) {
-            return false;
+        char32_t c = 0;
+        const std::size_t length = DecodeBmpChar(p + i, text.size() - i, c);
+        if (length != 0 && table.length[c] != 0) {
+            const std::uint32_t b = table.bytes[c];
+            dst[0] = static_cast<char>(b & 0xFF);
+            dst[1] = static_cast<char>((b >> 8) & 0xFF);
+            dst[2] = static_cast<char>((b >> 16) & 0xFF);
+            dst[3] = static_cast<char>(b >> 24);
+            dst += table.length[c];
+            i += length;
+        } else {
+            if (Utf8SequenceLength(p + i, text.size() - i, Utf8Check::Strict) != 4)
+                return FastEncoding::UseIcu;
+            const bool ok = EncodeWithIcu(text.substr(i, 4), "GB18030", [&](std::string_view piece) {
+                dst = std::copy(piece.begin(), piece.end(), dst);
+                return true;
+            });
+            if (!ok) return FastEncoding::Failed;
+            i += 4;
         }
-        i += length;
-        if (out.size() >= kChunkBytes) {
-            if (!sink(out)) return false;
-            out.clear();
+        if (dst >= flushAt) {
+            if (!sink(std::string_view(out.data(), static_cast<std::size_t>(dst - out.data()))))
+                return FastEncoding::Failed;
+            dst = out.data();
         }
     }
-    return out.empty() || sink(out);
+    if (dst == out.data()) return FastEncoding::Done;
+    return sink(std::string_view(out.data(), static_cast<std::size_t>(dst - out.data())))
+               ? FastEncoding::Done
+               : FastEncoding::Failed;
 }
 
 }  // namespace
@@ -206,8 +244,10 @@ bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& 
 }
 
 bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink& sink) {
-    if (IsGb18030Charset(charset) && IsValidUtf8(text)) {
-        if (const BmpEncoding* table = Gb18030Table()) return EncodeGb18030(text, *table, sink);
+    const BmpEncoding* table = IsGb18030Charset(charset) ? Gb18030Table() : nullptr;
+    if (table != nullptr && (text.size() <= kChunkBytes || IsValidUtf8(text))) {
+        const FastEncoding result = EncodeGb18030(text, *table, sink);
+        if (result != FastEncoding::UseIcu) return result == FastEncoding::Done;
     }
     return EncodeWithIcu(text, charset, sink);
 }
