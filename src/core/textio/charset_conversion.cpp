@@ -153,19 +153,18 @@ std::size_t DecodeBmpChar(const unsigned char* p, std::size_t left, char32_t& c)
 
 enum class FastEncoding { Done, Failed, UseIcu };
 
-// UTF-8 to GB18030 through the table in one pass; characters beyond the BMP go through ICU one by
-// one (GB18030 is stateless, so pieces convert the same as the whole). Ill-formed input gives
-// UseIcu before anything reached the sink: large texts are validated by the caller first.
-FastEncoding EncodeGb18030(std::string_view text, const BmpEncoding& table,
+// One piece of UTF-8 to GB18030 through the table; characters beyond the BMP go through ICU one
+// by one (GB18030 is stateless, so pieces convert the same as the whole). Ill-formed input gives
+// UseIcu before anything reached the sink, so ICU's substitution stays the rule for it.
+FastEncoding EncodeGb18030(std::string_view piece, const BmpEncoding& table,
                            const ChunkSink& sink) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
     // Every character takes at most twice its UTF-8 bytes; the slack takes a four-byte store.
-    std::string out(std::min(text.size(), kChunkBytes) * 2 + 16, '\0');
+    std::string out(piece.size() * 2 + 4, '\0');
     char* dst = out.data();
-    char* const flushAt = out.data() + out.size() - 8;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < piece.size();) {
         char32_t c = 0;
-        const std::size_t length = DecodeBmpChar(p + i, text.size() - i, c);
+        const std::size_t length = DecodeBmpChar(p + i, piece.size() - i, c);
         if (length != 0 && table.length[c] != 0) {
             const std::uint32_t b = table.bytes[c];
             dst[0] = static_cast<char>(b & 0xFF);
@@ -174,26 +173,33 @@ FastEncoding EncodeGb18030(std::string_view text, const BmpEncoding& table,
             dst[3] = static_cast<char>(b >> 24);
             dst += table.length[c];
             i += length;
-        } else {
-            if (Utf8SequenceLength(p + i, text.size() - i, Utf8Check::Strict) != 4)
-                return FastEncoding::UseIcu;
-            const bool ok = EncodeWithIcu(text.substr(i, 4), "GB18030", [&](std::string_view piece) {
-                dst = std::copy(piece.begin(), piece.end(), dst);
-                return true;
-            });
-            if (!ok) return FastEncoding::Failed;
-            i += 4;
+            continue;
         }
-        if (dst >= flushAt) {
-            if (!sink(std::string_view(out.data(), static_cast<std::size_t>(dst - out.data()))))
-                return FastEncoding::Failed;
-            dst = out.data();
-        }
+        if (Utf8SequenceLength(p + i, piece.size() - i, Utf8Check::Strict) != 4)
+            return FastEncoding::UseIcu;
+        const bool ok = EncodeWithIcu(piece.substr(i, 4), "GB18030", [&](std::string_view bytes) {
+            dst = std::copy(bytes.begin(), bytes.end(), dst);
+            return true;
+        });
+        if (!ok) return FastEncoding::Failed;
+        i += 4;
     }
-    if (dst == out.data()) return FastEncoding::Done;
-    return sink(std::string_view(out.data(), static_cast<std::size_t>(dst - out.data())))
-               ? FastEncoding::Done
-               : FastEncoding::Failed;
+    const std::string_view bytes(out.data(), static_cast<std::size_t>(dst - out.data()));
+    return bytes.empty() || sink(bytes) ? FastEncoding::Done : FastEncoding::Failed;
+}
+
+// Pieces cut at character starts convert the same as the whole text, so each piece takes the
+// table when it can and ICU when it holds ill-formed bytes.
+bool EncodeGb18030Text(std::string_view text, const BmpEncoding& table, const ChunkSink& sink) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ChunkEnd(text, start, kChunkBytes);
+        const std::string_view piece = text.substr(start, end - start);
+        const FastEncoding result = EncodeGb18030(piece, table, sink);
+        if (result == FastEncoding::Failed) return false;
+        if (result == FastEncoding::UseIcu && !EncodeWithIcu(piece, "GB18030", sink)) return false;
+        start = end;
+    }
+    return true;
 }
 
 }  // namespace
@@ -245,10 +251,7 @@ bool DecodeToUtf8(std::string_view bytes, const char* charset, const ChunkSink& 
 
 bool EncodeFromUtf8(std::string_view text, const char* charset, const ChunkSink& sink) {
     const BmpEncoding* table = IsGb18030Charset(charset) ? Gb18030Table() : nullptr;
-    if (table != nullptr && (text.size() <= kChunkBytes || IsValidUtf8(text))) {
-        const FastEncoding result = EncodeGb18030(text, *table, sink);
-        if (result != FastEncoding::UseIcu) return result == FastEncoding::Done;
-    }
+    if (table != nullptr) return EncodeGb18030Text(text, *table, sink);
     return EncodeWithIcu(text, charset, sink);
 }
 

@@ -58,7 +58,8 @@ TEST(Gb18030Encoding, LargeTextComesOutInPiecesThatJoinUp) {
     EXPECT_GT(pieces, 1);
     EXPECT_EQ(joined, IcuGb18030(text));
 
-    text += "\xFF";  // one bad byte at the end of a large text
+    text.insert(100001, "\xFF");  // bad bytes inside and at the end of a large text
+    text += "\xE4\xB8";
     EXPECT_EQ(Utf8ToGb18030(text), IcuGb18030(text));
 }
 
