@@ -31,9 +31,13 @@ std::string FolderOf(std::string_view path) {
 }
 
 std::string CleanFileName(std::string_view text, bool limit200, bool trim) {
-    std::string name = BatchReplace(text, "\\|/|:|*|?|<|>", "＼|／|：|＊|？|＜|＞");
-    name = ReplaceAll(name, "|", "｜");
-    name = BatchReplace(name, "\"|\r\n|\r|\n|\t", "");
+    std::string name(text);
+    // Most titles hold none of these; the replacements below are then no-ops.
+    if (text.find_first_of("\\/:*?<>|\"\r\n\t") != std::string_view::npos) {
+        name = BatchReplace(text, "\\|/|:|*|?|<|>", "＼|／|：|＊|？|＜|＞");
+        name = ReplaceAll(name, "|", "｜");
+        name = BatchReplace(name, "\"|\r\n|\r|\n|\t", "");
+    }
     if (limit200) name = CharLeft(name, 200);
     if (trim) {
         const std::size_t first = name.find_first_not_of(' ');

@@ -287,11 +287,17 @@ std::string CharLeft(std::string_view text, int n) {
 }
 
 std::string CutToByteLimit(std::string_view text, std::size_t maxBytes) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t next = NextCharEnd(text, end);
-        if (next > maxBytes) break;
-        end = next;
+    if (text.size() <= maxBytes) return std::string(text);
+    // Only a well-formed sequence can span the cut: its lead byte lies at most three bytes back,
+    // and a lead byte never stands inside another character.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t end = maxBytes;
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
+        const std::size_t start = maxBytes - back;
+        if ((p[start] & 0xC0) == 0x80) continue;
+        const std::size_t length = Utf8SequenceLength(p + start, text.size() - start, Utf8Check::Strict);
+        if (length > back) end = start;
+        break;
     }
     return std::string(text.substr(0, end));
 }

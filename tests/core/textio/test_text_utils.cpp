@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/textio/text_utils.h"
+#include "core/textio/utf8.h"
 
 namespace proseloom {
 namespace {
@@ -113,6 +114,17 @@ TEST(CutToByteLimit, NeverSplitsACharacter) {
     EXPECT_EQ(CutToByteLimit("中文ab", 6), "中文");
     EXPECT_EQ(CutToByteLimit("中文ab", 100), "中文ab");
     EXPECT_EQ(CutToByteLimit("中", 0), "");
+    // Every limit lands on the last character end that fits, ill-formed bytes being characters of
+    // their own.
+    const std::string texts[] = {"a中😀b\r\n文", "\x80\x80中\xE4\xB8" "a\xF0\x9F\x98\x80\xFF\xF0\x9F"};
+    for (const std::string& text : texts) {
+        for (std::size_t limit = 0; limit <= text.size() + 1; ++limit) {
+            std::size_t expected = 0;
+            while (expected < text.size() && NextCharEnd(text, expected) <= limit)
+                expected = NextCharEnd(text, expected);
+            EXPECT_EQ(CutToByteLimit(text, limit), text.substr(0, expected)) << limit;
+        }
+    }
 }
 
 TEST(Splitting, TextAndLines) {
