@@ -1,3 +1,4 @@
+#include "temp_folder.h"
 #include "core/engine/article_output.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,9 @@ std::string Repeat(const std::string& piece, int times) {
 class ArticleOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "proseloom-output-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
+    ASSERT_FALSE(m_tmp.Path().empty());
+    m_dir = m_tmp.Path().string() + "/";
   }
-  void TearDown() override { fs::remove_all(m_dir); }
 
   // Folder settings prepared for a run into `sub` below the temporary folder.
   OutputSettings FolderSettings(DuplicateMode duplicates, const std::string& sub = "out") {
@@ -53,6 +52,7 @@ class ArticleOutputTest : public ::testing::Test {
     return names;
   }
 
+  testing::TempFolder m_tmp;
   std::string m_dir;
 };
 

@@ -1,3 +1,4 @@
+#include "temp_folder.h"
 #include "core/engine/generation_run.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,8 @@ std::string ReadBytes(const std::string& path) {
 class GenerationRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "proseloom-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
+    ASSERT_FALSE(m_tmp.Path().empty());
+    m_dir = m_tmp.Path().string() + "/";
     m_settings.output.path = m_dir + "out";
     // Titles 甲 乙 丙 丁 戊 in turn, a constant body.
     AddElement(TextElement("标题", "甲\r\n乙\r\n丙\r\n丁\r\n戊", 2));
@@ -53,7 +53,6 @@ class GenerationRunTest : public ::testing::Test {
       return it->second;
     };
   }
-  void TearDown() override { fs::remove_all(m_dir); }
 
   void AddElement(const ElementRecord& record) { m_elements[record.name] = record; }
 
@@ -70,6 +69,7 @@ class GenerationRunTest : public ::testing::Test {
     return names;
   }
 
+  testing::TempFolder m_tmp;
   std::string m_dir;
   std::map<std::string, ElementRecord> m_elements;
   GenerationSettings m_settings;

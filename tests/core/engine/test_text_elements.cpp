@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_folder.h"
 #include "core/engine/composition.h"
 #include "core/engine/text_elements.h"
 #include "support_expansion_elements.h"
@@ -227,13 +228,6 @@ TEST(DrawBlockTest, OnlySeparatorBlocksAndMissingPathLinesAreExpandedAtOnce) {
 
 class PathListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("expansion_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
 
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = (m_dir / name).string();
@@ -241,7 +235,8 @@ class PathListTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path m_dir;
+  testing::TempFolder m_tmp;
+  const std::filesystem::path& m_dir = m_tmp.Path();
 };
 
 TEST_F(PathListTest, MissingFileYieldsItsLineAndWholeFilesWithoutSeparator) {
