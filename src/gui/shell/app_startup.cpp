@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
@@ -35,7 +36,7 @@ StartOptions ParseOptions(const QStringList& arguments) {
 
 }  // namespace
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, WindowCatalog catalog) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
   const StartOptions options = ParseOptions(QCoreApplication::arguments());
@@ -48,7 +49,7 @@ int RunApplication(int argc, char** argv) {
   SettingsFile settings;
   settings.Open(SettingsFilePath(dataFolder));  // on failure every read gives its default
 
-  MainWindow window({&settings, QString::fromStdString(dataFolder)}, ProgramCatalog());
+  MainWindow window({&settings, QString::fromStdString(dataFolder)}, std::move(catalog));
   QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   QObject::connect(&instance, &SingleInstance::showRequested, &window, &MainWindow::BringToFront);

@@ -16,7 +16,7 @@
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/placeholder_window.h"
 #include "gui/shell/product.h"
-#include "gui/shell/prompter.h"
+#include "gui/common/prompter.h"
 
 namespace proseloom {
 namespace {

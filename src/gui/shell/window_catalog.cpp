@@ -33,9 +33,4 @@ const std::array<BannerToolInfo, kWebToolCount>& WebTools() {
   return tools;
 }
 
-WindowCatalog ProgramCatalog() {
-  // Windows are plugged in here as they are built; empty entries show a stand-in window.
-  return {};
-}
-
 }  // namespace proseloom

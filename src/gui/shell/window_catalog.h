@@ -48,7 +48,4 @@ struct WindowCatalog {
   std::array<WindowFactory, kWebToolCount> webTools;
 };
 
-// The catalog of the program: every window that exists so far. Windows join it here.
-WindowCatalog ProgramCatalog();
-
 }  // namespace proseloom

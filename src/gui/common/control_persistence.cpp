@@ -1,4 +1,4 @@
-#include "gui/shell/control_persistence.h"
+#include "gui/common/control_persistence.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "gui/shell/text_input_dialog.h"
+#include "gui/common/text_input_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/textio/text_files.h"
-#include "gui/shell/prompter.h"
+#include "gui/common/prompter.h"
 
 namespace proseloom {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "core/settings/settings_encoding.h"
 #include "core/settings/settings_file.h"
-#include "gui/shell/control_persistence.h"
+#include "gui/common/control_persistence.h"
 
 using namespace proseloom;
 

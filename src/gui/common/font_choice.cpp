@@ -1,4 +1,4 @@
-#include "gui/shell/font_choice.h"
+#include "gui/common/font_choice.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "gui/shell/recording_prompter.h"
-#include "gui/shell/text_input_dialog.h"
+#include "gui/support/recording_prompter.h"
+#include "gui/common/text_input_dialog.h"
 
 using namespace proseloom;
 

@@ -11,7 +11,7 @@
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/product.h"
-#include "gui/shell/recording_prompter.h"
+#include "gui/support/recording_prompter.h"
 
 using namespace proseloom;
 

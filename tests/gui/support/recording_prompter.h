@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "gui/shell/prompter.h"
+#include "gui/common/prompter.h"
 
 namespace proseloom {
 

@@ -1,4 +1,4 @@
-#include "gui/shell/wait_for_flag.h"
+#include "gui/common/wait_for_flag.h"
 
 #include <QCoreApplication>
 #include <QThread>

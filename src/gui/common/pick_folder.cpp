@@ -1,8 +1,8 @@
-#include "gui/shell/pick_folder.h"
+#include "gui/common/pick_folder.h"
 
 #include <QLineEdit>
 
-#include "gui/shell/prompter.h"
+#include "gui/common/prompter.h"
 
 namespace proseloom {
 

@@ -2,10 +2,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/shell/pick_folder.h"
-#include "gui/shell/prompter.h"
-#include "gui/shell/recording_prompter.h"
-#include "gui/shell/wait_for_flag.h"
+#include "gui/common/pick_folder.h"
+#include "gui/common/prompter.h"
+#include "gui/support/recording_prompter.h"
+#include "gui/common/wait_for_flag.h"
 
 using namespace proseloom;
 

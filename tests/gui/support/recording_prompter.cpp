@@ -1,4 +1,4 @@
-#include "gui/shell/recording_prompter.h"
+#include "gui/support/recording_prompter.h"
 
 namespace proseloom {
 

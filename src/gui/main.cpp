@@ -1,3 +1,0 @@
-#include "gui/shell/app_startup.h"
-
-int main(int argc, char** argv) { return proseloom::RunApplication(argc, argv); }
