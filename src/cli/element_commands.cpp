@@ -36,6 +36,7 @@ const char* kHelp =
     "例如 --type number --params '1┊?┊100┊?┊真┊?┊假┊?┊假' 取 1 到 100 的数，写成汉字。\n"
     "\n"
     "文本元素必须给 --file 或 --text；其他类型的内容可以省略。\n"
+    "元素名不能含有“【”“】”、换行等控制字符或“┊*┊”。\n"
     "show 输出“类型<Tab>码”、“参数<Tab>参数串”、一行“----”和元素内容。\n";
 
 std::string Check(const ParsedArgs& args) {

@@ -56,8 +56,13 @@ std::string TextProblem(std::string_view name, std::string_view word) {
   const std::string what(word);
   if (!IsValidUtf8(name)) return what + "不是有效的 UTF-8 文本";
   if (HasControl(name)) return what + "不能含有换行、制表符等控制字符：" + Visible(name);
-  if (name.find(kSettingsLineMark) != std::string_view::npos) {
-    return what + "不能含有“┊*┊”（设置文件用它分行）：" + std::string(name);
+  // A name ending in "┊*" or starting with "*┊" would form the mark with the one joining it to
+  // the next name in a saved list.
+  if (name.find(kSettingsLineMark) != std::string_view::npos ||
+      name.substr(0, 4) == kSettingsLineMark.substr(3) ||
+      (name.size() >= 4 && name.substr(name.size() - 4) == kSettingsLineMark.substr(0, 4))) {
+    return what + "不能含有“┊*┊”，也不能以“*┊”开头或以“┊*”结尾（设置文件用“┊*┊”分行）：" +
+           std::string(name);
   }
   return {};
 }

@@ -28,6 +28,10 @@ TEST(LibraryNames, NewNamesMustSuitFilesAndTheSettingsFile) {
       {"a\u2028b", "控制字符"},
       {"a\u0085", "控制字符"},
       {"前┊*┊后", "“┊*┊”"},
+      {"前┊*", "“┊*┊”"},
+      {"*┊后", "“┊*┊”"},
+      {"┊前*", ""},
+      {"*前┊", ""},
       {"\xc3", "UTF-8"},
       {std::string(kMaxLibraryNameBytes + 1, 'a'), "最多 243 字节，这个名称有 244 字节"},
   };
