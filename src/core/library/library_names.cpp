@@ -82,6 +82,8 @@ std::string ReservedEnding(std::string_view name) {
 
 }  // namespace
 
+bool HasReservedEnding(std::string_view name) { return !ReservedEnding(name).empty(); }
+
 std::string LibraryPathProblem(std::string_view name) {
   if (name.empty()) return "库名不能为空";
   if (name == "." || name == ".." ||

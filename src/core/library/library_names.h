@@ -20,6 +20,10 @@ std::string LibraryPathProblem(std::string_view name);
 // any case) and must fit the file-name limit.
 std::string NewLibraryNameProblem(std::string_view name);
 
+// True when name ends in a suffix of the store's own files (".EDB", ".EDT", "-journal", ...): its
+// folder would take the place of another library's file.
+bool HasReservedEnding(std::string_view name);
+
 // Why name cannot be the name of a template or element, or empty: the same text rules as library
 // names, and element names must not hold 【 or 】, which mark element references in templates.
 std::string EntryNameProblem(std::string_view name, bool element);

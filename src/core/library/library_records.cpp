@@ -221,8 +221,7 @@ std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumb
 bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view text) {
   const std::int64_t bookmark = CurrentBookmark(lib);
   const fs::path path = OverflowFilePath(bookmark);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  MakeLibraryFolder(lib.name);
   // The file is complete on disk before the field points to it.
   if (!WriteFileAtomically(path, Utf8ToGb18030(text))) {
     return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
@@ -394,8 +393,7 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
     }
     if (!big) continue;
     const fs::path path = OverflowFilePath(added.back());
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    MakeLibraryFolder(lib->name);
     if (!WriteFileAtomically(path, Utf8ToGb18030(row.content))) {
       SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
       return fail(false);

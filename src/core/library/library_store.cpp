@@ -84,6 +84,12 @@ std::vector<fs::path> LibraryStore::OwnSideFiles(std::string_view name) const {
   return files;
 }
 
+void LibraryStore::MakeLibraryFolder(std::string_view name) const {
+  if (HasReservedEnding(name)) return;
+  std::error_code ignored;
+  fs::create_directories(LibraryFolderPath(name), ignored);
+}
+
 bool LibraryStore::Open(const fs::path& folder) {
   CloseAll();
   std::string text = folder.string();
@@ -225,7 +231,7 @@ bool LibraryStore::SelectLibrary(std::string_view name) {
   lib->name = name;
   const LibraryFileStatus status = OpenLibraryFile(DataFilePath(name), *lib);
   if (!status.ok) return SetError(status.code, status.message);
-  fs::create_directories(LibraryFolderPath(name), ec);
+  MakeLibraryFolder(name);
   m_open.push_back(std::move(lib));
   m_current = name;
   return true;

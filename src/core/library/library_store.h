@@ -194,6 +194,9 @@ class LibraryStore {
   // The journal, memo file and folder of a library that exist and are of the kind the store
   // makes, so a delete or rename moves nothing of another library.
   std::vector<std::filesystem::path> OwnSideFiles(std::string_view name) const;
+  // Creates the library's folder, except for names made under older rules whose folder would
+  // stand where another library keeps a file.
+  void MakeLibraryFolder(std::string_view name) const;
   bool PositionAt(Library& lib, int recordNumber);
   bool CloseAndPurge(Library& lib);
   const FieldSpec* FieldOrFail(Library& lib, int field, bool text);

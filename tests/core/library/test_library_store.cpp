@@ -489,6 +489,19 @@ TEST_F(LibraryStoreTest, DeleteAndRenameMoveOnlyTheLibrarysOwnFiles) {
   EXPECT_EQ(store.RecordCount(), 1);
 }
 
+// The folder of a library "a.EDB-journal" would stand where "a" needs its rollback journal.
+TEST_F(LibraryStoreTest, AnOlderLibraryNamedLikeAJournalGetsNoFolder) {
+  MakeElements({"一"}, "a");
+  fs::copy_file(store.DataFilePath("a"), store.DataFilePath("a.EDB-journal"));
+  ASSERT_TRUE(store.SelectLibrary("a.EDB-journal"));
+  EXPECT_FALSE(store.AddElementRecord(Element("大", Repeat("x", kOverflowLimit + 1))));
+  EXPECT_EQ(store.LastErrorCode(), SQLITE_IOERR);
+  EXPECT_FALSE(fs::exists(store.LibraryFolderPath("a.EDB-journal")));
+  ASSERT_TRUE(store.SelectLibrary("a"));
+  ASSERT_TRUE(store.AddElementRecord(Element("二")));
+  EXPECT_EQ(store.RecordCount(), 2);
+}
+
 TEST_F(LibraryStoreTest, ABusyLibraryIsNeitherDeletedNorRenamedUnderItsWriter) {
   MakeElements({"一"});
   store.CloseAll();
