@@ -73,7 +73,8 @@ int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, Cl
     auto params = args.Value("params");
     record.params = params ? ParamsFromCommandLine(*params) : InitialElementParams(type);
     // Reading a large file takes a while; a Ctrl-C meanwhile adds nothing.
-    if (InterruptRequested()) return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Element, name));
+    if (InterruptRequested())
+        return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Element, name));
     if (!store.AddElementRecord(record))
         return Fail(io, kExitRefused, "新建元素失败！" + store.LastErrorText());
     return kExitDone;

@@ -37,7 +37,8 @@ std::string Check(const ParsedArgs& args) {
     const bool naming = words[0] == "create" || words[0] == "rename";
     for (size_t i = 2; i < words.size(); ++i) {
         const bool newName = naming && i + 1 == words.size();
-        std::string problem = newName ? NewLibraryNameProblem(words[i]) : LibraryPathProblem(words[i]);
+        std::string problem =
+            newName ? NewLibraryNameProblem(words[i]) : LibraryPathProblem(words[i]);
         if (!problem.empty()) return problem;
     }
     return {};
@@ -46,8 +47,9 @@ std::string Check(const ParsedArgs& args) {
 // The change is made; a display order that cannot be saved is still a failure to report.
 int SaveOrder(DataContext& data, LibraryKind kind, CliStreams& io) {
     if (data.SaveOrder(kind)) return kExitDone;
-    return Fail(io, kExitRefused, "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" +
-                                      data.Settings().LastError());
+    return Fail(io, kExitRefused,
+                "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" +
+                    data.Settings().LastError());
 }
 
 int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
@@ -75,8 +77,9 @@ int Delete(DataContext& data, LibraryKind kind, const std::string& name, CliStre
     LibraryStore& store = data.Store(kind);
     if (!store.LibraryExists(name)) return Fail(io, kExitRefused, MissingLibraryText(kind, name));
     if (!store.DeleteLibrary(name))
-        return Fail(io, kExitRefused, "删除" + std::string(KindWord(kind)) + "库失败!" + name +
-                                          store.LastErrorText());
+        return Fail(
+            io, kExitRefused,
+            "删除" + std::string(KindWord(kind)) + "库失败!" + name + store.LastErrorText());
     return SaveOrder(data, kind, io);
 }
 

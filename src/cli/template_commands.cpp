@@ -41,7 +41,8 @@ int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, Cl
     std::string error;
     auto text = EntryText(args, error);
     if (!text) return Fail(io, kExitRefused, error);
-    if (InterruptRequested()) return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Template, name));
+    if (InterruptRequested())
+        return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Template, name));
     if (!store.AddTemplateRecord(TemplateRecord{name, *text}))
         return Fail(io, kExitRefused, "新建模板失败！" + store.LastErrorText());
     return kExitDone;
