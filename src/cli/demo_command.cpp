@@ -48,7 +48,8 @@ int Run(DataContext& data, const ParsedArgs&, CliStreams& io) {
     if (!store.LibraryExists(library)) {
         if (!store.CreateLibrary(library, kElementSchema))
             return Fail(io, kExitRefused, "新建元素库失败！" + store.LastErrorText());
-        data.SaveOrder(LibraryKind::Element);
+        if (!data.SaveOrder(LibraryKind::Element))
+            return Fail(io, kExitRefused, "无法保存库的顺序：" + data.Settings().LastError());
     }
     std::string error;
     if (!data.SelectExisting(LibraryKind::Element, library, error))

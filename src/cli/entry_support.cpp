@@ -58,6 +58,10 @@ int ListEntries(LibraryStore& store, bool withType, CliStreams& io) {
     return kExitDone;
 }
 
+std::string InterruptedAddText(LibraryKind kind, const std::string& name) {
+    return "已中断，未新建" + std::string(KindWord(kind)) + "：" + name;
+}
+
 int DeleteEntry(LibraryStore& store, LibraryKind kind, const std::string& name, CliStreams& io) {
     std::string word(KindWord(kind));
     auto number = FindEntry(store, name);

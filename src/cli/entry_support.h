@@ -19,6 +19,8 @@ std::string CheckTextSource(const ParsedArgs& args, bool required);
 std::string WithCrLf(std::string_view text);
 // Prints the entries of the current library, one a line, with an optional tab-separated type.
 int ListEntries(LibraryStore& store, bool withType, CliStreams& io);
+// "已中断，未新建元素：NAME": an add stopped by Ctrl-C before it wrote anything.
+std::string InterruptedAddText(LibraryKind kind, const std::string& name);
 // Marks the named entry deleted; it is purged when the program ends.
 int DeleteEntry(LibraryStore& store, LibraryKind kind, const std::string& name, CliStreams& io);
 

@@ -2,6 +2,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
+#include "core/library/library_names.h"
 
 namespace proseloom {
 
@@ -14,7 +15,9 @@ const char* kHelp =
     "  proseloom-cli library rename {template|element} 旧名称 新名称\n"
     "  proseloom-cli library delete {template|element} 名称\n"
     "\n"
-    "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n";
+    "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n"
+    "库名最长 243 字节，不能含有“/”、换行等控制字符或“┊*┊”，也不能以库文件自己用的后缀\n"
+    "（.EDB、.EDT、-journal、-wal、-shm，不分大小写）结尾。另一个程序正在写入的库不能改名或删除。\n";
 
 size_t WordsOf(const std::string& action) {
     if (action == "list") return 2;
@@ -30,9 +33,23 @@ std::string Check(const ParsedArgs& args) {
     if (wanted == 0) return "未知动作：" + words[0];
     if (words.size() < 2 || !ParseKind(words[1])) return "需要 template 或 element";
     if (words.size() != wanted) return "library " + words[0] + " 的参数个数不对";
-    for (size_t i = 2; i < words.size(); ++i)
-        if (std::string problem = LibraryNameProblem(words[i]); !problem.empty()) return problem;
+    // Existing libraries are only addressed; names being given must suit files and settings.
+    const bool naming = words[0] == "create" || words[0] == "rename";
+    for (size_t i = 2; i < words.size(); ++i) {
+        const bool newName = naming && i + 1 == words.size();
+        std::string problem =
+            newName ? NewLibraryNameProblem(words[i]) : LibraryPathProblem(words[i]);
+        if (!problem.empty()) return problem;
+    }
     return {};
+}
+
+// The change is made; a display order that cannot be saved is still a failure to report.
+int SaveOrder(DataContext& data, LibraryKind kind, CliStreams& io) {
+    if (data.SaveOrder(kind)) return kExitDone;
+    return Fail(io, kExitRefused,
+                "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" +
+                    data.Settings().LastError());
 }
 
 int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
@@ -42,8 +59,7 @@ int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStre
     if (!store.CreateLibrary(name, schema))
         return Fail(io, kExitRefused, "新建" + std::string(KindWord(kind)) + "库失败！" +
                                           store.LastErrorText());
-    data.SaveOrder(kind);
-    return kExitDone;
+    return SaveOrder(data, kind, io);
 }
 
 int Rename(DataContext& data, LibraryKind kind, const std::string& from, const std::string& to,
@@ -54,17 +70,17 @@ int Rename(DataContext& data, LibraryKind kind, const std::string& from, const s
     if (!store.RenameLibrary(from, to))
         return Fail(io, kExitRefused, "将 " + from + " 改成 " + to + " 失败！" + store.LastErrorText());
     data.NoteRename(kind, from, to);
-    data.SaveOrder(kind);
-    return kExitDone;
+    return SaveOrder(data, kind, io);
 }
 
 int Delete(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
     LibraryStore& store = data.Store(kind);
     if (!store.LibraryExists(name)) return Fail(io, kExitRefused, MissingLibraryText(kind, name));
     if (!store.DeleteLibrary(name))
-        return Fail(io, kExitRefused, "删除" + std::string(KindWord(kind)) + "库失败!" + name);
-    data.SaveOrder(kind);
-    return kExitDone;
+        return Fail(
+            io, kExitRefused,
+            "删除" + std::string(KindWord(kind)) + "库失败!" + name + store.LastErrorText());
+    return SaveOrder(data, kind, io);
 }
 
 int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {

@@ -3,6 +3,8 @@
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "cli/run_interrupt.h"
+#include "core/library/library_names.h"
 
 namespace proseloom {
 
@@ -25,9 +27,11 @@ std::string Check(const ParsedArgs& args) {
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
     if (words.size() != wanted) return "template " + action + " 的参数个数不对";
-    // The trees never hold an entry without a name (an empty rename is rejected there).
-    if (action == "add" && words[2].empty()) return "名称不能为空";
-    if (action == "add") return CheckTextSource(args, true);
+    if (action == "add") {
+        if (std::string problem = EntryNameProblem(words[2], false); !problem.empty())
+            return problem;
+        return CheckTextSource(args, true);
+    }
     if (args.Value("file") || args.Value("text")) return "--file 和 --text 只用于 add";
     return {};
 }
@@ -37,6 +41,8 @@ int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, Cl
     std::string error;
     auto text = EntryText(args, error);
     if (!text) return Fail(io, kExitRefused, error);
+    if (InterruptRequested())
+        return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Template, name));
     if (!store.AddTemplateRecord(TemplateRecord{name, *text}))
         return Fail(io, kExitRefused, "新建模板失败！" + store.LastErrorText());
     return kExitDone;

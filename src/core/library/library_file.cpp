@@ -43,7 +43,7 @@ bool CreateTables(sqlite3* db, const std::vector<FieldSpec>& fields) {
 }
 
 LibraryFileStatus Failure(sqlite3* db) {
-  return {false, sqlite3_errcode(db), sqlite3_errmsg(db)};
+  return {false, sqlite3_errcode(db), SqliteErrorText(db)};
 }
 
 LibraryFileStatus Failure(int code, std::string message) { return {false, code, std::move(message)}; }
@@ -174,6 +174,22 @@ LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStor
   if (*version > kFormatVersion) return Failure(SQLITE_NOTADB, "库文件来自更新的版本");
   LibraryFileStatus status = LoadFields(lib.db, lib.fields);
   return status.ok ? LoadBookmarks(lib) : status;
+}
+
+LibraryFileLock::LibraryFileLock(const std::filesystem::path& path, int waitMs) {
+  m_status = {true};
+  if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  sqlite3_extended_result_codes(m_db, 0);
+  sqlite3_busy_timeout(m_db, waitMs);
+  m_locked = ExecSql(m_db, "BEGIN EXCLUSIVE");
+  // A damaged or foreign file has no transaction to protect and may still be moved.
+  const int code = sqlite3_errcode(m_db);
+  if (!m_locked && (code == SQLITE_BUSY || code == SQLITE_LOCKED)) m_status = Failure(m_db);
+}
+
+LibraryFileLock::~LibraryFileLock() {
+  if (m_locked) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(m_db);
 }
 
 }  // namespace proseloom

@@ -50,4 +50,22 @@ LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
 // Opens an existing library file, checks it is one of ours and loads fields and bookmarks.
 LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib);
 
+// Holds the exclusive lock of a library file while its files are moved, so no other process is
+// inside a transaction on it; waits up to waitMs for one that is, then fails with SQLITE_BUSY.
+// A file SQLite cannot lock for another reason (damaged, foreign) does not fail.
+class LibraryFileLock {
+ public:
+  LibraryFileLock(const std::filesystem::path& path, int waitMs);
+  ~LibraryFileLock();
+  LibraryFileLock(const LibraryFileLock&) = delete;
+  LibraryFileLock& operator=(const LibraryFileLock&) = delete;
+
+  const LibraryFileStatus& Status() const { return m_status; }
+
+ private:
+  sqlite3* m_db = nullptr;
+  bool m_locked = false;
+  LibraryFileStatus m_status;
+};
+
 }  // namespace proseloom

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "core/library/library_file.h"
+#include "core/library/library_names.h"
 #include "core/library/library_store.h"
 #include "core/library/overflow_file.h"
 #include "core/library/sqlite_statement.h"
@@ -49,6 +50,12 @@ std::string InsertSql(const std::string& table, const std::vector<int>& fields, 
 
 std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
   return lib.bookmarks[static_cast<std::size_t>(lib.current - 1)];
+}
+
+// Texts kept in the overflow file: long ones, and one that reads as the marker itself, which the
+// field could not tell from a pointer to the file.
+bool NeedsOverflowFile(std::string_view text) {
+  return text == kOverflowMarker || Gb18030Size(text, kOverflowLimit) > kOverflowLimit;
 }
 
 bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
@@ -214,8 +221,7 @@ std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumb
 bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view text) {
   const std::int64_t bookmark = CurrentBookmark(lib);
   const fs::path path = OverflowFilePath(bookmark);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  MakeLibraryFolder(lib.name);
   // The file is complete on disk before the field points to it.
   if (!WriteFileAtomically(path, Utf8ToGb18030(text))) {
     return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
@@ -232,7 +238,7 @@ bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNu
   const FieldSpec* fieldDef = nullptr;
   Library* lib = PrepareField(field, recordNumber, true, &fieldDef);
   if (!lib || !CheckWidth(*fieldDef, field, text)) return false;
-  if (overflow && Gb18030Size(text, kOverflowLimit) > kOverflowLimit) {
+  if (overflow && NeedsOverflowFile(text)) {
     return StoreOverflowText(*lib, field, text);
   }
   SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
@@ -333,6 +339,10 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
     return SetError(SQLITE_MISMATCH, "库的字段数不符：" + lib->name);
   }
   for (const ElementRecord& row : rows) {
+    if (fieldCount >= 1) {
+      const std::string problem = EntryNameProblem(row.name, fieldCount >= 4);
+      if (!problem.empty()) return SetError(SQLITE_CONSTRAINT, problem);
+    }
     if (fieldCount >= 1 && !CheckWidth(lib->fields[0], 1, row.name)) return false;
     if (fieldCount >= 4 && !CheckWidth(lib->fields[3], 4, row.params)) return false;
   }
@@ -356,7 +366,7 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
   const bool texts = HasTextsTable(lib->fields);
   SqliteStatement insertLong(lib->db, texts ? InsertSql("texts", longFields, true) : "SELECT 1");
   for (const ElementRecord& row : rows) {
-    const bool big = overflow && Gb18030Size(row.content, kOverflowLimit) > kOverflowLimit;
+    const bool big = overflow && NeedsOverflowFile(row.content);
     // Values by field number, as the element layout numbers them (templates use 1 and 2).
     auto bind = [&](SqliteStatement& statement, int index, int field) {
       switch (field) {
@@ -383,8 +393,7 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
     }
     if (!big) continue;
     const fs::path path = OverflowFilePath(added.back());
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    MakeLibraryFolder(lib->name);
     if (!WriteFileAtomically(path, Utf8ToGb18030(row.content))) {
       SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
       return fail(false);

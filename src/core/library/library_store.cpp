@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "core/library/library_file.h"
+#include "core/library/library_names.h"
 #include "core/library/sqlite_statement.h"
 
 namespace proseloom {
@@ -27,10 +28,18 @@ fs::path DataFolderOf(const fs::path& storeFolder) {
   return parent;
 }
 
+// How long a delete or rename waits for another process to finish its transaction.
+constexpr int kMoveLockWaitMs = 1000;
+
+bool IsKind(const fs::path& path, fs::file_type type) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() == type;
+}
+
 // Best-effort rename that never replaces an existing target.
 void RenameIfPresent(const fs::path& from, const fs::path& to) {
   std::error_code ec;
-  if (!fs::exists(from, ec) || fs::exists(to, ec)) return;
+  if (fs::exists(to, ec) || fs::is_symlink(to, ec)) return;
   fs::rename(from, to, ec);
 }
 
@@ -47,19 +56,38 @@ bool LibraryStore::SetError(int code, std::string message) {
 }
 
 bool LibraryStore::SetDbError(Library& lib) {
-  return SetError(sqlite3_errcode(lib.db), sqlite3_errmsg(lib.db));
+  return SetError(sqlite3_errcode(lib.db), SqliteErrorText(lib.db));
 }
 
 std::string LibraryStore::LastErrorText() const {
   return "(错误码:" + std::to_string(m_errorCode) + ") " + m_errorMessage;
 }
 
-bool LibraryStore::CheckName(std::string_view name) {
-  const bool bad = name.empty() || name == "." || name == ".." ||
-                   name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos;
-  if (bad) return SetError(SQLITE_CANTOPEN, "库名不能用作文件名：" + std::string(name));
+bool LibraryStore::CheckName(std::string_view name, bool newName) {
+  const std::string problem = newName ? NewLibraryNameProblem(name) : LibraryPathProblem(name);
+  if (!problem.empty()) return SetError(SQLITE_CANTOPEN, problem);
   if (m_folder.empty()) return SetError(SQLITE_MISUSE, "库文件夹尚未打开");
   return true;
+}
+
+std::vector<fs::path> LibraryStore::OwnSideFiles(std::string_view name) const {
+  // Only what has the kind the store makes there counts: a library named like another one's
+  // file ("a.EDB", "a.EDT") would otherwise take that file along.
+  std::vector<fs::path> files;
+  for (const fs::path& file : {fs::path(DataFilePath(name).string() + "-journal"),
+                               MemoFilePath(name)}) {
+    if (IsKind(file, fs::file_type::regular)) files.push_back(file);
+  }
+  if (IsKind(LibraryFolderPath(name), fs::file_type::directory)) {
+    files.push_back(LibraryFolderPath(name));
+  }
+  return files;
+}
+
+void LibraryStore::MakeLibraryFolder(std::string_view name) const {
+  if (HasReservedEnding(name)) return;
+  std::error_code ignored;
+  fs::create_directories(LibraryFolderPath(name), ignored);
 }
 
 bool LibraryStore::Open(const fs::path& folder) {
@@ -157,14 +185,13 @@ fs::path LibraryStore::OverflowFilePath(std::int64_t bookmark) const {
 }
 
 bool LibraryStore::LibraryExists(std::string_view name) const {
-  const bool bad = name.empty() || name == "." || name == ".." ||
-                   name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos;
   std::error_code ec;
-  return !bad && !m_folder.empty() && fs::is_regular_file(DataFilePath(name), ec);
+  return LibraryPathProblem(name).empty() && !m_folder.empty() &&
+         fs::is_regular_file(DataFilePath(name), ec);
 }
 
 bool LibraryStore::CreateLibrary(std::string_view name, std::string_view schema) {
-  if (!CheckName(name)) return false;
+  if (!CheckName(name, true)) return false;
   const std::vector<FieldSpec> fields = ParseSchema(schema);
   if (fields.empty()) return SetError(SQLITE_MISUSE, "库结构为空：" + std::string(schema));
   std::error_code ec;
@@ -195,7 +222,7 @@ bool LibraryStore::SelectLibrary(std::string_view name) {
     return true;
   }
   m_current.clear();
-  if (!CheckName(name)) return false;
+  if (!CheckName(name, false)) return false;
   std::error_code ec;
   if (!fs::is_regular_file(DataFilePath(name), ec)) {
     return SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
@@ -204,7 +231,7 @@ bool LibraryStore::SelectLibrary(std::string_view name) {
   lib->name = name;
   const LibraryFileStatus status = OpenLibraryFile(DataFilePath(name), *lib);
   if (!status.ok) return SetError(status.code, status.message);
-  fs::create_directories(LibraryFolderPath(name), ec);
+  MakeLibraryFolder(name);
   m_open.push_back(std::move(lib));
   m_current = name;
   return true;
@@ -220,7 +247,7 @@ void LibraryStore::CloseLibrary(std::string_view name) {
 }
 
 bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newName) {
-  if (!CheckName(oldName) || !CheckName(newName)) return false;
+  if (!CheckName(oldName, false) || !CheckName(newName, true)) return false;
   CloseLibrary(oldName);
   const fs::path from = DataFilePath(oldName);
   const fs::path to = DataFilePath(newName);
@@ -234,18 +261,23 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
   // taken over when it is empty.
   const fs::path oldFolder = LibraryFolderPath(oldName);
   const fs::path newFolder = LibraryFolderPath(newName);
-  const bool carryFolder = fs::is_directory(oldFolder, ec) && !fs::is_empty(oldFolder, ec);
+  const std::vector<fs::path> sideFiles = OwnSideFiles(oldName);
+  const bool carryFolder = std::find(sideFiles.begin(), sideFiles.end(), oldFolder) !=
+                               sideFiles.end() && !fs::is_empty(oldFolder, ec);
   if (carryFolder && fs::exists(newFolder, ec)) {
     if (!fs::is_directory(newFolder, ec) || !fs::is_empty(newFolder, ec) ||
         !fs::remove(newFolder, ec)) {
       return SetError(SQLITE_CANTOPEN, "文件夹已存在：" + newFolder.string());
     }
   }
+  const LibraryFileLock lock(from, kMoveLockWaitMs);
+  if (!lock.Status().ok) return SetError(lock.Status().code, lock.Status().message);
   fs::rename(from, to, ec);
   if (ec) return SetError(SQLITE_CANTOPEN, "无法重命名库文件：" + ec.message());
-  RenameIfPresent(fs::path(from.string() + "-journal"), fs::path(to.string() + "-journal"));
-  RenameIfPresent(MemoFilePath(oldName), MemoFilePath(newName));
-  RenameIfPresent(oldFolder, newFolder);
+  for (const fs::path& file : sideFiles) {
+    const std::string rest = file.string().substr(oldFolder.string().size());
+    RenameIfPresent(file, fs::path(newFolder.string() + rest));
+  }
   if (m_order.empty()) ListLibraries(false);
   const auto it = std::find(m_order.begin(), m_order.end(), oldName);
   if (it != m_order.end()) {
@@ -257,7 +289,7 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
 }
 
 bool LibraryStore::DeleteLibrary(std::string_view name) {
-  if (!CheckName(name)) return false;
+  if (!CheckName(name, false)) return false;
   CloseLibrary(name);
   const TrashFunction trash =
       m_trash ? m_trash : MakeFolderTrash(DataFolderOf(PathOf(m_folder).parent_path()) / "回收站");
@@ -265,15 +297,16 @@ bool LibraryStore::DeleteLibrary(std::string_view name) {
   if (!fs::is_regular_file(DataFilePath(name), ec)) {
     return SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
   }
+  const LibraryFileLock lock(DataFilePath(name), kMoveLockWaitMs);
+  if (!lock.Status().ok) return SetError(lock.Status().code, lock.Status().message);
+  // Taken under the lock: a crashed writer's journal has been played back by then.
+  const std::vector<fs::path> sideFiles = OwnSideFiles(name);
   if (!trash(DataFilePath(name))) {
     return SetError(SQLITE_IOERR, "无法把库文件移到回收站：" + DataFilePath(name).string());
   }
   // A leftover rollback journal goes too: SQLite would otherwise replay it into a new library
   // created under the same name.
-  const fs::path journal(DataFilePath(name).string() + "-journal");
-  for (const fs::path& rest : {journal, MemoFilePath(name), LibraryFolderPath(name)}) {
-    if (fs::exists(rest, ec)) trash(rest);
-  }
+  for (const fs::path& file : sideFiles) trash(file);
   const auto it = std::find(m_order.begin(), m_order.end(), name);
   if (it != m_order.end()) m_order.erase(it);
   return true;

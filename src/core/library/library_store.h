@@ -110,6 +110,7 @@ class LibraryStore {
 
   bool LibraryExists(std::string_view name) const;
   // Creates NAME.EDB from a schema string and appends the name to the order; does not select.
+  // The name must pass NewLibraryNameProblem (library_names.h).
   bool CreateLibrary(std::string_view name, std::string_view schema);
   // Opens (once per run) and makes current; creates the library folder. On failure no library
   // is current.
@@ -118,8 +119,11 @@ class LibraryStore {
   void CloseLibrary();
   void CloseLibrary(std::string_view name);
   // Renames .EDB (must succeed), then .EDT and the folder (best effort); updates the order.
+  // newName must pass NewLibraryNameProblem. Waits briefly for, or refuses, a library another
+  // process is writing.
   bool RenameLibrary(std::string_view oldName, std::string_view newName);
   // Sends .EDB to the trash (must succeed), then .EDT and the folder; drops it from the order.
+  // Waits briefly for, or refuses, a library another process is writing.
   bool DeleteLibrary(std::string_view name);
 
   std::filesystem::path DataFilePath(std::string_view name) const;
@@ -185,7 +189,14 @@ class LibraryStore {
   Library* FindOpen(std::string_view name);
   bool SetError(int code, std::string message);
   bool SetDbError(Library& lib);
-  bool CheckName(std::string_view name);
+  // newName: the stricter rule for names being given; else only a usable file name.
+  bool CheckName(std::string_view name, bool newName);
+  // The journal, memo file and folder of a library that exist and are of the kind the store
+  // makes, so a delete or rename moves nothing of another library.
+  std::vector<std::filesystem::path> OwnSideFiles(std::string_view name) const;
+  // Creates the library's folder, except for names made under older rules whose folder would
+  // stand where another library keeps a file.
+  void MakeLibraryFolder(std::string_view name) const;
   bool PositionAt(Library& lib, int recordNumber);
   bool CloseAndPurge(Library& lib);
   const FieldSpec* FieldOrFail(Library& lib, int field, bool text);

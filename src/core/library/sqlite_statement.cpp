@@ -87,4 +87,32 @@ bool ExecSql(sqlite3* db, std::string_view sql) {
   return statement.Ok() && statement.Run();
 }
 
+std::string SqliteErrorText(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_OK: return "没有错误";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL: return "库文件正被其他程序使用，请稍后再试";
+    case SQLITE_READONLY: return "库文件只能读，不能写入";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "没有权限读写库文件";
+    case SQLITE_CANTOPEN: return "无法打开库文件";
+    case SQLITE_IOERR: return "读写库文件时出错";
+    case SQLITE_FULL: return "磁盘已满，库文件写不进去";
+    case SQLITE_CORRUPT: return "库文件已损坏";
+    case SQLITE_NOTADB: return "不是库文件，或库文件已损坏";
+    case SQLITE_NOMEM: return "内存不足";
+    case SQLITE_TOOBIG: return "内容太大，库文件存不下";
+    case SQLITE_CONSTRAINT: return "记录与库文件中已有的记录冲突";
+    case SQLITE_RANGE:
+    case SQLITE_MISMATCH:
+    case SQLITE_MISUSE: return "程序对库文件的操作有误";
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT: return "库文件操作被中止";
+    default: return "库文件的结构不对或操作失败";
+  }
+}
+
+std::string SqliteErrorText(sqlite3* db) { return SqliteErrorText(sqlite3_errcode(db)); }
+
 }  // namespace proseloom

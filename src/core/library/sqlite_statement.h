@@ -62,4 +62,9 @@ class SqliteTransaction {
 // Runs SQL without results (DDL, pragmas); true on success.
 bool ExecSql(sqlite3* db, std::string_view sql);
 
+// The connection's last error in the program's words (SQLite's own texts are English).
+std::string SqliteErrorText(sqlite3* db);
+// The same for an error code alone.
+std::string SqliteErrorText(int code);
+
 }  // namespace proseloom

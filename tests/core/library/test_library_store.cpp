@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "core/library/overflow_file.h"
 #include "core/textio/text_files.h"
@@ -26,6 +28,26 @@ std::string Repeat(std::string_view piece, std::size_t times) {
 
 ElementRecord Element(std::string name, std::string content = "内容", int type = 0) {
   return {std::move(name), std::move(content), type, "参数"};
+}
+
+// True when the part after "(错误码:N) " holds a word of ASCII letters, i.e. SQLite's English.
+bool HasEnglishWord(const std::string& errorText) {
+  const std::size_t start = errorText.find(") ");
+  int run = 0;
+  for (std::size_t i = start == std::string::npos ? 0 : start; i < errorText.size(); ++i) {
+    const char c = errorText[i];
+    run = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? run + 1 : 0;
+    if (run >= 3) return true;
+  }
+  return false;
+}
+
+// Runs SQL on a second connection to a library file, as another process would.
+sqlite3* OtherConnection(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  return db;
 }
 
 class LibraryStoreTest : public ::testing::Test {
@@ -320,8 +342,9 @@ TEST_F(LibraryStoreTest, DeleteSendsFilesToTheTrash) {
     return MakeFolderTrash(tmp.Path() / "trash")(item);
   });
   ASSERT_TRUE(store.DeleteLibrary("甲"));
-  EXPECT_EQ(trashed, (std::vector<fs::path>{store.DataFilePath("甲"), journal,
-                                           store.MemoFilePath("甲"), store.LibraryFolderPath("甲")}));
+  // Locking the file first lets SQLite settle the crashed journal; none is left behind either way.
+  EXPECT_EQ(trashed, (std::vector<fs::path>{store.DataFilePath("甲"), store.MemoFilePath("甲"),
+                                           store.LibraryFolderPath("甲")}));
   EXPECT_FALSE(fs::exists(journal));
   EXPECT_TRUE(fs::exists(tmp.Path() / "trash" / "甲.EDB"));
   EXPECT_TRUE(fs::is_directory(tmp.Path() / "trash" / "甲"));
@@ -390,6 +413,7 @@ TEST_F(LibraryStoreTest, DamagedLibraryFilesFailCleanly) {
     ASSERT_TRUE(store.SelectLibrary("好"));
     EXPECT_FALSE(store.SelectLibrary("坏")) << c.what;
     EXPECT_EQ(store.LastErrorText().rfind("(错误码:", 0), 0u) << c.what;
+    EXPECT_FALSE(HasEnglishWord(store.LastErrorText())) << c.what << store.LastErrorText();
     EXPECT_EQ(store.CurrentLibrary(), "") << c.what;
     EXPECT_FALSE(store.ReadTextField(1, 1)) << c.what;
     ASSERT_TRUE(store.SelectLibrary("好"));
@@ -397,6 +421,143 @@ TEST_F(LibraryStoreTest, DamagedLibraryFilesFailCleanly) {
     store.CloseAll();
     EXPECT_EQ(*ReadWholeFile(tmp.Store("元素库") / "好.EDB"), other) << c.what;
   }
+  // A damaged library can still be thrown away.
+  WriteBytes(tmp.Store("元素库") / "坏.EDB", RandomBytes(8192));
+  ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+  EXPECT_TRUE(store.DeleteLibrary("坏")) << store.LastErrorText();
+  EXPECT_FALSE(store.LibraryExists("坏"));
+}
+
+TEST_F(LibraryStoreTest, NamesClashingWithStoreFilesOrSettingsAreRefused) {
+  MakeElements({"一"}, "a");
+  store.ListLibraries(false);
+  const char* names[] = {"a.EDB",     "a.edb",         "a.EDT",   "a.Edt",       "a.EDB-journal",
+                         "a-journal", "a.edb-JOURNAL", "a-wal",   "a.EDB-shm",   "a.EDB-mj0A1B2C3D",
+                         "a\nb",      "a\tb",          "a\rb",   "a┊*┊b",       "\x7f"};
+  for (const char* name : names) {
+    EXPECT_FALSE(store.CreateLibrary(name, kElementSchema)) << name;
+    EXPECT_EQ(store.LastErrorText().rfind("(错误码:", 0), 0u) << name;
+    EXPECT_FALSE(store.RenameLibrary("a", name)) << name;
+  }
+  EXPECT_EQ(store.ListLibraries(false), std::vector<std::string>{"a"});
+  ASSERT_TRUE(store.SelectLibrary("a")) << store.LastErrorText();
+  EXPECT_EQ(store.RecordCount(), 1);
+  // Names that only look similar stay usable.
+  for (const char* name : {"a.EDBX", "a.EDB 备份", "journal", "a.wal"}) {
+    EXPECT_TRUE(store.CreateLibrary(name, kElementSchema)) << name << store.LastErrorText();
+  }
+}
+
+TEST_F(LibraryStoreTest, EntryNamesThatBreakListsOrReferencesAreRefused) {
+  MakeElements({});
+  for (const char* name : {"", "a\nb", "a\tb", "a┊*┊b", "【a】", "a】", "【"}) {
+    EXPECT_FALSE(store.AddElementRecord(Element(name))) << name;
+  }
+  EXPECT_EQ(store.RecordCount(), 0);
+  ASSERT_TRUE(store.CreateLibrary("模", kTemplateSchema));
+  ASSERT_TRUE(store.SelectLibrary("模"));
+  EXPECT_FALSE(store.AddTemplateRecord({"a\r\nb", "x"}));
+  EXPECT_TRUE(store.AddTemplateRecord({"【可以】", "x"}));  // only element names are referenced
+}
+
+// Libraries made before such names were refused must not take another library's files along.
+TEST_F(LibraryStoreTest, DeleteAndRenameMoveOnlyTheLibrarysOwnFiles) {
+  MakeElements({"一"}, "a");
+  store.CloseAll();
+  ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+  // "a.EDB" has "a"'s data file where its folder would be; "a.EDT" has its folder where "a"'s
+  // memo file would be.
+  fs::copy_file(store.DataFilePath("a"), store.DataFilePath("a.EDB"));
+  fs::copy_file(store.DataFilePath("a"), store.DataFilePath("a.EDT"));
+  fs::create_directories(store.LibraryFolderPath("a.EDT"));
+  WriteBytes(store.LibraryFolderPath("a.EDT") / "1.txt", "溢出");
+  std::vector<fs::path> trashed;
+  store.SetTrash([&](const fs::path& item) {
+    trashed.push_back(item);
+    return MakeFolderTrash(tmp.Path() / "trash")(item);
+  });
+
+  ASSERT_TRUE(store.RenameLibrary("a.EDB", "b")) << store.LastErrorText();
+  EXPECT_TRUE(fs::is_regular_file(store.DataFilePath("a")));
+  EXPECT_FALSE(fs::exists(store.LibraryFolderPath("b")));
+  ASSERT_TRUE(store.DeleteLibrary("b"));
+  ASSERT_TRUE(store.DeleteLibrary("a"));
+  EXPECT_EQ(trashed, (std::vector<fs::path>{store.DataFilePath("b"), store.DataFilePath("a"),
+                                           store.LibraryFolderPath("a")}));
+  EXPECT_TRUE(fs::exists(store.LibraryFolderPath("a.EDT") / "1.txt"));
+  ASSERT_TRUE(store.SelectLibrary("a.EDT"));
+  EXPECT_EQ(store.RecordCount(), 1);
+}
+
+// The folder of a library "a.EDB-journal" would stand where "a" needs its rollback journal.
+TEST_F(LibraryStoreTest, AnOlderLibraryNamedLikeAJournalGetsNoFolder) {
+  MakeElements({"一"}, "a");
+  fs::copy_file(store.DataFilePath("a"), store.DataFilePath("a.EDB-journal"));
+  ASSERT_TRUE(store.SelectLibrary("a.EDB-journal"));
+  EXPECT_FALSE(store.AddElementRecord(Element("大", Repeat("x", kOverflowLimit + 1))));
+  EXPECT_EQ(store.LastErrorCode(), SQLITE_IOERR);
+  EXPECT_FALSE(fs::exists(store.LibraryFolderPath("a.EDB-journal")));
+  ASSERT_TRUE(store.SelectLibrary("a"));
+  ASSERT_TRUE(store.AddElementRecord(Element("二")));
+  EXPECT_EQ(store.RecordCount(), 2);
+}
+
+TEST_F(LibraryStoreTest, ABusyLibraryIsNeitherDeletedNorRenamedUnderItsWriter) {
+  MakeElements({"一"});
+  store.CloseAll();
+  ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+  sqlite3* writer = OtherConnection(store.DataFilePath("甲"),
+                                    "BEGIN IMMEDIATE; UPDATE records SET deleted = 0;");
+  EXPECT_FALSE(store.DeleteLibrary("甲"));
+  EXPECT_EQ(store.LastErrorCode(), SQLITE_BUSY);
+  EXPECT_NE(store.LastErrorText().find("正被其他程序使用"), std::string::npos);
+  EXPECT_TRUE(fs::exists(store.DataFilePath("甲")));
+  // A transaction that ends while the rename waits lets it go ahead.
+  std::thread commit([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  const bool renamed = store.RenameLibrary("甲", "乙");
+  commit.join();
+  sqlite3_close(writer);
+  ASSERT_TRUE(renamed) << store.LastErrorText();
+  ASSERT_TRUE(store.SelectLibrary("乙"));
+  EXPECT_EQ(store.ReadTextField(1, 1), "一");
+}
+
+TEST_F(LibraryStoreTest, ATextThatIsTheOverflowMarkerReadsBackAsWritten) {
+  const std::string marker(kOverflowMarker);
+  MakeElements({});
+  ASSERT_TRUE(store.AddElementRecord(Element("记号", marker)));
+  ASSERT_TRUE(store.AddElementRecord(Element("改")));
+  ASSERT_TRUE(store.WriteTextField(2, marker, 2, true));
+  store.CloseAll();
+  ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+  ASSERT_TRUE(store.SelectLibrary("甲"));
+  EXPECT_EQ(store.ReadElementRecord(1)->content, marker);
+  EXPECT_EQ(store.ReadTextField(2, 2, true), marker);
+  ASSERT_TRUE(store.WriteTextField(2, "短", 2, true));
+  EXPECT_EQ(store.ReadTextField(2, 2, true), "短");
+  EXPECT_FALSE(fs::exists(store.OverflowFilePath(store.Bookmark())));
+
+  ASSERT_TRUE(store.CreateLibrary("模", kTemplateSchema));
+  ASSERT_TRUE(store.SelectLibrary("模"));
+  ASSERT_TRUE(store.AddTemplateRecord({"记号", marker}));
+  EXPECT_EQ(store.ReadTemplateRecord(1)->content, marker);
+}
+
+TEST_F(LibraryStoreTest, NamesTooLongForTheirFilesAreRefusedInOwnWords) {
+  const std::string longest(243, 'a');  // with ".EDB-journal" exactly 255 bytes
+  ASSERT_TRUE(store.CreateLibrary(longest, kElementSchema)) << store.LastErrorText();
+  ASSERT_TRUE(store.SelectLibrary(longest));
+  ASSERT_TRUE(store.AddElementRecord(Element("一")));
+  for (const std::string& name : {std::string(244, 'b'), std::string(251, 'c'), Repeat("长", 82)}) {
+    EXPECT_FALSE(store.CreateLibrary(name, kElementSchema)) << name.size();
+    EXPECT_NE(store.LastErrorText().find("库名太长"), std::string::npos) << store.LastErrorText();
+    EXPECT_FALSE(HasEnglishWord(store.LastErrorText())) << store.LastErrorText();
+    EXPECT_FALSE(store.RenameLibrary(longest, name));
+  }
+  EXPECT_EQ(store.ListLibraries(false), std::vector<std::string>{longest});
 }
 
 TEST(ParseSchema, FieldsKindsAndWidths) {

@@ -1,0 +1,86 @@
+#include "support_cli.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "core/settings/data_folder.h"
+
+namespace proseloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(CliTest, NamesThatWouldBreakFilesOrListsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string errPart;
+    };
+    const Case cases[] = {
+        {{"library", "create", "template", "a.EDB"}, "“.EDB”结尾"},
+        {{"library", "create", "element", "模板库.edb-journal"}, "结尾"},
+        {{"library", "create", "element", "a-wal"}, "“-wal”结尾"},
+        {{"library", "rename", "template", "模板库", "x.EDT"}, "“.EDT”结尾"},
+        {{"library", "create", "element", "a\nb"}, "控制字符：a\\nb"},
+        {{"library", "create", "element", "a\tb"}, "控制字符：a\\tb"},
+        {{"library", "create", "element", "a┊*┊b"}, "┊*┊"},
+        {{"library", "create", "element", std::string(251, 'n')}, "库名太长"},
+        {{"library", "create", "element", "\xff\xfe"}, "UTF-8"},
+        {{"template", "add", "模板库", "a\nb", "--text", "x"}, "模板名不能含有换行"},
+        {{"element", "add", "元素库", "a\x01", "--type", "text", "--text", "x"}, "控制字符：a\\u0001"},
+        {{"element", "add", "元素库", "【a】", "--type", "text", "--text", "x"}, "“【”或“】”"},
+        {{"element", "add", "元素库", "a】", "--type", "text", "--text", "x"}, "“【”或“】”"},
+        {{"element", "add", "元素库", "a┊*┊b", "--type", "text", "--text", "x"}, "元素名不能含有“┊*┊”"},
+    };
+    for (const Case& c : cases) {
+        CliOutcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.code, 2) << c.args[2];
+        EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;  // one line
+    }
+    EXPECT_EQ(RunOk({"library", "list", "template"}).out, "模板库\n");
+    EXPECT_EQ(RunOk({"library", "list", "element"}).out, "元素库\n");
+    EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n");
+    EXPECT_EQ(RunOk({"element", "list", "元素库"}).out, "");
+    RunOk({"template", "add", "模板库", "【可以】", "--text", "x"});
+}
+
+TEST_F(CliTest, DeletingABusyLibraryIsRefused) {
+    RunOk({"library", "create", "element", "乙库"});
+    fs::path file = Home() / "程序数据/元素库/乙库.EDB";
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE records SET deleted = 0;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    CliOutcome outcome = Run({"library", "delete", "element", "乙库"});
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_NE(outcome.err.find("正被其他程序使用"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(RunOk({"library", "list", "element"}).out, "元素库\n乙库\n");
+}
+
+TEST_F(CliTest, AFailedSaveOfTheOrderIsReported) {
+    RunOk({"library", "create", "element", "乙库"});
+    RunOk({"library", "create", "element", "丙库"});
+    // The settings file is replaced through a temporary file beside it; a folder in its place
+    // makes every save fail, whoever runs the test.
+    fs::path blocker = SettingsFilePath(Home().string()) + ".tmp" + std::to_string(::getpid());
+    fs::create_directories(blocker / "x");
+    const std::vector<std::string> commands[] = {
+        {"library", "rename", "element", "乙库", "丁库"},
+        {"library", "delete", "element", "丙库"},
+        {"library", "create", "element", "戊库"},
+    };
+    for (const auto& args : commands) {
+        CliOutcome outcome = Run(args);
+        EXPECT_EQ(outcome.code, 1) << args[1];
+        EXPECT_NE(outcome.err.find("无法保存库的顺序"), std::string::npos) << outcome.err;
+    }
+    fs::remove_all(blocker);
+    EXPECT_EQ(RunOk({"library", "list", "element"}).out.find("丙库"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace proseloom
