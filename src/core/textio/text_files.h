@@ -79,9 +79,15 @@ std::string Gb18030ToUtf8(std::string_view bytes);
 // output stops at `limit` bytes.
 std::string GunzipBytes(std::string_view bytes, std::size_t limit = kMaxInflatedBytes);
 
-// True when `bytes` hold at least one multi-byte UTF-8 sequence and nothing that cannot be
-// UTF-8; four-byte sequences must be well-formed.
+// True when `bytes` hold at least one well-formed multi-byte UTF-8 sequence and nine in ten of
+// their non-ASCII places are such sequences, so that a damaged UTF-8 file still counts; a
+// sequence cut off by the end does not count against it.
 bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress = {});
+
+// The encoding of bytes that name no charset: a byte-order mark (its length goes to
+// `markLength`), else UTF-16 recognised by its zero bytes, else UTF-8 by LooksLikeUtf8, else
+// Gbk.
+TextEncoding GuessTextEncoding(std::string_view bytes, std::size_t& markLength);
 
 // The charset named in the first matching <meta> tag of the head: 0 none, 1 UTF-8, 2 Big5,
 // 3 Big5-HKSCS.
