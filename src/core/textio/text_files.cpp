@@ -228,6 +228,7 @@ std::string PayloadText(std::string& owned, std::string_view src, std::size_t st
         owned.erase(0, from);
         return std::move(owned);
     }
+    if (IsUtf8Charset(charset)) return RepairedUtf8(payload);
     if (from < payload.size() / 2) return DecodedText(payload, charset);
     return DecodeInPlace(owned, from, charset);
 }
