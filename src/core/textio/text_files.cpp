@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/textio/charset_conversion.h"
@@ -169,10 +170,19 @@ std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
         return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > kMaxTextFileBytes) {
+        close(fd);
+        return std::nullopt;
+    }
     offset = room ? size / 2 + 64 : 0;
     std::string bytes;
-    ReserveLarge(bytes, offset + size);
-    bytes.resize(offset + size);
+    try {
+        ReserveLarge(bytes, offset + size);
+        bytes.resize(offset + size);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        return std::nullopt;
+    }
     std::size_t have = offset;
     std::array<char, 65536> chunk{};
     for (;;) {
@@ -400,9 +410,11 @@ int SniffMetaCharset(std::string_view text) {
     }
 }
 
-ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
-                        std::string_view sourceText, TextEncoding requested,
-                        const ProgressFn& progress) {
+namespace {
+
+ReadTextResult ReadTextInMemory(const std::string& path, std::string_view sourceBytes,
+                                std::string_view sourceText, TextEncoding requested,
+                                const ProgressFn& progress) {
     ReadTextResult result;
     result.used = requested;
     std::string owned;
@@ -441,6 +453,19 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
     result.text = PayloadText(owned, src, 0, "GB18030");
     result.used = TextEncoding::Gbk;
     return result;
+}
+
+}  // namespace
+
+ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
+                        std::string_view sourceText, TextEncoding requested,
+                        const ProgressFn& progress) {
+    // A text that does not fit in memory once decoded reads like a file that cannot be opened.
+    try {
+        return ReadTextInMemory(path, sourceBytes, sourceText, requested, progress);
+    } catch (const std::bad_alloc&) {
+        return {{}, requested, false};
+    }
 }
 
 ReadTextResult ReadTextFile(const std::string& path, TextEncoding requested,

@@ -26,6 +26,9 @@ using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 // Inflation stops here so a small hostile stream cannot exhaust memory.
 inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} * 1024 * 1024;
 
+// Larger files are not read: the whole file and its decoded text must fit in memory.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{2} * 1024 * 1024 * 1024;
+
 struct ReadTextResult {
     std::string text;  // UTF-8
     TextEncoding used =
@@ -39,7 +42,8 @@ struct WriteTextResult {
 };
 
 // Reads the file at `path`, else `sourceBytes`, else the GB18030 bytes of `sourceText`, and
-// decodes it as `requested` (Auto detects). When the file cannot be opened `used` is `requested`.
+// decodes it as `requested` (Auto detects). When the file cannot be opened, is larger than
+// kMaxTextFileBytes or does not fit in memory, `opened` is false and `used` is `requested`.
 ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
                         std::string_view sourceText, TextEncoding requested,
                         const ProgressFn& progress = {});
@@ -56,7 +60,8 @@ ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested = Te
 // encoding while it writes; with an empty path it hands back the bytes instead.
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding);
 
-// The whole content of a regular file; nullopt when it cannot be opened or read.
+// The whole content of a regular file; nullopt when it cannot be opened or read, or is larger
+// than kMaxTextFileBytes or than memory allows.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Writes `bytes` to `path`, creating or replacing the file; false when that fails.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -116,6 +117,17 @@ TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
         EXPECT_EQ(r.text, "");
         EXPECT_EQ(r.used, E::Utf16Be);
     }
+}
+
+TEST(ReadText, FilesTooLargeForMemoryAreNotRead) {
+    TempFolder dir;
+    const std::string path = dir.File("huge.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "中文"));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMaxTextFileBytes + 1)), 0);  // sparse
+    const ReadTextResult r = ReadTextFile(path, E::Utf8);
+    EXPECT_FALSE(r.opened);
+    EXPECT_EQ(r.used, E::Utf8);
+    EXPECT_FALSE(ReadFileBytes(path));
 }
 
 TEST(ReadText, GzipFileIsInflatedButLeftAsItIs) {
