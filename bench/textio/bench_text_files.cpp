@@ -1,5 +1,5 @@
-// Times ReadText (detection on) and WriteText on 50 MB of mostly Chinese text in GBK and
-// UTF-8, and `iconv` on the same files in the same run. Prints the best of five runs.
+// Times ReadText (detection on) and WriteText on 50 MB of mostly Chinese text in GBK, UTF-8
+// and UTF-16, and `iconv` on the same files in the same run. Prints the best of five runs.
 
 #include <unistd.h>
 
@@ -139,6 +139,23 @@ int main() {
         "WriteText UTF-8 (mark + text)",
         [&] { Check(WriteText(out, read.text, TextEncoding::Utf8).ok, "write"); },
         Iconv("UTF-8", "UTF-8", utf8File, scratch));
+
+    // Detection of the less common cases: one stray byte in UTF-8, UTF-16 without a mark.
+    std::string damaged = utf8Text;
+    damaged.insert(damaged.find("\r\n", damaged.size() / 2), 1, '\xFF');
+    const std::string damagedFile = dir + "/utf8-damaged.txt";
+    Check(WriteFileBytes(damagedFile, damaged), "write damaged");
+    Row(
+        "ReadText UTF-8 with a stray byte", [&] { read = ReadTextFile(damagedFile); },
+        Iconv("UTF-8", "UTF-8 -c", damagedFile, scratch));
+    Check(read.used == TextEncoding::Utf8, "damaged utf8 detected");
+    const std::string utf16File = dir + "/utf16.txt";
+    const std::string utf16 = WriteText({}, utf8Text, TextEncoding::Utf16Le).bytes.substr(2);
+    Check(WriteFileBytes(utf16File, utf16), "write utf16");
+    Row(
+        "ReadText UTF-16LE (detect, no mark)", [&] { read = ReadTextFile(utf16File); },
+        Iconv("UTF-16LE", "UTF-8", utf16File, scratch));
+    Check(read.used == TextEncoding::Utf16Le && read.text == utf8Text, "utf16 detected");
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

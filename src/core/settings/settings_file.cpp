@@ -3,16 +3,17 @@
 #include <charconv>
 #include <cmath>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/settings/settings_encoding.h"
+#include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
 
 namespace proseloom {
@@ -72,31 +73,52 @@ std::optional<double> ParseNumber(const std::string& text) {
     return value;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// The file's content as the GB18030 bytes kept in memory. A file that a text editor saved in
+// UTF-8 or UTF-16 is converted whole, so that the next save leaves one consistent file.
+std::string StoredBytes(std::string bytes) {
+    std::size_t mark = 0;
+    const TextEncoding encoding = GuessTextEncoding(bytes, mark);
+    if (encoding == TextEncoding::Gbk) return bytes;
+    return ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding), "GB18030");
+}
+
+// Why a settings file cannot be read, for the message.
+std::string UnreadableReason(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return "该路径是一个文件夹";
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "该路径不是普通文件";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+std::string WithReason(std::string message, const std::string& reason) {
+    return reason.empty() ? message : message + "（" + reason + "）";
 }
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
 // the target, so readers and crashes only ever see the old or the new content.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+// Gives the system's reason when that fails, empty on success.
+std::string ReplaceFile(const std::string& path, const std::string& bytes) {
     std::string temp = path + ".tmp" + std::to_string(getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return std::strerror(errno);
     size_t done = 0;
-    while (done < bytes.size()) {
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) break;
-        done += static_cast<size_t>(n);
+        if (n < 0 && errno != EINTR) error = errno;
+        if (n > 0) done += static_cast<size_t>(n);
     }
-    bool ok = done == bytes.size() && ::fdatasync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temp.c_str(), path.c_str()) == 0) return {};
+    if (error == 0) error = errno;
     std::remove(temp.c_str());
-    return false;
+    return std::strerror(error);
 }
 
 std::string SafeNamePart(const std::string& name) {
@@ -115,13 +137,17 @@ bool SettingsFile::Open(const std::string& path) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (auto bytes = ReadWholeFile(path)) {
-        m_buffer = std::move(*bytes);
+    std::string reason;
+    if (auto bytes = ReadFileBytes(path)) {
+        m_buffer = StoredBytes(std::move(*bytes));
         m_opened = true;
     } else if (!std::filesystem::exists(path, ec)) {
-        m_opened = ReplaceFile(path, {});
+        reason = ReplaceFile(path, {});
+        m_opened = reason.empty();
+    } else {
+        reason = UnreadableReason(path);
     }
-    if (!m_opened) m_lastError = "无法打开配置文件：" + path;
+    if (!m_opened) m_lastError = WithReason("无法打开配置文件：" + path, reason);
     return m_opened;
 }
 
@@ -180,13 +206,14 @@ bool SettingsFile::WriteBytesKey(const std::string& key, const std::string& byte
     std::string path = BytesKeyPath(m_section, key);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (ReplaceFile(path, bytes)) return true;
-    m_lastError = "无法写出：" + path;
+    const std::string reason = ReplaceFile(path, bytes);
+    if (reason.empty()) return true;
+    m_lastError = WithReason("无法写出：" + path, reason);
     return false;
 }
 
 std::string SettingsFile::ReadBytesKey(const std::string& key, const std::string& defaultBytes) const {
-    auto bytes = ReadWholeFile(BytesKeyPath(m_section, key));
+    auto bytes = ReadFileBytes(BytesKeyPath(m_section, key));
     if (!bytes || bytes->empty()) return defaultBytes;
     return *bytes;
 }
@@ -249,8 +276,9 @@ bool SettingsFile::ApplyWrite(const PendingWrite& write) {
 }
 
 bool SettingsFile::SaveBuffer() {
-    if (ReplaceFile(m_path, m_buffer)) return true;
-    m_lastError = "无法写出配置文件：" + m_path;
+    const std::string reason = ReplaceFile(m_path, m_buffer);
+    if (reason.empty()) return true;
+    m_lastError = WithReason("无法写出配置文件：" + m_path, reason);
     return false;
 }
 

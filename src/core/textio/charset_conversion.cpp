@@ -298,7 +298,7 @@ std::string ConvertedBytes(std::string_view bytes, const char* from, const char*
 }
 
 std::string DecodedText(std::string_view bytes, const char* charset) {
-    if (IsUtf8Charset(charset) && IsValidUtf8(bytes)) return std::string(bytes);
+    if (IsUtf8Charset(charset)) return RepairedUtf8(bytes);
     std::string out;
     ReserveLarge(out, bytes.size() + bytes.size() / 2 + 16);  // address space only until written
     const bool ok = DecodeToUtf8(bytes, charset, [&](std::string_view piece) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/textio/charset_conversion.h"
@@ -34,10 +35,16 @@ struct Decision {
     std::size_t payloadStart = 0;
 };
 
-Decision DetectEncoding(std::string_view src) {
+Decision MarkedEncoding(std::string_view src) {
     if (StartsWith(src, kBomUtf8)) return {TextEncoding::Utf8, 3};
     if (StartsWith(src, kBomUtf16Le)) return {TextEncoding::Utf16Le, 2};
     if (StartsWith(src, kBomUtf16Be)) return {TextEncoding::Utf16Be, 2};
+    return {};
+}
+
+Decision DetectEncoding(std::string_view src) {
+    const Decision marked = MarkedEncoding(src);
+    if (marked.code != TextEncoding::Auto) return marked;
     switch (SniffMetaCharset(src)) {
         case 1:
             return {TextEncoding::Utf8, 0};
@@ -48,6 +55,52 @@ Decision DetectEncoding(std::string_view src) {
         default:
             return {TextEncoding::Auto, 0};
     }
+}
+
+// One side (even or odd offsets) of the byte pairs of a text taken as UTF-16.
+struct PairSide {
+    std::size_t zeros = 0;
+    std::size_t highLike = 0;  // non-zero bytes that could be the high byte of a character
+};
+
+// High bytes of the characters met in Chinese texts: punctuation and symbols (20-27), CJK
+// punctuation, kana and ideographs (30-9F), full-width forms (FF). ASCII has a zero one.
+bool IsLikelyHighByte(unsigned char b) {
+    return (b >= 0x20 && b <= 0x27) || (b >= 0x30 && b <= 0x9F) || b == 0xFF;
+}
+
+bool IsHighSide(const PairSide& side, const PairSide& other, std::size_t pairs) {
+    if (side.zeros < 2 || (side.zeros + side.highLike) * 10 < pairs * 9) return false;
+    // ASCII-rich text has many zeros on this side only; CJK-rich text has low bytes all over the
+    // range on the other side. Stray zero bytes in 8-bit text show neither.
+    const bool asciiRich = side.zeros * 8 >= pairs && side.zeros > other.zeros * 4;
+    const bool cjkRich = other.highLike * 10 < (pairs - other.zeros) * 6;
+    return asciiRich || cjkRich;
+}
+
+TextEncoding Utf16ByZeroBytes(std::string_view bytes) {
+    if (std::memchr(bytes.data(), 0, bytes.size()) == nullptr) return TextEncoding::Auto;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    PairSide even;
+    PairSide odd;
+    const auto count = [](PairSide& side, unsigned char b) {
+        side.zeros += b == 0;
+        side.highLike += IsLikelyHighByte(b);
+    };
+    const std::size_t pairs = bytes.size() / 2;
+    for (std::size_t i = 0; i < pairs * 2; i += 2) {
+        count(even, p[i]);
+        count(odd, p[i + 1]);
+    }
+    if (IsHighSide(odd, even, pairs)) return TextEncoding::Utf16Le;
+    if (IsHighSide(even, odd, pairs)) return TextEncoding::Utf16Be;
+    return TextEncoding::Auto;
+}
+
+// The encoding of a payload without mark or charset, Auto when nothing but GBK fits.
+TextEncoding EncodingByContent(std::string_view payload, const ProgressFn& progress) {
+    if (LooksLikeUtf8(payload, progress)) return TextEncoding::Utf8;
+    return Utf16ByZeroBytes(payload);
 }
 
 Decision DecideEncoding(std::string_view src, TextEncoding requested) {
@@ -65,6 +118,27 @@ Decision DecideEncoding(std::string_view src, TextEncoding requested) {
         default:
             return {TextEncoding::Gbk, 0};
     }
+}
+
+// A UTF-8 reading stands when at most one place in ten is damaged.
+bool MostlyUtf8(std::size_t valid, std::size_t damaged) { return damaged * 9 <= valid; }
+
+constexpr std::size_t kDamageEnoughToDecide = 64;
+
+bool IsTrailByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// True when the `left` bytes at `p` are the start of a sequence that the end of the bytes cut.
+bool IsCutSequence(const unsigned char* p, std::size_t left) {
+    const std::size_t needed = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+    if (p[0] < 0xC2 || p[0] > 0xF4 || left >= needed) return false;
+    return std::all_of(p + 1, p + left, IsTrailByte);
+}
+
+// Past a damaged place: the byte at `i` and the continuation bytes after it.
+std::size_t SkipDamage(const unsigned char* p, std::size_t i, std::size_t size) {
+    ++i;
+    while (i < size && IsTrailByte(p[i])) ++i;
+    return i;
 }
 
 bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
@@ -96,10 +170,19 @@ std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
         return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > kMaxTextFileBytes) {
+        close(fd);
+        return std::nullopt;
+    }
     offset = room ? size / 2 + 64 : 0;
     std::string bytes;
-    ReserveLarge(bytes, offset + size);
-    bytes.resize(offset + size);
+    try {
+        ReserveLarge(bytes, offset + size);
+        bytes.resize(offset + size);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        return std::nullopt;
+    }
     std::size_t have = offset;
     std::array<char, 65536> chunk{};
     for (;;) {
@@ -155,6 +238,7 @@ std::string PayloadText(std::string& owned, std::string_view src, std::size_t st
         owned.erase(0, from);
         return std::move(owned);
     }
+    if (IsUtf8Charset(charset)) return RepairedUtf8(payload);
     if (from < payload.size() / 2) return DecodedText(payload, charset);
     return DecodeInPlace(owned, from, charset);
 }
@@ -262,21 +346,38 @@ std::string GunzipBytes(std::string_view bytes, std::size_t limit) {
 bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    bool sawMultiByte = false;
+    std::size_t valid = 0;
+    std::size_t damaged = 0;
     std::size_t i = 0;
     while (i < size) {
         const std::size_t stepEnd = std::min(size, i + kProgressStep);
         while (i < stepEnd) {
             i = SkipAscii(p, i, stepEnd);
             if (i >= stepEnd) break;
-            const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Lenient);
-            if (length == 0) return false;
-            sawMultiByte = true;
-            i += length;
+            const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Strict);
+            if (length != 0) {
+                ++valid;
+                i += length;
+            } else if (IsCutSequence(p + i, size - i)) {
+                i = size;
+            } else {
+                ++damaged;
+                i = SkipDamage(p, i, size);
+                // Damage this dense is no accident: the rest of a large file need not be read.
+                if (damaged >= kDamageEnoughToDecide && !MostlyUtf8(valid, damaged)) return false;
+            }
         }
         if (progress) progress(i, size);
     }
-    return sawMultiByte;
+    return valid > 0 && MostlyUtf8(valid, damaged);
+}
+
+TextEncoding GuessTextEncoding(std::string_view bytes, std::size_t& markLength) {
+    const Decision marked = MarkedEncoding(bytes);
+    markLength = marked.payloadStart;
+    if (marked.code != TextEncoding::Auto) return marked.code;
+    const TextEncoding found = EncodingByContent(bytes, {});
+    return found == TextEncoding::Auto ? TextEncoding::Gbk : found;
 }
 
 int SniffMetaCharset(std::string_view text) {
@@ -309,9 +410,11 @@ int SniffMetaCharset(std::string_view text) {
     }
 }
 
-ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
-                        std::string_view sourceText, TextEncoding requested,
-                        const ProgressFn& progress) {
+namespace {
+
+ReadTextResult ReadTextInMemory(const std::string& path, std::string_view sourceBytes,
+                                std::string_view sourceText, TextEncoding requested,
+                                const ProgressFn& progress) {
     ReadTextResult result;
     result.used = requested;
     std::string owned;
@@ -338,9 +441,7 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
     }
     Decision decision = DecideEncoding(src, requested);
     const std::string_view payload = src.substr(decision.payloadStart);
-    if (decision.code == TextEncoding::Auto && LooksLikeUtf8(payload, progress)) {
-        decision.code = TextEncoding::Utf8;
-    }
+    if (decision.code == TextEncoding::Auto) decision.code = EncodingByContent(payload, progress);
     const char* charset = CharsetNameOf(decision.code);
     if (charset != nullptr && !payload.empty()) {
         result.text = PayloadText(owned, src, decision.payloadStart, charset);
@@ -352,6 +453,19 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
     result.text = PayloadText(owned, src, 0, "GB18030");
     result.used = TextEncoding::Gbk;
     return result;
+}
+
+}  // namespace
+
+ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
+                        std::string_view sourceText, TextEncoding requested,
+                        const ProgressFn& progress) {
+    // A text that does not fit in memory once decoded reads like a file that cannot be opened.
+    try {
+        return ReadTextInMemory(path, sourceBytes, sourceText, requested, progress);
+    } catch (const std::bad_alloc&) {
+        return {{}, requested, false};
+    }
 }
 
 ReadTextResult ReadTextFile(const std::string& path, TextEncoding requested,

@@ -26,6 +26,9 @@ using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 // Inflation stops here so a small hostile stream cannot exhaust memory.
 inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} * 1024 * 1024;
 
+// Larger files are not read: the whole file and its decoded text must fit in memory.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{2} * 1024 * 1024 * 1024;
+
 struct ReadTextResult {
     std::string text;  // UTF-8
     TextEncoding used =
@@ -39,7 +42,8 @@ struct WriteTextResult {
 };
 
 // Reads the file at `path`, else `sourceBytes`, else the GB18030 bytes of `sourceText`, and
-// decodes it as `requested` (Auto detects). When the file cannot be opened `used` is `requested`.
+// decodes it as `requested` (Auto detects). When the file cannot be opened, is larger than
+// kMaxTextFileBytes or does not fit in memory, `opened` is false and `used` is `requested`.
 ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
                         std::string_view sourceText, TextEncoding requested,
                         const ProgressFn& progress = {});
@@ -56,7 +60,8 @@ ReadTextResult ReadTextBytes(std::string_view bytes, TextEncoding requested = Te
 // encoding while it writes; with an empty path it hands back the bytes instead.
 WriteTextResult WriteText(const std::string& path, std::string_view text, TextEncoding encoding);
 
-// The whole content of a regular file; nullopt when it cannot be opened or read.
+// The whole content of a regular file; nullopt when it cannot be opened or read, or is larger
+// than kMaxTextFileBytes or than memory allows.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Writes `bytes` to `path`, creating or replacing the file; false when that fails.
@@ -79,9 +84,15 @@ std::string Gb18030ToUtf8(std::string_view bytes);
 // output stops at `limit` bytes.
 std::string GunzipBytes(std::string_view bytes, std::size_t limit = kMaxInflatedBytes);
 
-// True when `bytes` hold at least one multi-byte UTF-8 sequence and nothing that cannot be
-// UTF-8; four-byte sequences must be well-formed.
+// True when `bytes` hold at least one well-formed multi-byte UTF-8 sequence and nine in ten of
+// their non-ASCII places are such sequences, so that a damaged UTF-8 file still counts; a
+// sequence cut off by the end does not count against it.
 bool LooksLikeUtf8(std::string_view bytes, const ProgressFn& progress = {});
+
+// The encoding of bytes that name no charset: a byte-order mark (its length goes to
+// `markLength`), else UTF-16 recognised by its zero bytes, else UTF-8 by LooksLikeUtf8, else
+// Gbk.
+TextEncoding GuessTextEncoding(std::string_view bytes, std::size_t& markLength);
 
 // The charset named in the first matching <meta> tag of the head: 0 none, 1 UTF-8, 2 Big5,
 // 3 Big5-HKSCS.

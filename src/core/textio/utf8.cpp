@@ -35,7 +35,61 @@ std::size_t LenientLength(const unsigned char* p, std::size_t left) {
     return 0;
 }
 
+// Bytes at `p` that begin a well-formed sequence before it breaks off, at least one: the part
+// that one U+FFFD stands for.
+std::size_t BrokenSequenceLength(const unsigned char* p, std::size_t left) {
+    const unsigned char b = p[0];
+    std::size_t needed = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        needed = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        needed = 3;
+        if (b == 0xE0) low = 0xA0;   // overlong below
+        if (b == 0xED) high = 0x9F;  // surrogates above
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        needed = 4;
+        if (b == 0xF0) low = 0x90;   // overlong below
+        if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF above
+    } else {
+        return 1;
+    }
+    std::size_t length = 1;
+    while (length < needed && length < left && p[length] >= low && p[length] <= high) {
+        ++length;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
 }  // namespace
+
+std::string RepairedUtf8(std::string_view bytes) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::string out;
+    out.reserve(size + 16);
+    std::size_t copied = 0;
+    std::size_t i = 0;
+    while (true) {
+        i = SkipAscii(p, i, size);
+        if (i >= size) break;
+        const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Strict);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        out.append(bytes.substr(copied, i - copied));
+        out.append(kReplacement);
+        i += BrokenSequenceLength(p + i, size - i);
+        copied = i;
+    }
+    out.append(bytes.substr(copied));
+    return out;
+}
 
 std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left, Utf8Check check) {
     if (left == 0 || p[0] < 0x80) return 0;

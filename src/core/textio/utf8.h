@@ -23,6 +23,10 @@ std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size);
 // True when every byte of `bytes` belongs to a well-formed UTF-8 sequence.
 bool IsValidUtf8(std::string_view bytes);
 
+// `bytes` with every ill-formed part replaced by U+FFFD: one for each longest start of a
+// well-formed sequence, else one per byte (as ICU's UTF-8 decoder does).
+std::string RepairedUtf8(std::string_view bytes);
+
 // End of the character starting at byte `i`; a byte that starts no valid sequence is a
 // character of its own.
 std::size_t NextCharEnd(std::string_view text, std::size_t i);

@@ -1,13 +1,13 @@
 #include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/settings/settings_encoding.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {
@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = fs::temp_directory_path() /
-                   ("settings_test_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        m_path = (m_folder / "澄岫·文句织机.ini").string();
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     std::string FileBytes() const {
         std::ifstream in(m_path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,11 +23,12 @@ protected:
     std::string FileText() const { return DecodeSettingsText(FileBytes()).value_or("<bad>"); }
     void WriteFile(const std::string& bytes) {
         fs::create_directories(m_folder);
-        std::ofstream(m_path, std::ios::binary) << bytes;
+        testing::WriteBytes(m_path, bytes);
     }
 
-    fs::path m_folder;
-    std::string m_path;
+    testing::TempFolder m_temp;
+    fs::path m_folder = m_temp.Path() / "数据";
+    std::string m_path = (m_folder / "澄岫·文句织机.ini").string();
 };
 
 TEST_F(SettingsFileTest, MissingFileIsCreatedEmptyAndReadsDefaults) {
@@ -184,6 +176,56 @@ TEST_F(SettingsFileTest, UnwritableFolderFailsWithoutCrashing) {
     EXPECT_FALSE(file.WriteTextKey("k", "v"));
     EXPECT_FALSE(file.LastError().empty());
     EXPECT_EQ(file.ReadTextKey("k", "d"), "d");
+}
+
+TEST_F(SettingsFileTest, UnusablePathsAreReportedNotThrown) {
+    fs::create_directories(m_path);
+    SettingsFile file;
+    EXPECT_FALSE(file.Open(m_path));
+    EXPECT_NE(file.LastError().find("无法打开配置文件：" + m_path), std::string::npos);
+    EXPECT_NE(file.LastError().find("文件夹"), std::string::npos) << file.LastError();
+    file.SetSection("s");
+    EXPECT_FALSE(file.WriteTextKey("k", "v"));
+    EXPECT_TRUE(fs::is_directory(m_path));
+}
+
+TEST_F(SettingsFileTest, SideFileThatIsAFolderReadsAsTheDefault) {
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(m_path));
+    file.SetSection("s");
+    fs::create_directories(file.BytesKeyPath("s", "k"));
+    EXPECT_EQ(file.ReadBytesKey("k", "d"), "d");
+    EXPECT_FALSE(file.WriteBytesKey("k", "x"));
+    EXPECT_NE(file.LastError().find(file.BytesKeyPath("s", "k")), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, FileSavedAsUtf8IsReadAndWrittenBackAsGb18030) {
+    const std::string utf8 =
+        "[核心面板]\r\n模板顺序组=默认模板┊*┊新闻\r\n编辑框生成数=20\r\n[其他]\r\nk=值";
+    for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        WriteFile(mark + utf8);
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("核心面板");
+        EXPECT_EQ(file.ReadTextKey("模板顺序组"), "默认模板\r\n新闻");
+        EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20);
+        ASSERT_TRUE(file.WriteNumberKey("编辑框生成数", 30));
+        // The whole file is GB18030 now: no second section, nothing left in UTF-8.
+        EXPECT_EQ(FileBytes(), EncodeSettingsText("[核心面板]\r\n模板顺序组=默认模板┊*┊新闻\r\n"
+                                                  "编辑框生成数=30\r\n[其他]\r\nk=值"));
+    }
+}
+
+TEST_F(SettingsFileTest, Gb18030FilesAreKeptByteForByte) {
+    // GBK text (写 alone would pass for UTF-8) and ASCII only: nothing to convert.
+    for (const std::string& text : {std::string("[s]\r\nk=写的书"), std::string("[s]\r\nk=v")}) {
+        WriteFile(EncodeSettingsText(text));
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("s");
+        ASSERT_TRUE(file.WriteTextKey("n", "1"));
+        EXPECT_EQ(FileText(), "[s]\r\nn=1" + text.substr(3));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "core/textio/charset_conversion.h"
@@ -19,6 +21,49 @@ std::string IcuGb18030(const std::string& utf8) {
     EXPECT_TRUE(U_SUCCESS(err)) << u_errorName(err);
     out.resize(static_cast<std::size_t>(n));
     return out;
+}
+
+std::string IcuDecodedUtf8(const std::string& bytes) {
+    std::string out;
+    EXPECT_TRUE(DecodeToUtf8(bytes, "UTF-8", [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+    }));
+    return out;
+}
+
+TEST(Utf8Repair, ReplacesIllFormedPartsAsIcuDoes) {
+    // Pieces that are well-formed, cut short, overlong, surrogates or no UTF-8 at all.
+    const char* const pieces[] = {"a",
+                                  "中",
+                                  "é",
+                                  "😀",
+                                  "\x80",
+                                  "\xBF",
+                                  "\xC0\xAF",
+                                  "\xC1",
+                                  "\xC2",
+                                  "\xE0\x80\x80",
+                                  "\xE0\xA0",
+                                  "\xE4\xB8",
+                                  "\xED\xA0\x80",
+                                  "\xED\x9F",
+                                  "\xEF\xBF",
+                                  "\xF0\x80",
+                                  "\xF0\x9F\x98",
+                                  "\xF4\x90\x80\x80",
+                                  "\xF4\x8F",
+                                  "\xF5\x80",
+                                  "\xFE",
+                                  "\xFF",
+                                  "\r\nx"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (int n = static_cast<int>(random() % 6); n >= 0; --n)
+            bytes += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(RepairedUtf8(bytes), IcuDecodedUtf8(bytes)) << ::testing::PrintToString(bytes);
+    }
 }
 
 TEST(Gb18030Encoding, EveryCharacterMatchesIcu) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -116,6 +117,17 @@ TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
         EXPECT_EQ(r.text, "");
         EXPECT_EQ(r.used, E::Utf16Be);
     }
+}
+
+TEST(ReadText, FilesTooLargeForMemoryAreNotRead) {
+    TempFolder dir;
+    const std::string path = dir.File("huge.txt");
+    ASSERT_TRUE(WriteFileBytes(path, "中文"));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kMaxTextFileBytes + 1)), 0);  // sparse
+    const ReadTextResult r = ReadTextFile(path, E::Utf8);
+    EXPECT_FALSE(r.opened);
+    EXPECT_EQ(r.used, E::Utf8);
+    EXPECT_FALSE(ReadFileBytes(path));
 }
 
 TEST(ReadText, GzipFileIsInflatedButLeftAsItIs) {
@@ -260,7 +272,8 @@ TEST(GunzipBytes, OutputStopsAtTheLimit) {
     EXPECT_GE(kMaxInflatedBytes, std::size_t{256} * 1024 * 1024);
 }
 
-TEST(LooksLikeUtf8, AcceptsWellFormedSequencesOnly) {
+TEST(LooksLikeUtf8, DecidesByTheShareOfWellFormedSequences) {
+    const std::string tenChars = "这是一个完整的中文句子";
     const std::pair<std::string, bool> cases[] = {
         {"", false},
         {"plain ascii", false},
@@ -270,14 +283,107 @@ TEST(LooksLikeUtf8, AcceptsWellFormedSequencesOnly) {
         {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
         {"\xF4\x90\x80\x80", false},      // beyond U+10FFFF
         {"\xF0\x80\x80\x80", false},      // overlong four-byte
+        {"\xC0\xAF", false},              // overlong two-byte
+        {"\xED\xA0\x80", false},          // surrogate
         {"\xF8\x88\x80\x80\x80", false},  // five-byte form
-        {"\xF0\x9F\x98", false},          // truncated
-        {"a\xE4\xB8", false},             // truncated three-byte
-        {"\x80", false},                  // lone continuation
+        {"\xF0\x9F\x98", false},          // nothing but a cut sequence
+        {"a\xE4\xB8", false},
+        {"\x80", false},  // lone continuation
         {kZhongWenGbk, false},
+        {"中文\xE4\xB8", true},                // last character cut
+        {tenChars + "\xFF" + tenChars, true},  // one stray byte among many sequences
+        {"中\xFF文", false},                   // as much damage as text
+        {"\xD0\xB4\xB5\xC4\xCA\xE9", false},   // GBK 写的书: one pair happens to be valid
     };
     for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(LooksLikeUtf8(bytes), expected) << ::testing::PrintToString(bytes);
+    }
+}
+
+// Texts of the kind the program reads: articles, word lists, settings, short names.
+const char* const kChineseTexts[] = {
+    "中文",
+    "你好",
+    "写的书",
+    "价格：¥128.00（含税）",
+    "一二三四五六七八九十",
+    "第1章 开始\r\n他说：“我们明天去北京。”\r\n她点了点头。",
+    "春天来了，公园里的花都开了，孩子们在草地上放风筝，老人们坐在长椅上聊天。",
+    "这款手机采用6.7英寸屏幕，搭载最新处理器，电池容量为5000毫安时，支持65W快充。",
+    "如何选择适合自己的护肤品？首先要了解自己的肤质，其次要注意成分表。",
+    "[核心面板]\r\n模板顺序组=默认模板┊*┊新闻模板\r\n编辑框生成数=100",
+    "SEO优化|关键词排名|网站建设|百度推广",
+    "表情😀和生僻字𠀀也能写成GB18030",
+};
+
+TEST(ReadText, GenuineGbkStaysGbk) {
+    std::string all;
+    for (const char* text : kChineseTexts) {
+        const ReadTextResult r = ReadTextBytes(Utf8ToGb18030(text));
+        EXPECT_EQ(r.used, E::Gbk) << text;
+        EXPECT_EQ(r.text, text);
+        all += text;
+    }
+    std::string large;
+    while (large.size() < 300 * 1024) large += all + "\r\n";
+    const ReadTextResult r = ReadTextBytes(Utf8ToGb18030(large));
+    EXPECT_EQ(r.used, E::Gbk);
+    EXPECT_EQ(r.text, large);
+}
+
+TEST(ReadText, DamagedUtf8StaysUtf8WithReplacementsAtTheDamage) {
+    std::string large;
+    while (large.size() < 210 * 1024) large += std::string(kChineseTexts[6]) + "\r\n";
+    std::size_t middle = large.size() / 2;
+    while ((large[middle] & 0xC0) == 0x80) ++middle;  // at the start of a character
+    const std::string half1 = large.substr(0, middle);
+    const std::string half2 = large.substr(middle);
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {large + "\xE4\xB8", large + "\xEF\xBF\xBD"},              // last character cut
+        {half1 + "\xB8" + half2, half1 + "\xEF\xBF\xBD" + half2},  // one stray byte
+        {"中文\xE4\xB8", "中文\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("a.txt"), c.bytes));
+        const ReadTextResult r = ReadTextFile(dir.File("a.txt"));
+        EXPECT_EQ(r.used, E::Utf8);
+        EXPECT_TRUE(r.text == c.text) << r.text.substr(0, 60);
+        EXPECT_EQ(ReadTextBytes(c.bytes).text.size(), c.text.size());
+    }
+}
+
+TEST(ReadText, Utf16WithoutMarkIsFoundByItsZeroBytes) {
+    const std::string texts[] = {
+        kChineseTexts[5],
+        std::string(kChineseTexts[6]) + "\r\n" + kChineseTexts[7] + "\r\n",
+        // U+4E00 puts its zero byte on the other side of the pair.
+        "一一一一一一一一一一一，一。\r\n一一一一\r\n",
+        "plain ASCII text\r\nin two lines\r\n",
+        "a\r\n",
+    };
+    for (const std::string& text : texts) {
+        const ReadTextResult le = ReadTextBytes(ConvertCharset(text, "UTF-8", "UTF-16LE"));
+        EXPECT_EQ(le.used, E::Utf16Le) << text;
+        EXPECT_EQ(le.text, text);
+        const ReadTextResult be = ReadTextBytes(ConvertCharset(text, "UTF-8", "UTF-16BE"));
+        EXPECT_EQ(be.used, E::Utf16Be) << text;
+        EXPECT_EQ(be.text, text);
+    }
+}
+
+TEST(ReadText, StrayZeroBytesDoNotMakeUtf16) {
+    const std::string utf8(std::string("ab\0cd\n正文\n", 14));
+    EXPECT_EQ(ReadTextBytes(utf8).used, E::Utf8);
+    EXPECT_EQ(ReadTextBytes(utf8).text, utf8);
+    for (const std::string& bytes :
+         {std::string("ab\0cd\r\n", 7), std::string("ab\0c\0d\r\n", 8),
+          std::string("a\0b\0", 4) + Utf8ToGb18030("中文的书，还有很多汉字。")}) {
+        EXPECT_EQ(ReadTextBytes(bytes).used, E::Gbk) << ::testing::PrintToString(bytes);
     }
 }
 
