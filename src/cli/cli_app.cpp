@@ -1,7 +1,10 @@
 #include "cli/cli_app.h"
 
+#include <filesystem>
 #include <ostream>
+#include <string_view>
 
+#include "cli/run_settings.h"
 #include "cli/tree_state.h"
 #include "core/settings/data_folder.h"
 
@@ -9,8 +12,13 @@ namespace proseloom {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const char* kHomeMissing = "--home 缺少目录";
+
 const char* kMainHelp =
     "用法：proseloom-cli [--home DIR] 命令 [选项]\n"
+    "      proseloom-cli help [命令]    proseloom-cli --version\n"
     "\n"
     "命令：\n"
     "  generate   按模板生成文章并写出（同“生成”按钮）\n"
@@ -20,8 +28,9 @@ const char* kMainHelp =
     "  template   list|add|show|delete ...\n"
     "  element    list|add|show|delete ...\n"
     "\n"
-    "--home DIR 选择数据目录（否则依次为 PROSELOOM_HOME、程序旁的“程序数据”、\n"
-    "~/.local/share/ProseLoom）。每个命令都有 --help。\n"
+    "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
+    "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
+    "list、show 和 preview 不会建立不存在的数据目录。\n"
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 const std::vector<const CliCommand*>& Commands() {
@@ -35,6 +44,72 @@ const CliCommand* FindCommand(const std::string& name) {
     for (const CliCommand* command : Commands())
         if (name == command->name) return command;
     return nullptr;
+}
+
+// Listing and showing must not leave a data folder behind where a mistyped --home pointed.
+bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
+    std::string_view name = command.name;
+    if (name == "preview") return true;
+    if (name != "library" && name != "template" && name != "element") return false;
+    return !args.positionals.empty() &&
+           (args.positionals[0] == "list" || args.positionals[0] == "show");
+}
+
+// The defaults generate and preview start from, so --help answers "what would a run do".
+void ShowDefaults(const std::string& home, CliStreams& io) {
+    std::string folder = ResolveDataFolder(home);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        SettingsFile nothingSaved;  // never opened: every key reads as the form's default
+        io.out << "\n当前默认值（数据目录 " << folder << " 还不存在，取窗体初始值）：\n"
+               << ChoicesAsFlags(ReadSavedChoices(nothingSaved));
+        return;
+    }
+    DataContext data;
+    std::string error;
+    if (!data.Open(folder, error)) {
+        io.out << "\n当前默认值无法读取：" << error << "\n";
+        return;
+    }
+    io.out << "\n当前默认值（" << SettingsFilePath(folder) << "）：\n"
+           << ChoicesAsFlags(ReadSavedChoices(data.Settings())) << SavedSelectionAsFlags(data);
+}
+
+void ShowHelp(const CliCommand& command, const std::string& home, CliStreams& io) {
+    io.out << command.help;
+    std::string_view name = command.name;
+    if (name == "generate" || name == "preview") ShowDefaults(home, io);
+}
+
+// "help" alone or "help COMMAND".
+int RunHelp(const std::vector<std::string>& words, const std::string& home, CliStreams& io) {
+    if (words.empty()) {
+        io.out << kMainHelp;
+        return kExitDone;
+    }
+    if (words.size() > 1) return Fail(io, kExitUsage, "help 只接受一个命令名");
+    const CliCommand* command = FindCommand(words[0]);
+    if (!command) return Fail(io, kExitUsage, "未知命令：" + words[0]);
+    ShowHelp(*command, home, io);
+    return kExitDone;
+}
+
+int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::string& folder,
+                CliStreams& io) {
+    std::error_code ec;
+    if (ReadsOnly(command, args) && !fs::exists(folder, ec))
+        return Fail(io, kExitRefused,
+                    "数据目录不存在：" + folder + "（demo、generate 或 library create 会建立它）");
+    DataContext data;
+    std::string error;
+    if (!data.Open(folder, error))
+        return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
+    if (!command.changesTrees) return command.run(data, args, io);
+    SavedTreeState treeState;
+    treeState.Capture(data);
+    int code = command.run(data, args, io);
+    treeState.Restore(data);
+    return code;
 }
 
 }  // namespace
@@ -53,6 +128,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
             io.out << kMainHelp;
             return kExitDone;
         }
+        if (word == "--version") {
+            io.out << "proseloom-cli " << PROSELOOM_VERSION << "\n";
+            return kExitDone;
+        }
         if (word == "--home" && at + 1 < args.size() && !args[at + 1].empty()) {
             home = args[at + 1];
             at += 2;
@@ -61,32 +140,31 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
             at += 1;
         } else {
             bool home = word == "--home" || word.rfind("--home=", 0) == 0;
-            return Fail(io, kExitUsage, home ? "--home 缺少目录" : "未知选项：" + word);
+            return Fail(io, kExitUsage, home ? kHomeMissing : "未知选项：" + word);
         }
     }
     if (at >= args.size()) {
         io.err << kMainHelp;
         return kExitUsage;
     }
+    std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
+    if (args[at] == "help") return RunHelp(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
-    std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
-    ParsedArgs parsed = ParseArgs(rest, command->options);
+    std::vector<OptionRule> rules = command->options;
+    rules.push_back({"home", true});
+    ParsedArgs parsed = ParseArgs(rest, rules);
+    if (auto later = parsed.Value("home")) {
+        if (later->empty()) return Fail(io, kExitUsage, kHomeMissing);
+        home = *later;
+    }
     if (parsed.help) {
-        io.out << command->help;
+        ShowHelp(*command, home, io);
         return kExitDone;
     }
     if (parsed.error.empty() && command->check) parsed.error = command->check(parsed);
     if (!parsed.error.empty()) return Fail(io, kExitUsage, parsed.error);
-    DataContext data;
-    std::string error;
-    if (!data.Open(ResolveDataFolder(home), error)) return Fail(io, kExitRefused, error);
-    if (!command->changesTrees) return command->run(data, parsed, io);
-    SavedTreeState treeState;
-    treeState.Capture(data);
-    int code = command->run(data, parsed, io);
-    treeState.Restore(data);
-    return code;
+    return RunInFolder(*command, parsed, ResolveDataFolder(home), io);
 }
 
 }  // namespace proseloom
