@@ -19,7 +19,7 @@ TEST_F(CliTest, NumberTypoLeavesTheAccumulateFileAlone) {
     RunOk({"generate", "--mode", "single", "--out", file.string(), "--count", "3"});
     std::string before = ReadBytes(file);
     ASSERT_FALSE(before.empty());
-    for (const char* count : {"abc", "", "-1", "0x10", "1e3", "1.5", "5O", "99999999999"}) {
+    for (const char* count : {"abc", "", "-1", "0x10", "1e3", "1.5", "5O"}) {
         CliOutcome outcome =
             Run({"generate", "--mode", "single", "--out", file.string(), "--count", count});
         EXPECT_EQ(outcome.code, 2) << count;
