@@ -81,15 +81,32 @@ void ShowHelp(const CliCommand& command, const std::string& home, CliStreams& io
     if (name == "generate" || name == "preview") ShowDefaults(home, io);
 }
 
+// Cuts the words after the command, with --home allowed among them (it then wins). Empty when
+// the words are fine, else the usage error.
+std::string CutWords(const std::vector<std::string>& words, std::vector<OptionRule> rules,
+                     ParsedArgs& parsed, std::string& home) {
+    rules.push_back({"home", true});
+    parsed = ParseArgs(words, rules);
+    if (auto later = parsed.Value("home")) {
+        if (later->empty()) return kHomeMissing;
+        home = *later;
+    }
+    return parsed.error;
+}
+
 // "help" alone or "help COMMAND".
-int RunHelp(const std::vector<std::string>& words, const std::string& home, CliStreams& io) {
-    if (words.empty()) {
+int RunHelp(const std::vector<std::string>& words, std::string home, CliStreams& io) {
+    ParsedArgs parsed;
+    if (std::string error = CutWords(words, {}, parsed, home); !error.empty())
+        return Fail(io, kExitUsage, error);
+    const auto& names = parsed.positionals;
+    if (names.empty()) {
         io.out << kMainHelp;
         return kExitDone;
     }
-    if (words.size() > 1) return Fail(io, kExitUsage, "help 只接受一个命令名");
-    const CliCommand* command = FindCommand(words[0]);
-    if (!command) return Fail(io, kExitUsage, "未知命令：" + words[0]);
+    if (names.size() > 1) return Fail(io, kExitUsage, "help 只接受一个命令名");
+    const CliCommand* command = FindCommand(names[0]);
+    if (!command) return Fail(io, kExitUsage, "未知命令：" + names[0]);
     ShowHelp(*command, home, io);
     return kExitDone;
 }
@@ -112,16 +129,9 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
     return code;
 }
 
-}  // namespace
-
-int Fail(CliStreams& io, int code, const std::string& message) {
-    io.err << message << "\n";
-    return code;
-}
-
-int RunCli(const std::vector<std::string>& args, CliStreams& io) {
-    std::string home;
-    size_t at = 0;
+// The options before the command word; an exit code when they end the run, else -1.
+int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
+                       CliStreams& io) {
     while (at < args.size() && args[at].rfind("-", 0) == 0) {
         const std::string& word = args[at];
         if (word == "--help" || word == "-h") {
@@ -143,6 +153,20 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
             return Fail(io, kExitUsage, home ? kHomeMissing : "未知选项：" + word);
         }
     }
+    return -1;
+}
+
+}  // namespace
+
+int Fail(CliStreams& io, int code, const std::string& message) {
+    io.err << message << "\n";
+    return code;
+}
+
+int RunCli(const std::vector<std::string>& args, CliStreams& io) {
+    std::string home;
+    size_t at = 0;
+    if (int code = TakeLeadingOptions(args, at, home, io); code >= 0) return code;
     if (at >= args.size()) {
         io.err << kMainHelp;
         return kExitUsage;
@@ -151,19 +175,14 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     if (args[at] == "help") return RunHelp(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
-    std::vector<OptionRule> rules = command->options;
-    rules.push_back({"home", true});
-    ParsedArgs parsed = ParseArgs(rest, rules);
-    if (auto later = parsed.Value("home")) {
-        if (later->empty()) return Fail(io, kExitUsage, kHomeMissing);
-        home = *later;
-    }
+    ParsedArgs parsed;
+    std::string error = CutWords(rest, command->options, parsed, home);
     if (parsed.help) {
         ShowHelp(*command, home, io);
         return kExitDone;
     }
-    if (parsed.error.empty() && command->check) parsed.error = command->check(parsed);
-    if (!parsed.error.empty()) return Fail(io, kExitUsage, parsed.error);
+    if (error.empty() && command->check) error = command->check(parsed);
+    if (!error.empty()) return Fail(io, kExitUsage, error);
     return RunInFolder(*command, parsed, ResolveDataFolder(home), io);
 }
 

@@ -111,7 +111,8 @@ TEST_F(CliTest, GenerateHelpShowsTheDefaultsInForce) {
                   "  --elements 元素库,第二库\n")
             << command;
     }
-    EXPECT_EQ(RunOk({"help", "generate"}).out, RunOk({"generate", "--help"}).out);
+    EXPECT_EQ(RunWords({"help", "generate", "--home", Home().string()}).out,
+              RunOk({"generate", "--help"}).out);
 }
 
 // Output that cannot be written is a failure, not "done".
