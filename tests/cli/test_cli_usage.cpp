@@ -1,6 +1,8 @@
-#include <regex>
-
 #include "support_cli.h"
+
+#include "core/settings/data_folder.h"
+
+#include <regex>
 
 namespace proseloom {
 namespace {
@@ -129,6 +131,17 @@ TEST_F(CliTest, FailedStandardOutputGivesExitOne) {
     CliOutcome fine = RunProgram({"library", "list", "template"});
     EXPECT_EQ(fine.code, 0);
     EXPECT_EQ(fine.out, "模板库\n");
+}
+
+// A settings file that cannot be read ends every command with a message and rc 1, not an abort.
+TEST_F(CliTest, UnreadableSettingsFileIsAnErrorNotACrash) {
+    fs::create_directories(SettingsFilePath(Home().string()));  // a folder in its place
+    for (auto words : {std::vector<std::string>{"library", "list", "template"},
+                       std::vector<std::string>{"generate", "--count", "1"}}) {
+        CliOutcome outcome = RunProgram(words);
+        EXPECT_EQ(outcome.code, 1) << words[0];
+        EXPECT_FALSE(outcome.err.empty());
+    }
 }
 
 }  // namespace
