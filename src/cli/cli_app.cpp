@@ -59,7 +59,7 @@ bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
 void ShowDefaults(const std::string& home, CliStreams& io) {
     std::string folder = ResolveDataFolder(home);
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
+    if (!fs::exists(folder, ec)) {
         SettingsFile nothingSaved;  // never opened: every key reads as the form's default
         io.out << "\n当前默认值（数据目录 " << folder << " 还不存在，取窗体初始值）：\n"
                << ChoicesAsFlags(ReadSavedChoices(nothingSaved));
