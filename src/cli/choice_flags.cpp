@@ -1,17 +1,32 @@
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "cli/run_settings.h"
-#include "core/engine/element_records.h"
 #include "core/textio/text_files.h"
 
 namespace proseloom {
 
 namespace {
 
+template <typename T>
+using NameTable = std::initializer_list<std::pair<const char*, T>>;
+
+// The words of the choice flags; the defaults text prints choices back with them.
+const NameTable<OutputMode> kModeNames = {
+    {"folder", OutputMode::ToFolder}, {"single", OutputMode::SingleFile},
+    {"site", OutputMode::SiteGroup}};
+const NameTable<TextEncoding> kEncodingNames = {
+    {"gbk", TextEncoding::Gbk}, {"utf8", TextEncoding::Utf8}, {"unicode", TextEncoding::Utf16Le}};
+const NameTable<DuplicateMode> kDuplicateNames = {
+    {"skip", DuplicateMode::Skip}, {"rename", DuplicateMode::Rename},
+    {"overwrite", DuplicateMode::Overwrite}};
+
 // A value option whose word must be one of a few names.
 template <typename T>
-std::string PickNamed(const ParsedArgs& args, const char* option,
-                      std::initializer_list<std::pair<const char*, T>> names, T& target) {
+std::string PickNamed(const ParsedArgs& args, const char* option, NameTable<T> names, T& target) {
     auto value = args.Value(option);
     if (!value) return {};
     for (const auto& [name, result] : names) {
@@ -23,20 +38,48 @@ std::string PickNamed(const ParsedArgs& args, const char* option,
     return "--" + std::string(option) + " 的值不对：" + *value;
 }
 
+template <typename T>
+std::string NameOf(NameTable<T> names, T value) {
+    for (const auto& [name, result] : names)
+        if (result == value) return name;
+    return "?";
+}
+
 void SetSwitch(const ParsedArgs& args, const char* option, bool& target) {
     if (auto on = args.Switch(option)) target = *on;
 }
 
-void SetNumber(const ParsedArgs& args, const char* option, int& target) {
-    if (auto value = args.Value(option)) target = ReadIntegerText(*value);
+// A whole decimal number from low to INT_MAX: no sign, spaces, fractions or trailing letters,
+// so a typo is refused instead of becoming a different number.
+std::optional<int> StrictNumber(std::string_view text, int low) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || stop != end || value < low) return std::nullopt;
+    return value;
 }
 
-// "MIN-MAX" into two numbers; false when the text has no "-" between two numbers.
+std::string SetNumber(const ParsedArgs& args, const char* option, int low, int& target) {
+    auto value = args.Value(option);
+    if (!value) return {};
+    auto number = StrictNumber(*value, low);
+    if (!number)
+        return "--" + std::string(option) + " 需要 " + std::to_string(low) + " 到 " +
+               std::to_string(INT_MAX) + " 之间的整数：" + *value;
+    target = *number;
+    return {};
+}
+
+// "MIN-MAX" with MIN <= MAX into two numbers.
 bool ParseRange(const std::string& text, int& low, int& high) {
-    size_t dash = text.find('-', 1);
-    if (dash == std::string::npos || dash + 1 >= text.size()) return false;
-    low = ReadIntegerText(text.substr(0, dash));
-    high = ReadIntegerText(text.substr(dash + 1));
+    size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    auto min = StrictNumber(std::string_view(text).substr(0, dash), 0);
+    auto max = StrictNumber(std::string_view(text).substr(dash + 1), 0);
+    if (!min || !max || *min > *max) return false;
+    low = *min;
+    high = *max;
     return true;
 }
 
@@ -44,7 +87,8 @@ std::string SetRange(const ParsedArgs& args, const char* option, int& low, int& 
                      bool* turnOn) {
     if (auto value = args.Value(option)) {
         if (!ParseRange(*value, low, high))
-            return "--" + std::string(option) + " 需要 最小-最大，例如 2-4：" + *value;
+            return "--" + std::string(option) + " 需要 最小-最大（0 到 " + std::to_string(INT_MAX) +
+                   " 之间的整数，最小不大于最大），例如 2-4：" + *value;
         if (turnOn) *turnOn = true;
     }
     if (turnOn) SetSwitch(args, option, *turnOn);
@@ -70,19 +114,12 @@ bool SetWordList(const ParsedArgs& args, const char* option, std::string& words,
 std::string ApplyOutput(const ParsedArgs& args, OutputSettings& o) {
     if (auto path = args.Value("out")) o.path = *path;
     if (auto ext = args.Value("ext")) o.extension = *ext;
-    SetNumber(args, "folders", o.folderCount);
-    SetNumber(args, "counter-start", o.counterStart);
-    std::string error = PickNamed<OutputMode>(args, "mode",
-        {{"folder", OutputMode::ToFolder}, {"single", OutputMode::SingleFile},
-         {"site", OutputMode::SiteGroup}}, o.mode);
+    std::string error = SetNumber(args, "folders", 0, o.folderCount);
+    if (error.empty()) error = SetNumber(args, "counter-start", 0, o.counterStart);
     if (error.empty())
-        error = PickNamed<TextEncoding>(args, "encoding",
-            {{"gbk", TextEncoding::Gbk}, {"utf8", TextEncoding::Utf8},
-             {"unicode", TextEncoding::Utf16Le}}, o.encoding);
-    if (error.empty())
-        error = PickNamed<DuplicateMode>(args, "duplicates",
-            {{"skip", DuplicateMode::Skip}, {"rename", DuplicateMode::Rename},
-             {"overwrite", DuplicateMode::Overwrite}}, o.duplicateMode);
+        error = PickNamed(args, "mode", kModeNames, o.mode);
+    if (error.empty()) error = PickNamed(args, "encoding", kEncodingNames, o.encoding);
+    if (error.empty()) error = PickNamed(args, "duplicates", kDuplicateNames, o.duplicateMode);
     if (error.empty())
         error = PickNamed<bool>(args, "counter", {{"letters", true}, {"digits", false}},
                                 o.counterLetters);
@@ -97,11 +134,9 @@ std::string ApplyTitle(const ParsedArgs& args, TitleSettings& t) {
         error = PickNamed<bool>(args, "when-long", {{"cut", true}, {"skip", false}}, t.cutWhenLong);
     if (error.empty()) error = SetRange(args, "random-length", t.lengthMin, t.lengthMax, &t.randomLength);
     if (error.empty()) error = SetRange(args, "insert-count", t.insertCountMin, t.insertCountMax, nullptr);
-    SetNumber(args, "min-sentence", t.minSentenceLength);
-    if (auto limit = args.Value("max-length")) {
-        t.lengthLimit = ReadIntegerText(*limit);
-        t.checkLength = true;
-    }
+    if (error.empty()) error = SetNumber(args, "min-sentence", 0, t.minSentenceLength);
+    if (error.empty()) error = SetNumber(args, "max-length", 1, t.lengthLimit);
+    if (args.Value("max-length")) t.checkLength = true;
     SetSwitch(args, "max-length", t.checkLength);
     if (auto pattern = args.Value("insert-pattern")) t.insertPattern = *pattern;
     SetSwitch(args, "remove-title", t.removeFromArticle);
@@ -115,6 +150,14 @@ std::string ApplyTitle(const ParsedArgs& args, TitleSettings& t) {
 }
 
 }  // namespace
+
+std::string ChoicesAsFlags(const RunChoices& choices) {
+    const OutputSettings& o = choices.settings.output;
+    return "  --count " + std::to_string(choices.count) + "\n  --out " + o.path +
+           "\n  --mode " + NameOf(kModeNames, o.mode) +
+           "\n  --encoding " + NameOf(kEncodingNames, o.encoding) + "\n  --ext " + o.extension +
+           "\n  --duplicates " + NameOf(kDuplicateNames, o.duplicateMode) + "\n";
+}
 
 std::vector<OptionRule> GenerationOptionRules() {
     std::vector<OptionRule> rules;
@@ -133,8 +176,8 @@ std::vector<OptionRule> GenerationOptionRules() {
 }
 
 std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::string& readError) {
-    SetNumber(args, "count", choices.count);
-    std::string error = ApplyOutput(args, choices.settings.output);
+    std::string error = SetNumber(args, "count", 1, choices.count);
+    if (error.empty()) error = ApplyOutput(args, choices.settings.output);
     if (error.empty()) error = ApplyTitle(args, choices.settings.title);
     if (!error.empty()) return error;
     SetSwitch(args, "cross-element-same", choices.options.crossElementSame);

@@ -1,7 +1,10 @@
 #include "cli/cli_app.h"
 
+#include <filesystem>
 #include <ostream>
+#include <string_view>
 
+#include "cli/run_settings.h"
 #include "cli/tree_state.h"
 #include "core/settings/data_folder.h"
 
@@ -9,8 +12,13 @@ namespace proseloom {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const char* kHomeMissing = "--home 缺少目录";
+
 const char* kMainHelp =
     "用法：proseloom-cli [--home DIR] 命令 [选项]\n"
+    "      proseloom-cli help [命令]    proseloom-cli --version\n"
     "\n"
     "命令：\n"
     "  generate   按模板生成文章并写出（同“生成”按钮）\n"
@@ -20,8 +28,9 @@ const char* kMainHelp =
     "  template   list|add|show|delete ...\n"
     "  element    list|add|show|delete ...\n"
     "\n"
-    "--home DIR 选择数据目录（否则依次为 PROSELOOM_HOME、程序旁的“程序数据”、\n"
-    "~/.local/share/ProseLoom）。每个命令都有 --help。\n"
+    "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
+    "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
+    "list、show 和 preview 不会建立不存在的数据目录。\n"
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 const std::vector<const CliCommand*>& Commands() {
@@ -37,20 +46,100 @@ const CliCommand* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace
+// Listing and showing must not leave a data folder behind where a mistyped --home pointed.
+bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
+    std::string_view name = command.name;
+    if (name == "preview") return true;
+    if (name != "library" && name != "template" && name != "element") return false;
+    return !args.positionals.empty() &&
+           (args.positionals[0] == "list" || args.positionals[0] == "show");
+}
 
-int Fail(CliStreams& io, int code, const std::string& message) {
-    io.err << message << "\n";
+// The defaults generate and preview start from, so --help answers "what would a run do".
+void ShowDefaults(const std::string& home, CliStreams& io) {
+    std::string folder = ResolveDataFolder(home);
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        SettingsFile nothingSaved;  // never opened: every key reads as the form's default
+        io.out << "\n当前默认值（数据目录 " << folder << " 还不存在，取窗体初始值）：\n"
+               << ChoicesAsFlags(ReadSavedChoices(nothingSaved));
+        return;
+    }
+    DataContext data;
+    std::string error;
+    if (!data.Open(folder, error)) {
+        io.out << "\n当前默认值无法读取：" << error << "\n";
+        return;
+    }
+    io.out << "\n当前默认值（" << SettingsFilePath(folder) << "）：\n"
+           << ChoicesAsFlags(ReadSavedChoices(data.Settings())) << SavedSelectionAsFlags(data);
+}
+
+void ShowHelp(const CliCommand& command, const std::string& home, CliStreams& io) {
+    io.out << command.help;
+    std::string_view name = command.name;
+    if (name == "generate" || name == "preview") ShowDefaults(home, io);
+}
+
+// Cuts the words after the command, with --home allowed among them (it then wins). Empty when
+// the words are fine, else the usage error.
+std::string CutWords(const std::vector<std::string>& words, std::vector<OptionRule> rules,
+                     ParsedArgs& parsed, std::string& home) {
+    rules.push_back({"home", true});
+    parsed = ParseArgs(words, rules);
+    if (auto later = parsed.Value("home")) {
+        if (later->empty()) return kHomeMissing;
+        home = *later;
+    }
+    return parsed.error;
+}
+
+// "help" alone or "help COMMAND".
+int RunHelp(const std::vector<std::string>& words, std::string home, CliStreams& io) {
+    ParsedArgs parsed;
+    if (std::string error = CutWords(words, {}, parsed, home); !error.empty())
+        return Fail(io, kExitUsage, error);
+    const auto& names = parsed.positionals;
+    if (names.empty()) {
+        io.out << kMainHelp;
+        return kExitDone;
+    }
+    if (names.size() > 1) return Fail(io, kExitUsage, "help 只接受一个命令名");
+    const CliCommand* command = FindCommand(names[0]);
+    if (!command) return Fail(io, kExitUsage, "未知命令：" + names[0]);
+    ShowHelp(*command, home, io);
+    return kExitDone;
+}
+
+int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::string& folder,
+                CliStreams& io) {
+    std::error_code ec;
+    if (ReadsOnly(command, args) && !fs::exists(folder, ec))
+        return Fail(io, kExitRefused,
+                    "数据目录不存在：" + folder + "（demo、generate 或 library create 会建立它）");
+    DataContext data;
+    std::string error;
+    if (!data.Open(folder, error))
+        return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
+    if (!command.changesTrees) return command.run(data, args, io);
+    SavedTreeState treeState;
+    treeState.Capture(data);
+    int code = command.run(data, args, io);
+    treeState.Restore(data);
     return code;
 }
 
-int RunCli(const std::vector<std::string>& args, CliStreams& io) {
-    std::string home;
-    size_t at = 0;
+// The options before the command word; an exit code when they end the run, else -1.
+int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
+                       CliStreams& io) {
     while (at < args.size() && args[at].rfind("-", 0) == 0) {
         const std::string& word = args[at];
         if (word == "--help" || word == "-h") {
             io.out << kMainHelp;
+            return kExitDone;
+        }
+        if (word == "--version") {
+            io.out << "proseloom-cli " << PROSELOOM_VERSION << "\n";
             return kExitDone;
         }
         if (word == "--home" && at + 1 < args.size() && !args[at + 1].empty()) {
@@ -61,32 +150,40 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
             at += 1;
         } else {
             bool home = word == "--home" || word.rfind("--home=", 0) == 0;
-            return Fail(io, kExitUsage, home ? "--home 缺少目录" : "未知选项：" + word);
+            return Fail(io, kExitUsage, home ? kHomeMissing : "未知选项：" + word);
         }
     }
+    return -1;
+}
+
+}  // namespace
+
+int Fail(CliStreams& io, int code, const std::string& message) {
+    io.err << message << "\n";
+    return code;
+}
+
+int RunCli(const std::vector<std::string>& args, CliStreams& io) {
+    std::string home;
+    size_t at = 0;
+    if (int code = TakeLeadingOptions(args, at, home, io); code >= 0) return code;
     if (at >= args.size()) {
         io.err << kMainHelp;
         return kExitUsage;
     }
+    std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
+    if (args[at] == "help") return RunHelp(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
-    std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
-    ParsedArgs parsed = ParseArgs(rest, command->options);
+    ParsedArgs parsed;
+    std::string error = CutWords(rest, command->options, parsed, home);
     if (parsed.help) {
-        io.out << command->help;
+        ShowHelp(*command, home, io);
         return kExitDone;
     }
-    if (parsed.error.empty() && command->check) parsed.error = command->check(parsed);
-    if (!parsed.error.empty()) return Fail(io, kExitUsage, parsed.error);
-    DataContext data;
-    std::string error;
-    if (!data.Open(ResolveDataFolder(home), error)) return Fail(io, kExitRefused, error);
-    if (!command->changesTrees) return command->run(data, parsed, io);
-    SavedTreeState treeState;
-    treeState.Capture(data);
-    int code = command->run(data, parsed, io);
-    treeState.Restore(data);
-    return code;
+    if (error.empty() && command->check) error = command->check(parsed);
+    if (!error.empty()) return Fail(io, kExitUsage, error);
+    return RunInFolder(*command, parsed, ResolveDataFolder(home), io);
 }
 
 }  // namespace proseloom

@@ -1,5 +1,7 @@
 #include "support_cli.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,10 @@ void CliTest::TearDown() { fs::remove_all(m_temp); }
 
 CliOutcome CliTest::Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--home", m_home.string()});
+    return RunWords(args);
+}
+
+CliOutcome CliTest::RunWords(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     CliStreams io{out, err, false};
     CliOutcome outcome;
@@ -40,6 +46,33 @@ CliOutcome CliTest::Run(std::vector<std::string> args) {
 CliOutcome CliTest::RunOk(std::vector<std::string> args) {
     CliOutcome outcome = Run(args);
     EXPECT_EQ(outcome.code, 0) << outcome.err;
+    return outcome;
+}
+
+CliOutcome CliTest::RunProgram(const std::vector<std::string>& args,
+                               const fs::path& stdoutPath) {
+    fs::path out = stdoutPath.empty() ? m_temp / "stdout" : stdoutPath;
+    fs::path err = m_temp / "stderr";
+    std::vector<std::string> words = {PROSELOOM_CLI_PATH, "--home", m_home.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(outFd, STDOUT_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(PROSELOOM_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    CliOutcome outcome;
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (stdoutPath.empty()) outcome.out = ReadBytes(out);
+    outcome.err = ReadBytes(err);
     return outcome;
 }
 

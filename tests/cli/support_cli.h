@@ -25,6 +25,12 @@ protected:
     CliOutcome Run(std::vector<std::string> args);
     // Runs and expects exit 0.
     CliOutcome RunOk(std::vector<std::string> args);
+    // Runs in-process exactly the words given (no --home added).
+    static CliOutcome RunWords(const std::vector<std::string>& args);
+    // Runs the built program with "--home <home> args..."; its stdout goes to stdoutPath, or to
+    // a file of Temp() that becomes the outcome's out.
+    CliOutcome RunProgram(const std::vector<std::string>& args,
+                          const std::filesystem::path& stdoutPath = {});
     // Writes keys of "核心面板" as the desktop program would have saved them.
     void SaveCorePanel(const std::vector<std::pair<std::string, std::string>>& textKeys);
     std::filesystem::path Home() const { return m_home; }

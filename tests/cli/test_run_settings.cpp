@@ -102,7 +102,7 @@ TEST_F(RunSettingsTest, SavedControlsReachTheirFields) {
 
 TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
     RunChoices c = ReadSavedChoices(m_file);
-    ParsedArgs args = ParseArgs({"--count", "12x", "--mode", "single", "--encoding", "unicode",
+    ParsedArgs args = ParseArgs({"--count", "12", "--mode", "single", "--encoding", "unicode",
                                  "--random-length", "5-8", "--no-max-length", "--when-long", "skip",
                                  "--folders", "3", "--counter", "letters", "--insert-count", "1-1",
                                  "--stop-on-exhaustion"},
@@ -122,6 +122,70 @@ TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
     EXPECT_TRUE(c.settings.output.counterLetters);
     EXPECT_EQ(c.settings.title.insertCountMax, 1);
     EXPECT_TRUE(c.options.stopOnExhaustion);
+}
+
+// A typo in a number flag is a usage error naming the flag, never a silently different number.
+TEST_F(RunSettingsTest, NumberFlagsAreReadStrictly) {
+    struct Case { std::vector<std::string> args; std::string error; };
+    const Case cases[] = {
+        {{"--count", "abc"}, "--count 需要 1 到 2147483647 之间的整数：abc"},
+        {{"--count", ""}, "--count 需要 1 到 2147483647 之间的整数："},
+        {{"--count", "-1"}, "--count 需要 1 到 2147483647 之间的整数：-1"},
+        {{"--count", "0"}, "--count 需要 1 到 2147483647 之间的整数：0"},
+        {{"--count", "0x10"}, "--count 需要 1 到 2147483647 之间的整数：0x10"},
+        {{"--count", "1e3"}, "--count 需要 1 到 2147483647 之间的整数：1e3"},
+        {{"--count", "1.5"}, "--count 需要 1 到 2147483647 之间的整数：1.5"},
+        {{"--count", "5O"}, "--count 需要 1 到 2147483647 之间的整数：5O"},
+        {{"--count", " 5"}, "--count 需要 1 到 2147483647 之间的整数： 5"},
+        {{"--count", "+5"}, "--count 需要 1 到 2147483647 之间的整数：+5"},
+        {{"--count", "99999999999"}, "--count 需要 1 到 2147483647 之间的整数：99999999999"},
+        {{"--folders", "-2"}, "--folders 需要 0 到 2147483647 之间的整数：-2"},
+        {{"--counter-start", "x"}, "--counter-start 需要 0 到 2147483647 之间的整数：x"},
+        {{"--min-sentence", "1O"}, "--min-sentence 需要 0 到 2147483647 之间的整数：1O"},
+        {{"--max-length", "-1"}, "--max-length 需要 1 到 2147483647 之间的整数：-1"},
+        {{"--max-length", "0"}, "--max-length 需要 1 到 2147483647 之间的整数：0"},
+        {{"--random-length", "5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：5"},
+        {{"--random-length", "a-b"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：a-b"},
+        {{"--random-length", "-1-5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：-1-5"},
+        {{"--random-length", "8-5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：8-5"},
+        {{"--random-length", "2-99999999999"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：2-99999999999"},
+        {{"--insert-count", "1-1.5"}, "--insert-count 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：1-1.5"},
+    };
+    for (const Case& c : cases) {
+        ParsedArgs args = ParseArgs(c.args, GenerationOptionRules());
+        ASSERT_EQ(args.error, "");
+        RunChoices choices;
+        std::string readError;
+        EXPECT_EQ(ApplyChoiceFlags(args, choices, readError), c.error) << c.args[1];
+    }
+}
+
+// The bounds themselves are accepted.
+TEST_F(RunSettingsTest, NumberFlagsTakeTheirBounds) {
+    RunChoices c;
+    ParsedArgs args = ParseArgs({"--count", "2147483647", "--folders", "0", "--counter-start", "0",
+                                 "--min-sentence", "0", "--max-length", "1", "--random-length",
+                                 "0-0", "--insert-count", "007-2147483647"},
+                                GenerationOptionRules());
+    std::string readError;
+    ASSERT_EQ(ApplyChoiceFlags(args, c, readError), "");
+    EXPECT_EQ(c.count, 2147483647);
+    EXPECT_EQ(c.settings.output.folderCount, 0);
+    EXPECT_EQ(c.settings.output.counterStart, 0);
+    EXPECT_EQ(c.settings.title.minSentenceLength, 0);
+    EXPECT_EQ(c.settings.title.lengthLimit, 1);
+    EXPECT_EQ(c.settings.title.lengthMax, 0);
+    EXPECT_EQ(c.settings.title.insertCountMin, 7);
+    EXPECT_EQ(c.settings.title.insertCountMax, 2147483647);
+}
+
+// Saved boxes keep the desktop program's reading: leading digits count, the rest is ignored.
+TEST_F(RunSettingsTest, SavedNumbersAreReadLeniently) {
+    ASSERT_TRUE(m_file.WriteTextKey("编辑框生成数", "12x"));
+    ASSERT_TRUE(m_file.WriteTextKey("编辑框字数", "abc"));
+    RunChoices c = ReadSavedChoices(m_file);
+    EXPECT_EQ(c.count, 12);
+    EXPECT_EQ(c.settings.title.lengthLimit, 0);
 }
 
 }  // namespace
