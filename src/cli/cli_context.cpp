@@ -54,7 +54,10 @@ bool DataContext::PrepareStore(LibraryKind kind, std::string& error) {
         return false;
     }
     store.SetOrder(ReconcileOrder(SavedOrder(kind), store.ListLibraries(false)));
-    if (firstRun) SaveOrder(kind);
+    if (firstRun && !SaveOrder(kind)) {
+        error = "无法保存" + word + "库的顺序：" + m_settings.LastError();
+        return false;
+    }
     return true;
 }
 

@@ -8,14 +8,6 @@ std::optional<LibraryKind> ParseKind(const std::string& word) {
     return std::nullopt;
 }
 
-std::string LibraryNameProblem(const std::string& name) {
-    // Library names become file names in the store folder; they must not lead out of it.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        return "库名不可用：" + name;
-    return {};
-}
-
 std::string MissingLibraryText(LibraryKind kind, const std::string& name) {
     return "找不到" + std::string(KindWord(kind)) + "库：" + name;
 }

@@ -10,8 +10,6 @@ namespace proseloom {
 
 // "template" or "element".
 std::optional<LibraryKind> ParseKind(const std::string& word);
-// Why a library name cannot be used (empty, ".", "..", holds "/"), or empty when it can.
-std::string LibraryNameProblem(const std::string& name);
 // "找不到模板库：NAME" / "找不到元素库：NAME".
 std::string MissingLibraryText(LibraryKind kind, const std::string& name);
 // "0".."4" or text, random, numbering, number, time.

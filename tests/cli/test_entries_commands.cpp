@@ -14,6 +14,7 @@ TEST_F(CliTest, AnEntryThatIsTheOverflowMarkerShowsAsWritten) {
 }
 
 TEST_F(CliTest, CtrlCBeforeAnAddLeavesNothingAdded) {
+    std::filesystem::create_directories(Home());
     RunOk({"library", "list", "element"});
     RequestInterrupt();
     CliOutcome element = Run({"element", "add", "元素库", "新", "--type", "text", "--text", "x"});

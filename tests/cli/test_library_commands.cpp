@@ -17,6 +17,7 @@ std::string SavedText(const fs::path& home, const char* key) {
 }
 
 TEST_F(CliTest, FirstRunMakesBothLibrariesAndSavesTheirOrder) {
+    std::filesystem::create_directories(Home());
     EXPECT_EQ(RunOk({"library", "list", "template"}).out, "模板库\n");
     EXPECT_EQ(RunOk({"library", "list", "element"}).out, "元素库\n");
     EXPECT_EQ(SavedText(Home(), "模板顺序组"), "模板库");
@@ -60,7 +61,7 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"element", "add", "元素库", "新", "--type", "9", "--text", "x"}, 2, "未知的元素类型：9\n"},
         {{"element", "add", "元素库", "新", "--text", "x"}, 2, "需要 --type\n"},
         {{"generate", "--mode", "cloud"}, 2, "--mode 的值不对：cloud\n"},
-        {{"generate", "--random-length", "5"}, 2, "--random-length 需要 最小-最大，例如 2-4：5\n"},
+        {{"generate", "--random-length", "5"}, 2, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：5\n"},
         {{"generate", "--seed", "x"}, 2, "--seed 需要一个非负整数：x\n"},
         {{"generate", "--seed", "99999999999999999999999"}, 2,
          "--seed 需要一个非负整数：99999999999999999999999\n"},

@@ -1,5 +1,6 @@
 #include "support_cli.h"
 
+#include <fstream>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(CliTest, NamesThatWouldBreakFilesOrListsAreRefused) {
+    std::filesystem::create_directories(Home());
     struct Case {
         std::vector<std::string> args;
         std::string errPart;
@@ -80,6 +82,17 @@ TEST_F(CliTest, AFailedSaveOfTheOrderIsReported) {
     }
     fs::remove_all(blocker);
     EXPECT_EQ(RunOk({"library", "list", "element"}).out.find("丙库"), std::string::npos);
+}
+
+TEST_F(CliTest, AFailedSaveOfTheFirstRunOrderIsReported) {
+    // A settings file without libraries yet: the first run makes them and must save their order.
+    fs::create_directories(Home());
+    std::ofstream(SettingsFilePath(Home().string())) << "[核心面板]\r\n";
+    fs::path blocker = SettingsFilePath(Home().string()) + ".tmp" + std::to_string(::getpid());
+    fs::create_directories(blocker / "x");
+    CliOutcome outcome = Run({"library", "list", "element"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_NE(outcome.err.find("库的顺序"), std::string::npos) << outcome.err;
 }
 
 }  // namespace
