@@ -170,8 +170,7 @@ const std::u32string& ChinesePool(int tableMask) {
 }
 
 std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params) {
-  // A huge length would exhaust memory before the article size cap is ever checked.
-  count = std::min(count, static_cast<int>(kMaxArticleBytes / 4));
+  count = std::min(count, kMaxRandomChars);
   std::array<int, 4> kinds{};
   int kindCount = 0;
   if (params.digits) kinds[kindCount++] = 1;
@@ -269,10 +268,11 @@ TimeParams RangesAtTime(const TimeParams& ranges, const std::tm& now) {
 }
 
 // The parameter set decides, so a type code and a set that disagree give empty text.
-std::string GenerateValue(LoadedElement& element, RandomGenerator& rng) {
+std::string GenerateValue(LoadedElement& element, RandomGenerator& rng, bool* cut) {
   if (auto* random = std::get_if<RandomParams>(&element.params)) {
-    const auto count = static_cast<int>(RandomInt(rng, random->lengthMin, random->lengthMax));
-    return RandomChars(rng, count, *random);
+    const std::int64_t count = RandomInt(rng, random->lengthMin, random->lengthMax);
+    if (cut) *cut = count > kMaxRandomChars;
+    return RandomChars(rng, static_cast<int>(std::min<std::int64_t>(count, kMaxRandomChars)), *random);
   }
   if (auto* numbering = std::get_if<NumberingParams>(&element.params)) {
     std::string value = NumberingText(*numbering);

@@ -29,10 +29,11 @@ std::string_view SurnameChars();     // 百家姓, 400 characters (郁 twice)
 const std::u32string& ChinesePool(int tableMask);
 
 // One value of a random, numbering, number or time element; advances a numbering element's
-// `current` by its step and a time element's line bag. Empty text for text elements.
-std::string GenerateValue(LoadedElement& element, RandomGenerator& rng);
+// `current` by its step and a time element's line bag. Empty text for text elements. `cut` is set
+// when a random element's length was cut to kMaxRandomChars.
+std::string GenerateValue(LoadedElement& element, RandomGenerator& rng, bool* cut = nullptr);
 
-// `count` characters, each of a kind drawn among the enabled ones (digit, lower-case letter,
+// `count` characters (at most kMaxRandomChars), each of a kind drawn among the enabled ones (digit, lower-case letter,
 // capital letter, Chinese character from params.tableMask's pool); then full-width and
 // Traditional conversion as params ask. Empty when no kind is enabled.
 std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params);

@@ -269,7 +269,7 @@ TEST_F(GenerationRunTest, CyclesAreReportedAndTheArticleStillWritten) {
   AddElement(TextElement("内容", "绕【内容】", 2));
   const GenerationResult result = Generate(1);
   EXPECT_EQ(result.written, 1);
-  EXPECT_EQ(result.cycleNames, std::vector<std::string>{"内容"});
+  EXPECT_EQ(result.notices, (std::vector<RunNotice>{{NoticeKind::Cycle, "内容"}}));
 }
 
 // Elements come from the store through the index: the first checked library in order wins.
