@@ -90,14 +90,30 @@ ArticleWrite FolderFailure(const std::string& folder) {
   return Failure("无法创建目录：" + folder);
 }
 
-// Large articles go out in pieces so that a stop request is noticed during the write.
-constexpr std::size_t kWritePiece = std::size_t{1} << 20;
+// The byte-order mark WriteText puts in front of the encoding's bytes.
+std::string_view MarkOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16Le:
+      return "\xFF\xFE";
+    case TextEncoding::Utf16Be:
+      return "\xFE\xFF";
+    default:
+      return "";
+  }
+}
 
-// Writes all of bytes to fd; 0 when done, else the error (ECANCELED when stopped).
-int WriteAll(int fd, std::string_view bytes, const OutputRun& run) {
+std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
+  const std::string_view mark = MarkOf(encoding);
+  if (bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
+  return bytes;
+}
+
+// Writes all of bytes to fd; 0 when done, else the error.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (bytes.size() > kWritePiece && StopNow(run)) return ECANCELED;
-    const ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -107,14 +123,38 @@ int WriteAll(int fd, std::string_view bytes, const OutputRun& run) {
   return 0;
 }
 
+// Long articles are encoded and written a piece at a time, so a stop request is noticed within
+// a piece and the encoded copy stays small.
+constexpr std::size_t kEncodePiece = std::size_t{1} << 20;
+
+// Encodes the article and writes it to fd, the byte-order mark only when `mark`; 0 when done,
+// else the error (ECANCELED when stopped).
+int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool mark,
+                 const OutputRun& run) {
+  bool first = true;
+  while (first || !article.empty()) {
+    std::size_t length = std::min(article.size(), kEncodePiece);
+    // Cut before a UTF-8 lead byte so no character is split.
+    while (length < article.size() && (static_cast<unsigned char>(article[length]) & 0xC0) == 0x80)
+      --length;
+    if (!first && StopNow(run)) return ECANCELED;
+    const std::string encoded = WriteText("", article.substr(0, length), encoding).bytes;
+    const std::string_view bytes = first && mark ? std::string_view(encoded) : WithoutMark(encoded, encoding);
+    if (const int error = WriteAll(fd, bytes); error != 0) return error;
+    article.remove_prefix(length);
+    first = false;
+  }
+  return 0;
+}
+
 // Creates (exclusive) or replaces an article file, never through a symbolic link; a failed or
 // stopped write removes the file. 0 when written, else the error.
-int WriteArticleFile(const std::string& path, std::string_view bytes, bool exclusive,
-                     const OutputRun& run) {
+int WriteArticleFile(const std::string& path, std::string_view article, TextEncoding encoding,
+                     bool exclusive, const OutputRun& run) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes, run);
+  int error = WriteEncoded(fd, article, encoding, true, run);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ::unlink(path.c_str());
   return error;
@@ -128,12 +168,12 @@ ArticleWrite Finished(const std::string& path, int error) {
 
 // Writes into a folder made once per run; a folder that went away during the run is made again.
 int WriteInFolder(OutputRun& run, const std::string& folder, const std::string& path,
-                  std::string_view bytes, bool exclusive) {
+                  std::string_view article, TextEncoding encoding, bool exclusive) {
   const bool known = run.readyFolders.count(folder) > 0;
   if (!ReadyFolder(run, folder)) return ENOENT;
-  const int error = WriteArticleFile(path, bytes, exclusive, run);
+  const int error = WriteArticleFile(path, article, encoding, exclusive, run);
   if (error != ENOENT || !known || !EnsureFolders(folder)) return error;
-  return WriteArticleFile(path, bytes, exclusive, run);
+  return WriteArticleFile(path, article, encoding, exclusive, run);
 }
 
 // A path split for numbering duplicates: prefix + base + number + extension.
@@ -166,7 +206,7 @@ std::string NumberedPath(const NumberedName& name, long long i) {
 // title without a usable name takes a numbered name in every mode rather than a hidden file.
 ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& run,
                                    const std::string& folder, const std::string& path,
-                                   std::string_view bytes) {
+                                   std::string_view article) {
   const NumberedName name = SplitForNumbering(path);
   const bool untitled = name.base.empty();
   const auto known = run.nextNumber.find(path);
@@ -174,7 +214,7 @@ ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& ru
   for (;; ++i) {
     if (StopNow(run)) return {WriteStatus::Stopped, ""};
     const std::string candidate = NumberedPath(name, i);
-    const int error = WriteInFolder(run, folder, candidate, bytes, true);
+    const int error = WriteInFolder(run, folder, candidate, article, settings.encoding, true);
     if (error == EEXIST) {
       if (settings.duplicateMode == DuplicateMode::Skip && !untitled) return {WriteStatus::Skipped, ""};
       continue;
@@ -186,36 +226,13 @@ ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& ru
   }
 }
 
-// The byte-order mark WriteText puts in front of the encoding's bytes.
-std::string_view MarkOf(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf8:
-      return "\xEF\xBB\xBF";
-    case TextEncoding::Utf16Le:
-      return "\xFF\xFE";
-    case TextEncoding::Utf16Be:
-      return "\xFE\xFF";
-    default:
-      return "";
-  }
-}
-
-std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
-  const std::string_view mark = MarkOf(encoding);
-  if (bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
-  return bytes;
-}
-
 // Appends in the chosen encoding, its byte-order mark once at the start of the file. A failed or
 // stopped write cuts the file back to its whole articles.
 ArticleWrite WriteToAccumulateFile(const OutputSettings& settings, OutputRun& run,
                                    const std::string& article) {
   if (run.appendFd < 0) return FileFailure(run.appendPath, EBADF);
-  const std::string encoded = WriteText("", article, settings.encoding).bytes;
-  const std::string_view bytes =
-      run.appendMarked ? WithoutMark(encoded, settings.encoding) : std::string_view(encoded);
   const off_t before = ::lseek(run.appendFd, 0, SEEK_END);
-  const int error = WriteAll(run.appendFd, bytes, run);
+  const int error = WriteEncoded(run.appendFd, article, settings.encoding, !run.appendMarked, run);
   if (error != 0) {
     if (before >= 0 && ::ftruncate(run.appendFd, before) != 0) {
       // Devices cannot be cut back; there is nothing to keep whole on them.
@@ -236,8 +253,7 @@ ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& ru
   if (!settings.protectedFolder.empty() && IsInsideFolder(path, settings.protectedFolder))
     return Failure("不能生成到程序数据目录中：" + path);
   if (!EnsureFolders(path)) return FolderFailure(FolderOf(path));
-  const std::string bytes = WriteText("", article, settings.encoding).bytes;
-  return Finished(path, WriteArticleFile(path, bytes, false, run));
+  return Finished(path, WriteArticleFile(path, article, settings.encoding, false, run));
 }
 
 ArticleWrite WriteFolderArticle(const OutputSettings& settings, OutputRun& run,
@@ -247,10 +263,9 @@ ArticleWrite WriteFolderArticle(const OutputSettings& settings, OutputRun& run,
   if (folderIndex > 0) folder += std::to_string(folderIndex) + "/";
   const std::string name = TitleFileName(title, settings.extension.size());
   const std::string path = folder + name + settings.extension;
-  const std::string bytes = WriteText("", article, settings.encoding).bytes;
   if (settings.duplicateMode != DuplicateMode::Overwrite || name.empty())
-    return WriteWithoutReplacing(settings, run, folder, path, bytes);
-  const int error = WriteInFolder(run, folder, path, bytes, false);
+    return WriteWithoutReplacing(settings, run, folder, path, article);
+  const int error = WriteInFolder(run, folder, path, article, settings.encoding, false);
   if (error == ENOENT && run.readyFolders.count(folder) == 0) return FolderFailure(folder);
   return Finished(path, error);
 }
@@ -330,6 +345,8 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
 
 ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
                           const std::string& article, int folderIndex) {
+  // Encoding a long article takes a while: a stop that came during the title step goes first.
+  if (StopNow(run)) return {WriteStatus::Stopped, ""};
   switch (settings.mode) {
     case OutputMode::SingleFile:
       return WriteToAccumulateFile(settings, run, article);
