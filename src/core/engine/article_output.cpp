@@ -151,7 +151,9 @@ int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool m
 // stopped write removes the file. 0 when written, else the error.
 int WriteArticleFile(const std::string& path, std::string_view article, TextEncoding encoding,
                      bool exclusive, const OutputRun& run) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  // O_NONBLOCK: a FIFO standing at the name must not hang the run.
+  const int flags =
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno;
   int error = WriteEncoded(fd, article, encoding, true, run);
