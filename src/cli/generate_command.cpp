@@ -43,14 +43,18 @@ const char* kGenerateHelp =
     "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
-    "词组文件每行一个词。结果消息在标准输出，拒绝的原因在标准错误。\n"
+    "词组文件每行一个词。结果消息和保存位置在标准输出；拒绝的原因、写出失败、\n"
+    "未找到的元素和展开时碰到的上限在标准错误。\n"
+    "写出失败时停止生成：报告真正写出的篇数和系统给出的原因，退出码为 1。\n"
+    "跳过重复标题时，若连续多次生成的标题都已存在，就停止生成并说明原因（退出码为 0）。\n"
     "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数，退出码为 1。\n"
     "标准错误是终端时显示进度（已写出 / 总数）。\n";
 
 const char* kPreviewHelp =
     "用法：proseloom-cli [--home DIR] preview [generate 的选项] [--json]\n"
     "生成一篇文章但不写文件：输出标题、一行“----”和正文；\n"
-    "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n";
+    "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n"
+    "Ctrl-C 时不输出文章，退出码为 1。\n";
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     std::uint64_t seed = 0;
