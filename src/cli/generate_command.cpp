@@ -120,7 +120,8 @@ std::string WithFlagHint(const std::string& warning) {
         {"请先打勾至少一个元素库", "（用 --elements 指定元素库）"},
         {"请先选定一个当前模板或模板库", "（用 --template 指定模板库或模板）"},
         {"模板库下没有模板", "（用 template add 添加模板，或用 --template 选择别的模板库）"},
-        {"当前设置了生成到递变站群", "（用 --out 指定含 * 的递变路径，或用 --mode 选择别的生成方式）"},
+        {"当前设置了生成到递变站群",
+         "（用 --out 指定含 * 的递变路径，或用 --mode 选择别的生成方式）"},
         {"累加文件路径无法写出", "（用 --out 指定累加文件）"},
     };
     for (const auto& h : hints) {
@@ -205,7 +206,8 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     if (!result.writeError.empty()) io.err << result.writeError << "\n";
     if (result.duplicateAttempts > 0) {
         io.err << "连续 " << result.duplicateAttempts
-               << " 篇文章的标题都已存在，不重复的标题已用尽，停止生成（可用 --duplicates rename 重命名）\n";
+               << " 篇文章的标题都已存在，不重复的标题已用尽，停止生成（可用 --duplicates rename "
+                  "重命名）\n";
     }
     if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
     if (result.written > 0) io.out << "保存位置：" << result.outputPath << "\n";

@@ -72,8 +72,8 @@ bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& err
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.
-bool CheckReadable(DataContext& data, const LibraryTree& tree, const std::vector<std::string>& names,
-                   std::string& error) {
+bool CheckReadable(DataContext& data, const LibraryTree& tree,
+                   const std::vector<std::string>& names, std::string& error) {
     for (const std::string& name : names) {
         const auto& unreadable = tree.unreadableLibraries;
         if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) continue;

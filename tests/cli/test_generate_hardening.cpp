@@ -1,11 +1,10 @@
-#include "support_cli.h"
-
 #include <unistd.h>
 
 #include <cstring>
 
 #include "cli/run_interrupt.h"
 #include "core/textio/text_files.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -18,7 +17,8 @@ bool StartsWith(const std::string& text, const std::string& head) {
 
 size_t CountOf(const std::string& text, const std::string& what) {
     size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
     return count;
 }
 
@@ -54,7 +54,8 @@ TEST_F(GenerateHardeningTest, ControlCharactersInTitlesNeverReachFileNames) {
 
 // An empty title takes a numbered name, never the hidden ".htm".
 TEST_F(GenerateHardeningTest, EmptyTitlesGetNumberedNames) {
-    CliOutcome outcome = Run({"generate", "--count", "3", "--clear-title", "--out", m_out.string()});
+    CliOutcome outcome =
+        Run({"generate", "--count", "3", "--clear-title", "--out", m_out.string()});
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(FileNames(m_out), (std::vector<std::string>{"1.htm", "2.htm", "3.htm"}));
 }
@@ -82,15 +83,16 @@ TEST_F(GenerateHardeningTest, WriteFailuresAreNotReportedAsSuccess) {
     CliOutcome link = Generate("固定", {"--count", "2", "--duplicates", "overwrite"});
     EXPECT_EQ(link.code, 1);
     EXPECT_TRUE(StartsWith(link.out, "生成了 0 篇！")) << link.out;
-    EXPECT_EQ(link.err, "无法写出文章：" + (m_out / "天气.htm").string() + "（是符号链接，不跟随写入）\n");
+    EXPECT_EQ(link.err,
+              "无法写出文章：" + (m_out / "天气.htm").string() + "（是符号链接，不跟随写入）\n");
     EXPECT_EQ(ReadBytes(outside), "keep");
 }
 
 TEST_F(GenerateHardeningTest, RefusesToWriteIntoTheDataFolder) {
     const fs::path library = Home() / "程序数据" / "元素库";
     for (const fs::path& out : {library, Home() / "x" / ".." / "程序数据"}) {
-        CliOutcome outcome = Run({"generate", "--count", "2", "--out", out.string(),
-                                  "--duplicates", "overwrite"});
+        CliOutcome outcome =
+            Run({"generate", "--count", "2", "--out", out.string(), "--duplicates", "overwrite"});
         EXPECT_EQ(outcome.code, 1);
         EXPECT_EQ(outcome.err, "不能生成到程序数据目录中：" + out.string() + "\n");
     }
@@ -101,10 +103,14 @@ TEST_F(GenerateHardeningTest, SingleFileHonoursTheEncoding) {
     AddTemplate("固定", "天气\r\n正文");
     fs::path file = Temp() / "all.txt";
     ASSERT_EQ(Generate("固定", {"--count", "2", "--mode", "single", "--out", file.string(),
-                                "--encoding", "utf8"}).code, 0);
+                                "--encoding", "utf8"})
+                  .code,
+              0);
     EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF天气\r\n正文天气\r\n正文");
     ASSERT_EQ(Generate("固定", {"--count", "1", "--mode", "single", "--out", file.string(),
-                                "--encoding", "unicode"}).code, 0);
+                                "--encoding", "unicode"})
+                  .code,
+              0);
     EXPECT_EQ(ReadBytes(file), "\xFF\xFE" + ConvertCharset("天气\r\n正文", "UTF-8", "UTF-16LE"));
 }
 
@@ -122,10 +128,11 @@ TEST_F(GenerateHardeningTest, UnknownNamesAreToldOncePerRun) {
 TEST_F(GenerateHardeningTest, UnreadableElementLibraryIsAnError) {
     RunOk({"library", "create", "element", "坏库"});
     for (const auto& entry : fs::directory_iterator(Home() / "程序数据" / "元素库"))
-        if (entry.path().stem() == "坏库" && entry.is_regular_file()) WriteBytes(entry.path(), "not a database");
-    for (std::vector<std::string> args : {std::vector<std::string>{"preview", "--elements", "元素库,坏库"},
-                                         std::vector<std::string>{"generate", "--elements", "坏库",
-                                                                  "--out", m_out.string()}}) {
+        if (entry.path().stem() == "坏库" && entry.is_regular_file())
+            WriteBytes(entry.path(), "not a database");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"preview", "--elements", "元素库,坏库"},
+          std::vector<std::string>{"generate", "--elements", "坏库", "--out", m_out.string()}}) {
         CliOutcome outcome = Run(args);
         EXPECT_EQ(outcome.code, 1);
         EXPECT_TRUE(StartsWith(outcome.err, "无法打开元素库：坏库")) << outcome.err;

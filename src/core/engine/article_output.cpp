@@ -139,7 +139,8 @@ int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool m
       --length;
     if (!first && StopNow(run)) return ECANCELED;
     const std::string encoded = WriteText("", article.substr(0, length), encoding).bytes;
-    const std::string_view bytes = first && mark ? std::string_view(encoded) : WithoutMark(encoded, encoding);
+    const std::string_view bytes =
+        first && mark ? std::string_view(encoded) : WithoutMark(encoded, encoding);
     if (const int error = WriteAll(fd, bytes); error != 0) return error;
     article.remove_prefix(length);
     first = false;
@@ -218,7 +219,8 @@ ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& ru
     const std::string candidate = NumberedPath(name, i);
     const int error = WriteInFolder(run, folder, candidate, article, settings.encoding, true);
     if (error == EEXIST) {
-      if (settings.duplicateMode == DuplicateMode::Skip && !untitled) return {WriteStatus::Skipped, ""};
+      if (settings.duplicateMode == DuplicateMode::Skip && !untitled)
+        return {WriteStatus::Skipped, ""};
       continue;
     }
     // Remembered only once a name was taken, so unique titles cost no memory.
@@ -250,7 +252,8 @@ ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& ru
   const std::string counter =
       settings.counterLetters ? LettersOf(run.counter, false) : std::to_string(run.counter);
   std::string path = ReplaceAll(settings.path, "*", counter);
-  path = ReplaceAll(path, kTitleMarker, TitleFileName(title, kMaxFileNameBytes - TitleRoomInPattern(path)));
+  const std::string name = TitleFileName(title, kMaxFileNameBytes - TitleRoomInPattern(path));
+  path = ReplaceAll(path, kTitleMarker, name);
   ++run.counter;
   if (!settings.protectedFolder.empty() && IsInsideFolder(path, settings.protectedFolder))
     return Failure("不能生成到程序数据目录中：" + path);
@@ -282,7 +285,8 @@ std::string OutputRefusal(const OutputSettings& settings) {
   if (HasControlCharacter(settings.path)) return "保存路径不能含有控制字符！";
   if (settings.mode == OutputMode::ToFolder &&
       (settings.extension.find('/') != std::string::npos ||
-       settings.extension.find("..") != std::string::npos || HasControlCharacter(settings.extension)))
+       settings.extension.find("..") != std::string::npos ||
+       HasControlCharacter(settings.extension)))
     return "扩展名不能含有“/”、“..”或控制字符：" + settings.extension;
   if (settings.protectedFolder.empty()) return "";
   // A site group's fixed part: the folder before the first counter or title.
@@ -299,7 +303,9 @@ fs::path Resolved(const std::string& path) {
   fs::path absolute = fs::absolute(fs::path(path), ec);
   fs::path resolved = fs::weakly_canonical(absolute, ec);
   if (ec) resolved = absolute.lexically_normal();
-  if (resolved.has_relative_path() && resolved.filename().empty()) resolved = resolved.parent_path();
+  // "a/b/" names the folder b: drop the empty last part so comparing by parts works.
+  if (resolved.has_relative_path() && resolved.filename().empty())
+    resolved = resolved.parent_path();
   return resolved;
 }
 
@@ -396,8 +402,8 @@ std::string TitleFileName(const std::string& title, std::size_t reservedBytes) {
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
   const fs::path target = Resolved(path);
   const fs::path base = Resolved(folder);
-  const auto [baseEnd, targetAt] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
-  return baseEnd == base.end();
+  const auto parts = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  return parts.first == base.end();
 }
 
 std::string DeleteOutputQuestion(const OutputSettings& settings) {

@@ -93,7 +93,8 @@ void NoteStackCut(CompositionRun& run) {
     }
   }
   if (any) return;
-  CutOff(run, NoticeKind::DepthLimit, run.expansionStack.empty() ? std::string{} : run.expansionStack.back());
+  const std::string deepest = run.expansionStack.empty() ? std::string{} : run.expansionStack.back();
+  CutOff(run, NoticeKind::DepthLimit, deepest);
 }
 
 const LoadedElement* FindLoaded(const CompositionRun& run, std::string_view name) {
