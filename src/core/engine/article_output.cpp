@@ -375,6 +375,10 @@ bool EmptyAccumulateFile(OutputRun& run) {
   return run.appendFd >= 0;
 }
 
+OutputRun::~OutputRun() {
+  if (appendFd >= 0) ::close(appendFd);
+}
+
 void CloseOutput(OutputRun& run) {
   if (run.appendFd >= 0) ::close(run.appendFd);
   run.appendFd = -1;

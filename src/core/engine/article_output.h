@@ -33,6 +33,11 @@ struct OutputSettings {
 
 // Values that live for one run: the site-group counter and the open accumulate file.
 struct OutputRun {
+  OutputRun() = default;
+  OutputRun(const OutputRun&) = delete;
+  OutputRun& operator=(const OutputRun&) = delete;
+  ~OutputRun();  // closes the accumulate file if a run was left without CloseOutput
+
   std::int64_t counter = 1;
   int appendFd = -1;  // the accumulate file, -1 when none is open
   std::string appendPath;

@@ -189,31 +189,45 @@ TEST_F(ArticleOutputTest, SymbolicLinksAreRefusedAsWriteFailures) {
   }
 }
 
+// Lowers the file-size limit for the scope; writes past it fail with EFBIG instead of a signal.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+  rlimit saved{};
+};
+
 // A write that fails half way (here the file-size limit, which holds for every user) leaves no
 // partial file and gives the system's reason; the accumulate file is cut back to whole articles.
 TEST_F(ArticleOutputTest, FailedWritesLeaveNothingHalfWritten) {
   const std::string big(8000, 'x');
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ArticleWrite folderWrite;
+  ArticleWrite singleWrite;
+  bool first = false;
   OutputSettings folder = FolderSettings(DuplicateMode::Rename);
-  OutputRun folderRun;
-  ASSERT_TRUE(PrepareOutput(folder, folderRun, false).ok);
-  const ArticleWrite folderWrite = WriteArticle(folder, folderRun, "天气", big, 0);
   OutputSettings single;
   single.mode = OutputMode::SingleFile;
   single.path = m_dir + "all.txt";
-  OutputRun singleRun;
-  ASSERT_TRUE(PrepareOutput(single, singleRun, false).ok);
-  ASSERT_TRUE(EmptyAccumulateFile(singleRun));
-  const bool first = WriteArticle(single, singleRun, "t", "第一篇", 0).Written();
-  const ArticleWrite singleWrite = WriteArticle(single, singleRun, "t", big, 0);
-  CloseOutput(singleRun);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-  std::signal(SIGXFSZ, SIG_DFL);
+  {
+    FileSizeLimit limit(4096);
+    OutputRun folderRun;
+    ASSERT_TRUE(PrepareOutput(folder, folderRun, false).ok);
+    folderWrite = WriteArticle(folder, folderRun, "天气", big, 0);
+    OutputRun singleRun;
+    ASSERT_TRUE(PrepareOutput(single, singleRun, false).ok);
+    ASSERT_TRUE(EmptyAccumulateFile(singleRun));
+    first = WriteArticle(single, singleRun, "t", "第一篇", 0).Written();
+    singleWrite = WriteArticle(single, singleRun, "t", big, 0);
+    CloseOutput(singleRun);
+  }
   const std::string reason = std::strerror(EFBIG);
   EXPECT_EQ(folderWrite.status, WriteStatus::Failed);
   EXPECT_EQ(folderWrite.error, "无法写出文章：" + folder.path + "天气.htm（" + reason + "）");
