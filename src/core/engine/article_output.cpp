@@ -253,7 +253,8 @@ ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& ru
       settings.counterLetters ? LettersOf(run.counter, false) : std::to_string(run.counter);
   std::string path = ReplaceAll(settings.path, "*", counter);
   const std::string name = TitleFileName(title, kMaxFileNameBytes - TitleRoomInPattern(path));
-  path = ReplaceAll(path, kTitleMarker, name);
+  // An empty title would leave a hidden name such as ".html": the counter stands in for it.
+  path = ReplaceAll(path, kTitleMarker, name.empty() ? counter : name);
   ++run.counter;
   if (!settings.protectedFolder.empty() && IsInsideFolder(path, settings.protectedFolder))
     return Failure("不能生成到程序数据目录中：" + path);

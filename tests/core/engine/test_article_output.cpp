@@ -392,9 +392,9 @@ TEST_F(ArticleOutputTest, SiteGroupPathsCountUp) {
     int start;
     std::vector<std::string> folders;
   } cases[] = {
-      {true, 1, {"siteA", "siteB", "siteC"}},
-      {false, 1, {"site1", "site2", "site3"}},
-      {true, 26, {"siteZ", "siteAA", "siteAB"}},
+      {true, 1, {"siteA", "siteB", "siteC", "siteD"}},
+      {false, 1, {"site1", "site2", "site3", "site4"}},
+      {true, 26, {"siteZ", "siteAA", "siteAB", "siteAC"}},
   };
   for (const auto& c : cases) {
     OutputSettings settings;
@@ -411,6 +411,10 @@ TEST_F(ArticleOutputTest, SiteGroupPathsCountUp) {
       const std::string file = m_dir + "g/" + c.folders[i] + "/" + titles[i] + ".html";
       EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF正文") << file;
     }
+    // A title with nothing usable for a name takes the counter's text.
+    ASSERT_TRUE(WriteArticle(settings, run, std::string("\t\0", 2), "正文", 0).Written());
+    const std::string counter = c.folders[3].substr(4);
+    EXPECT_TRUE(fs::exists(m_dir + "g/" + c.folders[3] + "/" + counter + ".html")) << counter;
     fs::remove_all(m_dir + "g");
   }
 }
