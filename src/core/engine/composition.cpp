@@ -754,9 +754,13 @@ std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& n
 std::string ProduceValue(CompositionRun& run, LoadedElement& element) {
   if (element.type == ElementType::Text) return DrawBlock(run, element);
   if (!ElementTypeFromCode(static_cast<int>(element.type))) return {};
-  bool cut = false;
-  std::string value = GenerateValue(element, *run.random, &cut);
-  if (cut) AddNotice(run, NoticeKind::ValueCut, element.name);
+  LongValue longValue;
+  longValue.stopped = [&run] {
+    Step(run);
+    return run.stopRequested;
+  };
+  std::string value = GenerateValue(element, *run.random, &longValue);
+  if (longValue.cut) AddNotice(run, NoticeKind::ValueCut, element.name);
   return value;
 }
 
