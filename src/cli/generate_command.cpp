@@ -12,6 +12,8 @@
 #include "cli/run_selection.h"
 #include "cli/run_settings.h"
 #include "core/engine/element_records.h"
+#include "core/settings/data_folder.h"
+#include "core/textio/paths.h"
 
 namespace proseloom {
 
@@ -41,14 +43,18 @@ const char* kGenerateHelp =
     "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
-    "词组文件每行一个词。结果消息在标准输出，拒绝的原因在标准错误。\n"
+    "词组文件每行一个词。结果消息和保存位置在标准输出；拒绝的原因、写出失败、\n"
+    "未找到的元素和展开时碰到的上限在标准错误。\n"
+    "写出失败时停止生成：报告真正写出的篇数和系统给出的原因，退出码为 1。\n"
+    "跳过重复标题时，若连续多次生成的标题都已存在，就停止生成并说明原因（退出码为 0）。\n"
     "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数，退出码为 1。\n"
     "标准错误是终端时显示进度（已写出 / 总数）。\n";
 
 const char* kPreviewHelp =
     "用法：proseloom-cli [--home DIR] preview [generate 的选项] [--json]\n"
     "生成一篇文章但不写文件：输出标题、一行“----”和正文；\n"
-    "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n";
+    "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n"
+    "Ctrl-C 时不输出文章，退出码为 1。\n";
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     std::uint64_t seed = 0;
@@ -71,10 +77,57 @@ RandomGenerator MakeRandom(const ParsedArgs& args) {
     return RandomGenerator();
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
+// The names of one kind of notice joined by "、", empty when there is none.
+std::string NamesOf(const std::vector<RunNotice>& notices, NoticeKind kind) {
     std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
+    for (const RunNotice& notice : notices) {
+        if (notice.kind == kind) text += (text.empty() ? "" : "、") + notice.name;
+    }
     return text;
+}
+
+// What the run has to tell on stderr: one line per unknown name, one per bound that was hit.
+void PrintNotices(CliStreams& io, const std::vector<RunNotice>& notices) {
+    for (const RunNotice& notice : notices) {
+        if (notice.kind == NoticeKind::UnknownName) io.err << "未找到元素：" << notice.name << "\n";
+    }
+    const struct {
+        NoticeKind kind;
+        std::string text;
+    } lines[] = {
+        {NoticeKind::Cycle, "元素循环引用，已停止展开："},
+        {NoticeKind::DepthLimit,
+         "元素嵌套超过 " + std::to_string(kMaxExpansionDepth) + " 层，已停止展开："},
+        {NoticeKind::PassLimit,
+         "元素展开超过 " + std::to_string(kMaxExpansionPasses) + " 遍，已停止展开："},
+        {NoticeKind::SizeLimit,
+         "文章超过 " + std::to_string(kMaxArticleBytes >> 20) + " MiB 上限，已停止展开："},
+        {NoticeKind::ValueCut,
+         "随机字符数超过上限，已截为 " + std::to_string(kMaxRandomChars) + " 个字符："},
+    };
+    for (const auto& line : lines) {
+        if (std::string names = NamesOf(notices, line.kind); !names.empty())
+            io.err << line.text << names << "\n";
+    }
+}
+
+// The refusals worded for the window, with the flag that sets what they ask for.
+std::string WithFlagHint(const std::string& warning) {
+    const struct {
+        const char* start;
+        const char* hint;
+    } hints[] = {
+        {"请先打勾至少一个元素库", "（用 --elements 指定元素库）"},
+        {"请先选定一个当前模板或模板库", "（用 --template 指定模板库或模板）"},
+        {"模板库下没有模板", "（用 template add 添加模板，或用 --template 选择别的模板库）"},
+        {"当前设置了生成到递变站群",
+         "（用 --out 指定含 * 的递变路径，或用 --mode 选择别的生成方式）"},
+        {"累加文件路径无法写出", "（用 --out 指定累加文件）"},
+    };
+    for (const auto& h : hints) {
+        if (warning.rfind(h.start, 0) == 0) return warning + "\n" + h.hint;
+    }
+    return warning;
 }
 
 // Progress as "written / total" on a terminal, at most ten times a second. perIteration is the
@@ -140,6 +193,7 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
     if (std::string problem = OutputFolderProblem(choices.settings.output); !problem.empty())
         return Fail(io, kExitRefused, problem);
+    choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(data.Folder()));
     RandomGenerator random = MakeRandom(args);
     // No reset here: a Ctrl-C that came while the data loaded stops the run at its first check.
     GenerationResult result = GenerateArticles(choices.settings, selection.selection,
@@ -147,10 +201,18 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
                                                CliCallbacks(io, io.errIsTerminal,
                                                             ArticlesPerIteration(choices)));
     if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
-    if (!result.cycleNames.empty()) io.err << "元素循环引用，已停止展开：" << JoinNames(result.cycleNames) << "\n";
-    if (!result.warning.empty()) io.err << result.warning << "\n";
+    PrintNotices(io, result.notices);
+    if (!result.warning.empty()) io.err << WithFlagHint(result.warning) << "\n";
+    if (!result.writeError.empty()) io.err << result.writeError << "\n";
+    if (result.duplicateAttempts > 0) {
+        io.err << "连续 " << result.duplicateAttempts
+               << " 篇文章的标题都已存在，不重复的标题已用尽，停止生成（可用 --duplicates rename "
+                  "重命名）\n";
+    }
     if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
-    bool done = result.outcome == StartOutcome::Started && !InterruptRequested();
+    if (result.written > 0) io.out << "保存位置：" << result.outputPath << "\n";
+    bool done = result.outcome == StartOutcome::Started && result.writeError.empty() &&
+                !result.stopped && !InterruptRequested();
     return done ? kExitDone : kExitRefused;
 }
 
@@ -159,11 +221,13 @@ int RunPreview(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     SelectionData selection;
     if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
     RandomGenerator random = MakeRandom(args);
-    ResetInterrupt();
+    // No reset: a Ctrl-C that came while the data loaded stops the preview too.
     PreviewResult result = PreviewArticle(choices.settings, selection.selection, choices.options,
                                           random, CliCallbacks(io, false));
-    if (!result.cycleNames.empty()) io.err << "元素循环引用，已停止展开：" << JoinNames(result.cycleNames) << "\n";
-    if (result.outcome != StartOutcome::Started) return Fail(io, kExitRefused, result.warning);
+    PrintNotices(io, result.notices);
+    if (result.outcome != StartOutcome::Started)
+        return Fail(io, kExitRefused, WithFlagHint(result.warning));
+    if (result.stopped || InterruptRequested()) return Fail(io, kExitRefused, "已中断，未生成预览");
     if (args.Switch("json").value_or(false)) {
         io.out << "{\"title\":" << JsonString(result.title)
                << ",\"article\":" << JsonString(result.article) << "}\n";

@@ -1,5 +1,7 @@
 #include "cli/run_selection.h"
 
+#include <algorithm>
+
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
 #include "core/textio/text_utils.h"
@@ -69,6 +71,21 @@ bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& err
     return true;
 }
 
+// A checked library that cannot be read would silently act as an empty one: refuse it by name.
+bool CheckReadable(DataContext& data, const LibraryTree& tree,
+                   const std::vector<std::string>& names, std::string& error) {
+    for (const std::string& name : names) {
+        const auto& unreadable = tree.unreadableLibraries;
+        if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) continue;
+        LibraryStore& store = data.Store(LibraryKind::Element);
+        error = "无法打开元素库：" + name;
+        if (!store.SelectLibrary(name) && !store.LastErrorText().empty())
+            error += "（" + store.LastErrorText() + "）";
+        return false;
+    }
+    return true;
+}
+
 bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Element);
@@ -78,7 +95,7 @@ bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& ou
         auto checked = ParseItemIndices(data.Settings().ReadTextKey("元素打勾组", "1"));
         out.selection.elementLibraries = CheckedLibraries(tree, checked);
         out.index = BuildElementIndex(tree, checked);
-        return true;
+        return CheckReadable(data, tree, out.selection.elementLibraries, error);
     }
     std::vector<int> checked;
     for (const std::string& library : SplitText(*named, ",")) {
@@ -92,6 +109,7 @@ bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& ou
         out.selection.elementLibraries.push_back(library);
     }
     if (checked.empty()) return true;  // nothing checked: the run refuses
+    if (!CheckReadable(data, tree, out.selection.elementLibraries, error)) return false;
     out.index = BuildElementIndex(tree, checked);
     // Re-append the checked entries so look-ups walk them in the order given.
     for (const std::string& library : out.selection.elementLibraries)

@@ -52,13 +52,27 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
     WriteBytes(blocked, "x");
     struct Case { std::vector<std::string> args; std::string err; bool finalMessage; };
     const Case cases[] = {
-        {{"--elements", ""}, "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。\n", true},
-        {{"--template", "空库"}, "模板库下没有模板，请先添加一个模板！\n", true},
+        // Texts written for the window get a second line naming the flag.
+        {{"--elements", ""},
+         "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。\n（用 --elements 指定元素库）\n",
+         true},
+        {{"--template", "空库"},
+         "模板库下没有模板，请先添加一个模板！\n（用 template add 添加模板，或用 --template "
+         "选择别的模板库）\n",
+         true},
         {{"--mode", "site", "--out", (m_out / "site").string()},
-         "当前设置了生成到递变站群，但主界面的递变路径中没有引用星号*，星号代表了递变序号！你还可以引用<标题>\n",
+         "当前设置了生成到递变站群，但主界面的递变路径中没有引用星号*"
+         "，星号代表了递变序号！你还可以引用<标题>\n"
+         "（用 --out 指定含 * 的递变路径，或用 --mode 选择别的生成方式）\n",
          false},
-        {{"--mode", "single", "--out", (blocked / "sub.txt").string()}, "累加文件路径无法写出！\n", false},
-        {{"--out", (blocked / "sub").string()}, "无法创建输出目录：" + (blocked / "sub").string() + "\n",
+        {{"--mode", "single", "--out", (blocked / "sub.txt").string()},
+         "累加文件路径无法写出！\n（用 --out 指定累加文件）\n",
+         false},
+        {{"--out", ""}, "保存路径不能为空！\n", false},
+        {{"--ext", "a/b"}, "扩展名不能含有“/”、“..”或控制字符：.a/b\n", false},
+        {{"--ext", ".."}, "扩展名不能含有“/”、“..”或控制字符：..\n", false},
+        {{"--out", (blocked / "sub").string()},
+         "无法创建输出目录：" + (blocked / "sub").string() + "\n",
          false},
         // A place where no folder can be made, even for a user who may write anywhere.
         {{"--out", "/proc/无此目录/sub"}, "无法创建输出目录：/proc/无此目录/sub\n", false},
@@ -76,8 +90,9 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
         EXPECT_EQ(StartsWith(outcome.out, "生成了 0 篇！耗时 "), c.finalMessage) << outcome.out;
     }
     EXPECT_FALSE(fs::exists(m_out));
-    EXPECT_EQ(Run({"preview", "--elements", ""}).err,
-              "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。\n");
+    EXPECT_EQ(
+        Run({"preview", "--elements", ""}).err,
+        "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。\n（用 --elements 指定元素库）\n");
 }
 
 TEST_F(GenerateTest, CountThatIsNotANumberWritesNothing) {
@@ -139,10 +154,13 @@ TEST_F(GenerateTest, SavedSelectionPicksTemplateAndCheckedLibraries) {
               "标题行\n----\n标题行\r\n第二\n");
     // The root is an item too: selected, it offers no template. Past the last item nothing is.
     SaveCorePanel({{"模板选中项", "0"}});
-    EXPECT_EQ(Run({"preview"}).err, "模板库下没有模板，请先添加一个模板！\n");
+    EXPECT_EQ(Run({"preview"}).err,
+              "模板库下没有模板，请先添加一个模板！\n（用 template add 添加模板，或用 --template "
+              "选择别的模板库）\n");
     SaveCorePanel({{"模板选中项", "99"}});
     EXPECT_EQ(Run({"preview"}).err,
-              "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择\n");
+              "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择\n"
+              "（用 --template 指定模板库或模板）\n");
 }
 
 TEST_F(GenerateTest, TitleFlags) {

@@ -1,9 +1,13 @@
 #include "core/engine/article_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTitleMarker = "<标题>";
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 bool PathExists(const std::string& path) {
   std::error_code ec;
@@ -70,33 +76,107 @@ bool ReadyFolder(OutputRun& run, const std::string& folder) {
   return true;
 }
 
-// A failed write creates a folder known to this run again in case it went away, and retries.
-template <typename Write>
-bool WithFolderRetry(OutputRun& run, const std::string& folder, Write write) {
-  const bool known = run.readyFolders.count(folder) > 0;
-  if (!ReadyFolder(run, folder)) return false;
-  if (write()) return true;
-  return known && EnsureFolders(folder) && write();
+bool StopNow(const OutputRun& run) { return run.stopRequested && run.stopRequested(); }
+
+ArticleWrite Failure(std::string error) { return {WriteStatus::Failed, std::move(error)}; }
+
+ArticleWrite FileFailure(const std::string& path, int error) {
+  // ELOOP is what O_NOFOLLOW gives for a link; the system's words for it would mislead.
+  const std::string reason = error == ELOOP ? "是符号链接，不跟随写入" : std::strerror(error);
+  return Failure("无法写出文章：" + path + "（" + reason + "）");
 }
 
-bool WriteIntoFolder(OutputRun& run, const std::string& folder, const std::string& path,
-                     const std::string& article, TextEncoding encoding) {
-  return WithFolderRetry(run, folder, [&] { return WriteText(path, article, encoding).ok; });
+ArticleWrite FolderFailure(const std::string& folder) {
+  return Failure("无法创建目录：" + folder);
 }
 
-enum class NewFile { Written, Exists, NoFolder, Failed };
-
-// Creates the file only where nothing stands yet, so that no separate look at the disk is needed.
-NewFile WriteNewFile(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (file == nullptr) {
-    if (errno == EEXIST) return NewFile::Exists;
-    return errno == ENOENT ? NewFile::NoFolder : NewFile::Failed;
+// The byte-order mark WriteText puts in front of the encoding's bytes.
+std::string_view MarkOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16Le:
+      return "\xFF\xFE";
+    case TextEncoding::Utf16Be:
+      return "\xFE\xFF";
+    default:
+      return "";
   }
-  const bool wrote =
-      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return wrote && closed ? NewFile::Written : NewFile::Failed;
+}
+
+std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
+  const std::string_view mark = MarkOf(encoding);
+  if (bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
+  return bytes;
+}
+
+// Writes all of bytes to fd; 0 when done, else the error.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Long articles are encoded and written a piece at a time, so a stop request is noticed within
+// a piece and the encoded copy stays small.
+constexpr std::size_t kEncodePiece = std::size_t{1} << 20;
+
+// Encodes the article and writes it to fd, the byte-order mark only when `mark`; 0 when done,
+// else the error (ECANCELED when stopped).
+int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool mark,
+                 const OutputRun& run) {
+  bool first = true;
+  while (first || !article.empty()) {
+    std::size_t length = std::min(article.size(), kEncodePiece);
+    // Cut before a UTF-8 lead byte so no character is split.
+    while (length < article.size() && (static_cast<unsigned char>(article[length]) & 0xC0) == 0x80)
+      --length;
+    if (!first && StopNow(run)) return ECANCELED;
+    const std::string encoded = WriteText("", article.substr(0, length), encoding).bytes;
+    const std::string_view bytes =
+        first && mark ? std::string_view(encoded) : WithoutMark(encoded, encoding);
+    if (const int error = WriteAll(fd, bytes); error != 0) return error;
+    article.remove_prefix(length);
+    first = false;
+  }
+  return 0;
+}
+
+// Creates (exclusive) or replaces an article file, never through a symbolic link; a failed or
+// stopped write removes the file. 0 when written, else the error.
+int WriteArticleFile(const std::string& path, std::string_view article, TextEncoding encoding,
+                     bool exclusive, const OutputRun& run) {
+  // O_NONBLOCK: a FIFO standing at the name must not hang the run.
+  const int flags =
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return errno;
+  int error = WriteEncoded(fd, article, encoding, true, run);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(path.c_str());
+  return error;
+}
+
+ArticleWrite Finished(const std::string& path, int error) {
+  if (error == 0) return {WriteStatus::Written, ""};
+  if (error == ECANCELED) return {WriteStatus::Stopped, ""};
+  return FileFailure(path, error);
+}
+
+// Writes into a folder made once per run; a folder that went away during the run is made again.
+int WriteInFolder(OutputRun& run, const std::string& folder, const std::string& path,
+                  std::string_view article, TextEncoding encoding, bool exclusive) {
+  const bool known = run.readyFolders.count(folder) > 0;
+  if (!ReadyFolder(run, folder)) return ENOENT;
+  const int error = WriteArticleFile(path, article, encoding, exclusive, run);
+  if (error != ENOENT || !known || !EnsureFolders(folder)) return error;
+  return WriteArticleFile(path, article, encoding, exclusive, run);
 }
 
 // A path split for numbering duplicates: prefix + base + number + extension.
@@ -125,52 +205,109 @@ std::string NumberedPath(const NumberedName& name, long long i) {
 }
 
 // Skip and Rename: the exclusive create is the duplicate check. Skip stops at an existing file,
-// Rename goes on to the next numbered name.
-bool WriteWithoutReplacing(const OutputSettings& settings, OutputRun& run, const std::string& folder,
-                           const std::string& path, const std::string& article) {
-  const std::string bytes = WriteText("", article, settings.encoding).bytes;
+// Rename goes on to the next numbered name, starting where this run last found one free. A
+// title without a usable name takes a numbered name in every mode rather than a hidden file.
+ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& run,
+                                   const std::string& folder, const std::string& path,
+                                   std::string_view article) {
   const NumberedName name = SplitForNumbering(path);
-  for (long long i = 0;; ++i) {
+  const bool untitled = name.base.empty();
+  const auto known = run.nextNumber.find(path);
+  long long i = known != run.nextNumber.end() ? known->second : (untitled ? 1 : 0);
+  for (;; ++i) {
+    if (StopNow(run)) return {WriteStatus::Stopped, ""};
     const std::string candidate = NumberedPath(name, i);
-    NewFile result = NewFile::Failed;
-    WithFolderRetry(run, folder, [&] {
-      result = WriteNewFile(candidate, bytes);
-      return result != NewFile::NoFolder;
-    });
-    if (result != NewFile::Exists) return result == NewFile::Written;
-    if (settings.duplicateMode == DuplicateMode::Skip) return false;
+    const int error = WriteInFolder(run, folder, candidate, article, settings.encoding, true);
+    if (error == EEXIST) {
+      if (settings.duplicateMode == DuplicateMode::Skip && !untitled)
+        return {WriteStatus::Skipped, ""};
+      continue;
+    }
+    // Remembered only once a name was taken, so unique titles cost no memory.
+    if (error == 0 && i > 0) run.nextNumber[path] = i + 1;
+    if (error == ENOENT && run.readyFolders.count(folder) == 0) return FolderFailure(folder);
+    return Finished(candidate, error);
   }
 }
 
-bool WriteToAccumulateFile(OutputRun& run, const std::string& article) {
-  if (!run.appendFile || !run.appendFile->is_open()) return false;
-  const std::string bytes = Utf8ToGb18030(article);
-  run.appendFile->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  run.appendFile->flush();
-  return run.appendFile->good();
+// Appends in the chosen encoding, its byte-order mark once at the start of the file. A failed or
+// stopped write cuts the file back to its whole articles.
+ArticleWrite WriteToAccumulateFile(const OutputSettings& settings, OutputRun& run,
+                                   const std::string& article) {
+  if (run.appendFd < 0) return FileFailure(run.appendPath, EBADF);
+  const off_t before = ::lseek(run.appendFd, 0, SEEK_END);
+  const int error = WriteEncoded(run.appendFd, article, settings.encoding, !run.appendMarked, run);
+  if (error != 0) {
+    if (before >= 0 && ::ftruncate(run.appendFd, before) != 0) {
+      // Devices cannot be cut back; there is nothing to keep whole on them.
+    }
+    return Finished(run.appendPath, error);
+  }
+  run.appendMarked = true;
+  return {WriteStatus::Written, ""};
 }
 
-bool WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
-                           const std::string& article) {
+ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run,
+                                   const std::string& title, const std::string& article) {
   const std::string counter =
       settings.counterLetters ? LettersOf(run.counter, false) : std::to_string(run.counter);
   std::string path = ReplaceAll(settings.path, "*", counter);
-  const std::string name = CutToByteLimit(CleanFileName(title, false, false), TitleRoomInPattern(path));
-  path = ReplaceAll(path, kTitleMarker, name);
-  const bool folders = EnsureFolders(path);
+  const std::string name = TitleFileName(title, kMaxFileNameBytes - TitleRoomInPattern(path));
+  // An empty title would leave a hidden name such as ".html": the counter stands in for it.
+  path = ReplaceAll(path, kTitleMarker, name.empty() ? counter : name);
   ++run.counter;
-  return folders && WriteText(path, article, settings.encoding).ok;
+  if (!settings.protectedFolder.empty() && IsInsideFolder(path, settings.protectedFolder))
+    return Failure("不能生成到程序数据目录中：" + path);
+  if (!EnsureFolders(path)) return FolderFailure(FolderOf(path));
+  return Finished(path, WriteArticleFile(path, article, settings.encoding, false, run));
 }
 
-bool WriteFolderArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
-                        const std::string& article, int folderIndex) {
+ArticleWrite WriteFolderArticle(const OutputSettings& settings, OutputRun& run,
+                                const std::string& title, const std::string& article,
+                                int folderIndex) {
   std::string folder = settings.path;
   if (folderIndex > 0) folder += std::to_string(folderIndex) + "/";
-  const std::string path =
-      folder + TitleFileName(title, settings.extension.size()) + settings.extension;
-  if (settings.duplicateMode == DuplicateMode::Overwrite)
-    return WriteIntoFolder(run, folder, path, article, settings.encoding);
-  return WriteWithoutReplacing(settings, run, folder, path, article);
+  const std::string name = TitleFileName(title, settings.extension.size());
+  const std::string path = folder + name + settings.extension;
+  if (settings.duplicateMode != DuplicateMode::Overwrite || name.empty())
+    return WriteWithoutReplacing(settings, run, folder, path, article);
+  const int error = WriteInFolder(run, folder, path, article, settings.encoding, false);
+  if (error == ENOENT && run.readyFolders.count(folder) == 0) return FolderFailure(folder);
+  return Finished(path, error);
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsControl);
+}
+
+// Refusals of what the user typed, before anything is opened; empty when fine.
+std::string OutputRefusal(const OutputSettings& settings) {
+  if (settings.path.empty()) return "保存路径不能为空！";
+  if (HasControlCharacter(settings.path)) return "保存路径不能含有控制字符！";
+  if (settings.mode == OutputMode::ToFolder &&
+      (settings.extension.find('/') != std::string::npos ||
+       settings.extension.find("..") != std::string::npos ||
+       HasControlCharacter(settings.extension)))
+    return "扩展名不能含有“/”、“..”或控制字符：" + settings.extension;
+  if (settings.protectedFolder.empty()) return "";
+  // A site group's fixed part: the folder before the first counter or title.
+  std::string fixed = settings.path;
+  if (settings.mode == OutputMode::SiteGroup)
+    fixed = FolderOf(fixed.substr(0, std::min(fixed.find('*'), fixed.find(kTitleMarker))));
+  if (!fixed.empty() && IsInsideFolder(fixed, settings.protectedFolder))
+    return "不能生成到程序数据目录中：" + settings.path;
+  return "";
+}
+
+fs::path Resolved(const std::string& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(fs::path(path), ec);
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  if (ec) resolved = absolute.lexically_normal();
+  // "a/b/" names the folder b: drop the empty last part so comparing by parts works.
+  if (resolved.has_relative_path() && resolved.filename().empty())
+    resolved = resolved.parent_path();
+  return resolved;
 }
 
 bool IsRootOrEmpty(const std::string& path) {
@@ -191,17 +328,17 @@ std::string DefaultSavePath() {
 OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview) {
   if (settings.extension.empty()) settings.extension = "htm";
   if (settings.extension.front() != '.') settings.extension.insert(0, ".");
+  if (!preview) {
+    if (std::string refusal = OutputRefusal(settings); !refusal.empty()) return {false, refusal};
+  }
   if (settings.mode == OutputMode::ToFolder && (settings.path.empty() || settings.path.back() != '/'))
     settings.path += '/';
   if (settings.mode == OutputMode::SingleFile && !preview) {
-    // Append mode keeps the content until EmptyAccumulateFile reopens the file emptied.
-    run.appendFile = std::make_unique<std::ofstream>(fs::path(settings.path),
-                                                     std::ios::binary | std::ios::app);
-    if (!run.appendFile->is_open()) {
-      run.appendFile.reset();
-      return {false, "累加文件路径无法写出！"};
-    }
+    // Appending keeps the content until EmptyAccumulateFile reopens the file emptied.
+    run.appendFd = ::open(settings.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (run.appendFd < 0) return {false, "累加文件路径无法写出！"};
     run.appendPath = settings.path;
+    run.appendMarked = false;
   }
   if (settings.mode == OutputMode::SiteGroup && !preview &&
       settings.path.find('*') == std::string::npos) {
@@ -211,14 +348,17 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
   }
   run.counter = settings.counterStart;
   run.readyFolders.clear();
+  run.nextNumber.clear();
   return {true, ""};
 }
 
-bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
-                  const std::string& article, int folderIndex) {
+ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
+                          const std::string& article, int folderIndex) {
+  // Encoding a long article takes a while: a stop that came during the title step goes first.
+  if (StopNow(run)) return {WriteStatus::Stopped, ""};
   switch (settings.mode) {
     case OutputMode::SingleFile:
-      return WriteToAccumulateFile(run, article);
+      return WriteToAccumulateFile(settings, run, article);
     case OutputMode::SiteGroup:
       return WriteSiteGroupArticle(settings, run, title, article);
     case OutputMode::ToFolder:
@@ -228,18 +368,24 @@ bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::str
 }
 
 bool EmptyAccumulateFile(OutputRun& run) {
-  if (!run.appendFile) return true;
+  if (run.appendFd < 0) return true;
   // Reopening with truncation rather than resizing: devices such as /dev/null cannot be resized.
-  run.appendFile->close();
-  run.appendFile->open(fs::path(run.appendPath), std::ios::binary | std::ios::out | std::ios::trunc);
-  return run.appendFile->is_open();
+  ::close(run.appendFd);
+  run.appendFd = ::open(run.appendPath.c_str(), O_WRONLY | O_TRUNC | O_APPEND | O_CLOEXEC);
+  run.appendMarked = false;
+  return run.appendFd >= 0;
+}
+
+OutputRun::~OutputRun() {
+  if (appendFd >= 0) ::close(appendFd);
 }
 
 void CloseOutput(OutputRun& run) {
-  if (run.appendFile) run.appendFile->close();
-  run.appendFile.reset();
+  if (run.appendFd >= 0) ::close(run.appendFd);
+  run.appendFd = -1;
   run.appendPath.clear();
   run.readyFolders.clear();
+  run.nextNumber.clear();
 }
 
 std::string NextFreePath(const std::string& path) {
@@ -252,7 +398,17 @@ std::string NextFreePath(const std::string& path) {
 
 std::string TitleFileName(const std::string& title, std::size_t reservedBytes) {
   const std::size_t room = reservedBytes >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reservedBytes;
-  return CutToByteLimit(CleanFileName(title, false, false), room);
+  std::string name = CleanFileName(title, false, false);
+  // A NUL would end the name early; the other control characters make names no one can type.
+  name.erase(std::remove_if(name.begin(), name.end(), IsControl), name.end());
+  return CutToByteLimit(name, room);
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  const fs::path target = Resolved(path);
+  const fs::path base = Resolved(folder);
+  const auto parts = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  return parts.first == base.end();
 }
 
 std::string DeleteOutputQuestion(const OutputSettings& settings) {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <memory>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/textio/text_files.h"
@@ -27,14 +27,40 @@ struct OutputSettings {
   TextEncoding encoding = TextEncoding::Gbk;
   std::string path = DefaultSavePath();  // folder, accumulate file or site-group pattern, by mode
   std::string extension = "htm";
+  // A folder no article may be written into (the data folder's 程序数据); empty when none.
+  std::string protectedFolder;
 };
 
 // Values that live for one run: the site-group counter and the open accumulate file.
 struct OutputRun {
+  OutputRun() = default;
+  OutputRun(const OutputRun&) = delete;
+  OutputRun& operator=(const OutputRun&) = delete;
+  ~OutputRun();  // closes the accumulate file if a run was left without CloseOutput
+
   std::int64_t counter = 1;
-  std::unique_ptr<std::ofstream> appendFile;
+  int appendFd = -1;  // the accumulate file, -1 when none is open
   std::string appendPath;
+  bool appendMarked = false;  // the encoding's byte-order mark is in the accumulate file
   std::unordered_set<std::string> readyFolders;  // save folders already created in this run
+  // Next number to try per numbered name, so renaming does not count up from 1 every time.
+  std::unordered_map<std::string, long long> nextNumber;
+  // Polled in long writes and in the search for a free name; true abandons the article.
+  std::function<bool()> stopRequested;
+};
+
+enum class WriteStatus {
+  Written,
+  Skipped,  // a duplicate under 跳过
+  Failed,   // `error` says why
+  Stopped,  // a stop was requested; nothing of the article is left
+};
+
+// Outcome of writing one article.
+struct ArticleWrite {
+  WriteStatus status = WriteStatus::Failed;
+  std::string error;
+  bool Written() const { return status == WriteStatus::Written; }
 };
 
 // Outcome of PrepareOutput: ok, or the warning text to show.
@@ -56,8 +82,9 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
 bool EmptyAccumulateFile(OutputRun& run);
 
 // Writes one article under the settings' mode; folderIndex is 1..folderCount in multi-folder runs,
-// else 0. False when the file was skipped as a duplicate or could not be written.
-bool WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
+// else 0. A failed write leaves no partial file; article files are never reached through a
+// symbolic link.
+ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
                   const std::string& article, int folderIndex);
 
 // Closes the accumulate file if one is open.
@@ -67,8 +94,13 @@ void CloseOutput(OutputRun& run);
 // character boundary so each candidate's file name fits kMaxFileNameBytes.
 std::string NextFreePath(const std::string& path);
 
-// Cleaned title cut at a character boundary so that it plus `reservedBytes` fits in a file name.
+// Cleaned title without control characters, cut at a character boundary so that it plus
+// `reservedBytes` fits in a file name.
 std::string TitleFileName(const std::string& title, std::size_t reservedBytes);
+
+// True when `path` lies in `folder` or is it, after resolving "..", "." and the symbolic links of
+// the parts that exist.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
 
 // The question the "×" button asks before deleting the output ("确定要删除目录吗" + two line
 // breaks + path, or the same with "文件吗"); empty for site groups, which delete nothing.

@@ -76,31 +76,64 @@ bool Contains(const std::vector<std::string>& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-void NoteCycle(CompositionRun& run, std::string_view name) {
+// Ends the current expansion at a bound and says why.
+void CutOff(CompositionRun& run, NoticeKind kind, std::string_view name) {
   run.cutOff = true;
-  if (!name.empty() && !Contains(run.cycleNames, name)) run.cycleNames.emplace_back(name);
+  if (!name.empty()) AddNotice(run, kind, name);
 }
 
-// At the depth bound: the elements that recur on the stack of expanded blocks form the cycle.
-void NoteStackCycle(CompositionRun& run) {
+// At the depth bound: the elements that recur on the stack of expanded blocks form a cycle; a
+// chain of distinct elements is only deep.
+void NoteStackCut(CompositionRun& run) {
   bool any = false;
   for (const std::string& name : run.expansionStack) {
     if (std::count(run.expansionStack.begin(), run.expansionStack.end(), name) > 1) {
-      NoteCycle(run, name);
+      CutOff(run, NoticeKind::Cycle, name);
       any = true;
     }
   }
-  if (!any) NoteCycle(run, run.expansionStack.empty() ? std::string{} : run.expansionStack.back());
+  if (any) return;
+  const std::string deepest = run.expansionStack.empty() ? std::string{} : run.expansionStack.back();
+  CutOff(run, NoticeKind::DepthLimit, deepest);
 }
 
-// At the pass bound: the known elements still referred to in the text.
-void NoteRemainingCycle(CompositionRun& run, std::string_view text) {
+const LoadedElement* FindLoaded(const CompositionRun& run, std::string_view name) {
+  for (const LoadedElement& e : run.elements) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
+// True when a block of the element, or of an element it refers to, refers back to it.
+bool ReachesItself(const CompositionRun& run, std::string_view name) {
+  std::vector<std::string_view> todo{name};
+  std::vector<std::string_view> seen;
+  while (!todo.empty()) {
+    const LoadedElement* element = FindLoaded(run, todo.back());
+    todo.pop_back();
+    if (!element) continue;
+    for (const std::string& block : element->blocks) {
+      for (const Reference& r : FindReferences(block)) {
+        const std::string_view inner = NameOf(block, r);
+        if (inner == name) return true;
+        if (std::find(seen.begin(), seen.end(), inner) == seen.end()) {
+          seen.push_back(inner);
+          todo.push_back(inner);
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// At the pass bound: the known elements still referred to in the text, as cycles where they
+// reach themselves.
+void NoteRemainingCut(CompositionRun& run, std::string_view text) {
   run.cutOff = true;
   for (const Reference& r : FindReferences(text)) {
     const std::string_view name = NameOf(text, r);
-    for (const LoadedElement& e : run.elements) {
-      if (e.name == name) NoteCycle(run, name);
-    }
+    if (!FindLoaded(run, name)) continue;
+    AddNotice(run, ReachesItself(run, name) ? NoticeKind::Cycle : NoticeKind::PassLimit, name);
   }
 }
 
@@ -118,6 +151,7 @@ LoadedElement* Resolve(CompositionRun& run, std::string_view name) {
   const auto at = LoadElement(run, std::string(name));
   if (!at) {
     run.unknownNames.emplace_back(name);
+    AddNotice(run, NoticeKind::UnknownName, name);
     return nullptr;
   }
   return &run.elements[*at];
@@ -139,7 +173,7 @@ std::string TextValue(CompositionRun& run, LoadedElement& element) {
     if (!value.empty() && !part.empty()) value += params.repeatSeparator;
     value += part;
     if (value.size() > kMaxArticleBytes) {
-      NoteCycle(run, element.name);
+      CutOff(run, NoticeKind::SizeLimit, element.name);
       break;
     }
     Step(run);
@@ -200,12 +234,12 @@ bool ExactPass::ReplaceEach(LoadedElement& element, const std::string& ref) {
   std::size_t done = 0;
   while (pos != std::string::npos) {
     if (done >= before + kMaxSelfNesting) {
-      NoteCycle(m_run, element.name);
+      CutOff(m_run, NoticeKind::Cycle, element.name);
       return false;
     }
     std::string value = ValueFor(m_run, element, true);
     if (m_text.size() - ref.size() + value.size() > kMaxArticleBytes) {
-      NoteCycle(m_run, element.name);
+      CutOff(m_run, NoticeKind::SizeLimit, element.name);
       return false;
     }
     m_text.replace(pos, ref.size(), value);
@@ -235,7 +269,7 @@ bool ExactPass::ReplaceShared(LoadedElement& element, const std::string& ref) {
     out += value;
     last = pos + ref.size();
     if (out.size() > kMaxArticleBytes) {
-      NoteCycle(m_run, element.name);
+      CutOff(m_run, NoticeKind::SizeLimit, element.name);
       return false;
     }
   }
@@ -428,7 +462,7 @@ bool TreePass::Give(std::uint32_t node, std::uint32_t text, std::vector<std::uin
   const ValueText& value = m_texts[text];
   const Node parent = m_nodes[node];
   if (m_total - parent.refLen + value.len > kMaxArticleBytes) {
-    NoteCycle(m_run, m_names[parent.name].name);
+    CutOff(m_run, NoticeKind::SizeLimit, m_names[parent.name].name);
     return false;
   }
   if (!value.refs.empty() && (parent.pathLen >= kMaxDepth || m_nodes.size() + value.refs.size() > kMaxNodes)) {
@@ -484,7 +518,7 @@ std::optional<PassOutcome> TreePass::EachItem(std::uint32_t name, LoadedElement&
   std::vector<std::uint32_t> children;
   while (!work.empty()) {
     if (done++ >= before + kMaxSelfNesting) {
-      NoteCycle(m_run, element.name);
+      CutOff(m_run, NoticeKind::Cycle, element.name);
       return Halt();
     }
     const std::uint32_t node = work.back();
@@ -650,7 +684,7 @@ bool ExpandReferences(CompositionRun& run, std::string& text) {
   if (Halted(run)) return false;
   if (text.find(kOpen) == std::string::npos) return true;
   if (run.depth >= kMaxExpansionDepth) {
-    NoteStackCycle(run);
+    NoteStackCut(run);
     return false;
   }
   DepthGuard guard(run);
@@ -664,8 +698,14 @@ bool ExpandReferences(CompositionRun& run, std::string& text) {
         break;
     }
   }
-  NoteRemainingCycle(run, text);
+  NoteRemainingCut(run, text);
   return false;
+}
+
+void AddNotice(CompositionRun& run, NoticeKind kind, std::string_view name) {
+  RunNotice notice{kind, std::string(name)};
+  if (std::find(run.notices.begin(), run.notices.end(), notice) == run.notices.end())
+    run.notices.push_back(std::move(notice));
 }
 
 bool ComposeArticle(CompositionRun& run) {
@@ -714,7 +754,14 @@ std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& n
 std::string ProduceValue(CompositionRun& run, LoadedElement& element) {
   if (element.type == ElementType::Text) return DrawBlock(run, element);
   if (!ElementTypeFromCode(static_cast<int>(element.type))) return {};
-  return GenerateValue(element, *run.random);
+  LongValue longValue;
+  longValue.stopped = [&run] {
+    Step(run);
+    return run.stopRequested;
+  };
+  std::string value = GenerateValue(element, *run.random, &longValue);
+  if (longValue.cut) AddNotice(run, NoticeKind::ValueCut, element.name);
+  return value;
 }
 
 }  // namespace proseloom

@@ -18,8 +18,11 @@ namespace proseloom {
 class ElementIndex;
 class LibraryStore;
 
-// Largest article (bytes) a composition may build; a larger one is stopped like a cycle.
+// Largest article (bytes) a composition may build; a larger one is stopped.
 inline constexpr std::size_t kMaxArticleBytes = std::size_t{64} << 20;
+// Longest random value, in characters: a huge length would exhaust memory before the article
+// size cap is ever checked.
+inline constexpr int kMaxRandomChars = static_cast<int>(kMaxArticleBytes / 4);
 // Most expansion passes over one text, and deepest nesting of immediately expanded blocks.
 inline constexpr int kMaxExpansionPasses = 200;
 inline constexpr int kMaxExpansionDepth = 48;
@@ -40,6 +43,23 @@ struct LoadedElement {
   std::vector<bool> pathFound;          // path lists only, one per path
 };
 
+// Why an expansion was cut short or left something as it was.
+enum class NoticeKind {
+  Cycle,        // an element reaches itself
+  DepthLimit,   // blocks nested kMaxExpansionDepth deep without a cycle
+  PassLimit,    // kMaxExpansionPasses passes without a cycle
+  SizeLimit,    // the article would pass kMaxArticleBytes
+  ValueCut,     // a random element's length was cut to its cap
+  UnknownName,  // a reference names no element of the checked libraries
+};
+
+// One thing to tell the user about a run, each kind and name once per run.
+struct RunNotice {
+  NoticeKind kind = NoticeKind::Cycle;
+  std::string name;
+  bool operator==(const RunNotice&) const = default;
+};
+
 // Where LoadElement finds an element record when no store is used (in-memory sources).
 using ElementLookup = std::function<std::optional<ElementRecord>(const std::string& name)>;
 
@@ -57,8 +77,8 @@ struct CompositionRun {
   std::string article;
   std::string title;
 
-  // Elements whose expansion was cut off as a cycle (or by the size cap), each once per run.
-  std::vector<std::string> cycleNames;
+  // Bounds hit and unknown names, in the order they happened.
+  std::vector<RunNotice> notices;
 
   // Where elements come from: the index and the element store, or lookup when it is set.
   const ElementIndex* index = nullptr;
@@ -75,11 +95,14 @@ struct CompositionRun {
 };
 
 // Draws a template and expands it into run.article. False when the run has no template, the
-// expansion was stopped or cut off as a cycle.
+// expansion was stopped or cut off at a bound.
 bool ComposeArticle(CompositionRun& run);
 
 // Replaces references in text until no known reference is left. False when stopped or cut off
 // (remaining references stay in the text).
+
+// Records a notice unless the run holds it already.
+void AddNotice(CompositionRun& run, NoticeKind kind, std::string_view name);
 bool ExpandReferences(CompositionRun& run, std::string& text);
 
 // Loads name into run.elements and gives its position; nothing when no source holds it.

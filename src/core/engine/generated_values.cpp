@@ -169,9 +169,9 @@ const std::u32string& ChinesePool(int tableMask) {
   return pools[static_cast<std::size_t>(tableMask & 15)];
 }
 
-std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params) {
-  // A huge length would exhaust memory before the article size cap is ever checked.
-  count = std::min(count, static_cast<int>(kMaxArticleBytes / 4));
+std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params,
+                        const std::function<bool()>& stopped) {
+  count = std::min(count, kMaxRandomChars);
   std::array<int, 4> kinds{};
   int kindCount = 0;
   if (params.digits) kinds[kindCount++] = 1;
@@ -181,7 +181,10 @@ std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& par
   if (kindCount == 0) return {};
   const std::u32string& pool = ChinesePool(params.tableMask);
   std::string out;
+  // Long values look for a stop request every so many characters.
+  constexpr int kStopCheckEvery = 1 << 16;
   for (int i = 0; i < count; ++i) {
+    if (i % kStopCheckEvery == kStopCheckEvery - 1 && stopped && stopped()) break;
     switch (kinds[static_cast<std::size_t>(RandomInt(rng, 1, kindCount) - 1)]) {
       case 1: out += static_cast<char>('0' + RandomInt(rng, 0, 9)); break;
       case 2: out += static_cast<char>(RandomInt(rng, 97, 122)); break;
@@ -269,10 +272,13 @@ TimeParams RangesAtTime(const TimeParams& ranges, const std::tm& now) {
 }
 
 // The parameter set decides, so a type code and a set that disagree give empty text.
-std::string GenerateValue(LoadedElement& element, RandomGenerator& rng) {
+std::string GenerateValue(LoadedElement& element, RandomGenerator& rng, LongValue* longValue) {
   if (auto* random = std::get_if<RandomParams>(&element.params)) {
-    const auto count = static_cast<int>(RandomInt(rng, random->lengthMin, random->lengthMax));
-    return RandomChars(rng, count, *random);
+    const std::int64_t count = RandomInt(rng, random->lengthMin, random->lengthMax);
+    const int length = static_cast<int>(std::min<std::int64_t>(count, kMaxRandomChars));
+    if (!longValue) return RandomChars(rng, length, *random);
+    longValue->cut = count > kMaxRandomChars;
+    return RandomChars(rng, length, *random, longValue->stopped);
   }
   if (auto* numbering = std::get_if<NumberingParams>(&element.params)) {
     std::string value = NumberingText(*numbering);

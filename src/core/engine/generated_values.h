@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,14 +29,22 @@ std::string_view SurnameChars();     // 百家姓, 400 characters (郁 twice)
 // of 0 gives 最常用 followed by 常用.
 const std::u32string& ChinesePool(int tableMask);
 
+// How a long value learns of a stop request, and what it reports back.
+struct LongValue {
+  std::function<bool()> stopped;  // polled now and then while a long random value grows
+  bool cut = false;               // the random element's length was cut to kMaxRandomChars
+};
+
 // One value of a random, numbering, number or time element; advances a numbering element's
 // `current` by its step and a time element's line bag. Empty text for text elements.
-std::string GenerateValue(LoadedElement& element, RandomGenerator& rng);
+std::string GenerateValue(LoadedElement& element, RandomGenerator& rng, LongValue* longValue = nullptr);
 
-// `count` characters, each of a kind drawn among the enabled ones (digit, lower-case letter,
-// capital letter, Chinese character from params.tableMask's pool); then full-width and
-// Traditional conversion as params ask. Empty when no kind is enabled.
-std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params);
+// `count` characters (at most kMaxRandomChars), each of a kind drawn among the enabled ones
+// (digit, lower-case letter, capital letter, Chinese character from params.tableMask's pool);
+// then full-width and Traditional conversion as params ask. Empty when no kind is enabled. Cut
+// short when `stopped` says so.
+std::string RandomChars(RandomGenerator& rng, int count, const RandomParams& params,
+                        const std::function<bool()>& stopped = {});
 
 // The text of params.current: letters, zero-padded digits or Chinese numerals.
 std::string NumberingText(const NumberingParams& params);

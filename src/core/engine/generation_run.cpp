@@ -35,6 +35,10 @@ void FillComposition(GenerationRun& run, const RunSelection& selection,
   composition.store = selection.elementStore;
   composition.lookup = selection.lookup;
   composition.random = &random;
+  run.output.stopRequested = [&run, stop = callbacks.stopRequested] {
+    if (stop && stop()) run.composition.stopRequested = true;
+    return run.composition.stopRequested;
+  };
   if (!callbacks.step && !callbacks.stopRequested) return;
   composition.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
     if (step) step();
@@ -48,39 +52,78 @@ bool StopNow(GenerationRun& run, const RunCallbacks& callbacks) {
   return run.composition.stopRequested;
 }
 
-enum class ArticleOutcome { Written, Dropped, Stopped };
+// One article's way to disk; titleDropped when MakeTitle refused it.
+struct Attempt {
+  ArticleWrite write;
+  bool titleDropped = false;
+};
 
-ArticleOutcome ComposeTitleWrite(GenerationRun& run, const RunCallbacks& callbacks, int folderIndex) {
+Attempt ComposeTitleWrite(GenerationRun& run, const RunCallbacks& callbacks, int folderIndex) {
   CompositionRun& composition = run.composition;
   ComposeArticle(composition);
   // An article composed while a stop was requested is discarded.
-  if (StopNow(run, callbacks)) return ArticleOutcome::Stopped;
-  if (!MakeTitle(composition, run.settings.title, run.titleWords)) return ArticleOutcome::Dropped;
-  const bool written = WriteArticle(run.settings.output, run.output, composition.title,
-                                    composition.article, folderIndex);
-  return written ? ArticleOutcome::Written : ArticleOutcome::Dropped;
+  if (StopNow(run, callbacks)) return {{WriteStatus::Stopped, ""}};
+  if (!MakeTitle(composition, run.settings.title, run.titleWords))
+    return {{WriteStatus::Skipped, ""}, true};
+  return {WriteArticle(run.settings.output, run.output, composition.title, composition.article,
+                       folderIndex)};
 }
 
-// One iteration: one article, or one into each sub-folder of a multi-folder run. False once stopped.
-bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, int& written) {
+// Counts articles written and attempts that met only existing titles.
+struct LoopState {
+  GenerationResult& result;
+  int attempts = 0;
+  int attemptsBeforeLastWrite = 0;
+  int duplicatesInARow = 0;
+};
+
+// False when the run must end after this article.
+bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& output) {
+  const ArticleWrite& write = attempt.write;
+  ++state.attempts;
+  switch (write.status) {
+    case WriteStatus::Written:
+      ++state.result.written;
+      state.attemptsBeforeLastWrite = state.attempts;
+      state.duplicatesInARow = 0;
+      return true;
+    case WriteStatus::Stopped:
+      state.result.stopped = true;
+      return false;
+    case WriteStatus::Failed:
+      state.result.writeError = write.error;
+      return false;
+    case WriteStatus::Skipped:
+      break;
+  }
+  // A dropped title is not a duplicate; only existing files show the titles are used up.
+  if (attempt.titleDropped || output.duplicateMode != DuplicateMode::Skip) return true;
+  if (++state.duplicatesInARow < std::max(kMinDuplicateAttempts, state.attemptsBeforeLastWrite)) return true;
+  state.result.duplicateAttempts = state.duplicatesInARow;
+  return false;
+}
+
+// One iteration: one article, or one into each sub-folder of a multi-folder run. False once the
+// run must end.
+bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, LoopState& state) {
   const OutputSettings& output = run.settings.output;
   const bool multi = output.mode == OutputMode::ToFolder && output.folderCount >= 2;
   const int folders = multi ? output.folderCount : 1;
   for (int k = 1; k <= folders; ++k) {
-    const ArticleOutcome outcome = ComposeTitleWrite(run, callbacks, multi ? k : 0);
-    if (outcome == ArticleOutcome::Stopped) return false;
-    if (outcome == ArticleOutcome::Written) ++written;
+    if (!Tally(state, ComposeTitleWrite(run, callbacks, multi ? k : 0), output)) return false;
   }
-  return !StopNow(run, callbacks);
+  if (!StopNow(run, callbacks)) return true;
+  state.result.stopped = true;
+  return false;
 }
 
-int GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks) {
-  int written = 0;
+void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks,
+                    GenerationResult& result) {
+  LoopState state{result};
   for (int iteration = 1; iteration <= count; ++iteration) {
-    if (!RunIteration(run, callbacks, written)) break;
-    if (callbacks.progress && !callbacks.progress(written, iteration, count)) break;
+    if (!RunIteration(run, callbacks, state)) break;
+    if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) break;
   }
-  return written;
 }
 
 std::string TrimmedNumber(double value) {
@@ -124,8 +167,9 @@ void EndRun(GenerationRun& run) {
   composition.elements.clear();
   composition.unknownNames.clear();
   composition.sharedValues.clear();
-  composition.cycleNames.clear();
+  composition.notices.clear();
   composition.onStep = nullptr;
+  run.output.stopRequested = nullptr;
   CloseOutput(run.output);
 }
 
@@ -140,8 +184,9 @@ GenerationResult GenerateArticles(const GenerationSettings& settings, const RunS
   result.warning = start.warning;
   if (start.outcome == StartOutcome::OutputRefused) return result;
   if (start.outcome == StartOutcome::Started) {
-    result.written = GenerationLoop(run, count, callbacks);
-    result.cycleNames = run.composition.cycleNames;
+    result.outputPath = run.settings.output.path;
+    GenerationLoop(run, count, callbacks, result);
+    result.notices = run.composition.notices;
     EndRun(run);
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -160,11 +205,14 @@ PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelect
   result.warning = start.warning;
   if (start.outcome != StartOutcome::Started) return result;
   ComposeArticle(run.composition);
-  // A rejected title still shows: the preview displays whatever was composed.
-  MakeTitle(run.composition, run.settings.title, run.titleWords);
-  result.title = run.composition.title;
-  result.article = run.composition.article;
-  result.cycleNames = run.composition.cycleNames;
+  result.notices = run.composition.notices;
+  result.stopped = StopNow(run, callbacks);
+  if (!result.stopped) {
+    // A rejected title still shows: the preview displays whatever was composed.
+    MakeTitle(run.composition, run.settings.title, run.titleWords);
+    result.title = run.composition.title;
+    result.article = run.composition.article;
+  }
   EndRun(run);
   return result;
 }

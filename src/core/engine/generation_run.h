@@ -72,6 +72,10 @@ struct RunStart {
   std::string warning;
 };
 
+// Attempts in a row that met only existing titles under 跳过 before the titles count as used
+// up; more when the run needed more attempts than this before its last new article.
+inline constexpr int kMinDuplicateAttempts = 1000;
+
 // Outcome of a generation run.
 struct GenerationResult {
   StartOutcome outcome = StartOutcome::Refused;
@@ -79,16 +83,21 @@ struct GenerationResult {
   int written = 0;
   std::int64_t elapsedMs = 0;
   std::string finalMessage;    // "生成了 N 篇！耗时 …"; empty when the output was refused
-  std::vector<std::string> cycleNames;  // elements cut off as cycles, to tell the user once
+  std::string writeError;      // the write that failed and ended the run, empty when none
+  bool stopped = false;        // ended by a stop request
+  int duplicateAttempts = 0;   // > 0: ended after this many attempts in a row met existing titles
+  std::string outputPath;      // where the articles went (folder, file or site-group pattern)
+  std::vector<RunNotice> notices;  // bounds hit and unknown names, each once
 };
 
 // Outcome of a preview: the composed article even when its title was rejected.
 struct PreviewResult {
   StartOutcome outcome = StartOutcome::Refused;
   std::string warning;
+  bool stopped = false;  // a stop request came: title and article are empty
   std::string title;
   std::string article;
-  std::vector<std::string> cycleNames;
+  std::vector<RunNotice> notices;
 };
 
 // Prepares the output, offers to save edits, checks the selections and fills the run.

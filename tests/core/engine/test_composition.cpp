@@ -201,9 +201,10 @@ TEST(ExpandReferencesTest, CyclesAreCutOffAndNamed) {
     EXPECT_FALSE(ExpandReferences(comp.run, text)) << c.what;
     EXPECT_EQ(text.substr(0, 1), "c") << c.what;
     EXPECT_NE(text.find("【"), std::string::npos) << c.what;
-    ASSERT_FALSE(comp.run.cycleNames.empty()) << c.what;
-    for (const std::string& name : comp.run.cycleNames) {
-      EXPECT_TRUE(name == "A" || name == "B") << c.what << ": " << name;
+    ASSERT_FALSE(comp.run.notices.empty()) << c.what;
+    for (const RunNotice& notice : comp.run.notices) {
+      EXPECT_EQ(notice.kind, NoticeKind::Cycle) << c.what;
+      EXPECT_TRUE(notice.name == "A" || notice.name == "B") << c.what << ": " << notice.name;
     }
     // The next expansion of the run starts afresh.
     std::string next = "【C】";
@@ -221,7 +222,39 @@ TEST(ExpandReferencesTest, OversizedArticleIsCutOff) {
   EXPECT_FALSE(ExpandReferences(comp.run, text));
   EXPECT_LE(text.size(), kMaxArticleBytes);
   EXPECT_NE(text.find("【Big】"), std::string::npos);
-  EXPECT_EQ(comp.run.cycleNames, (std::vector<std::string>{"Big"}));
+  EXPECT_EQ(comp.run.notices, (std::vector<RunNotice>{{NoticeKind::SizeLimit, "Big"}}));
+}
+
+// Each bound says which it is: a long chain is not a cycle, a long value is cut and says so,
+// and an unknown name is told once per run.
+TEST(ExpandReferencesTest, NoticesNameTheBoundThatWasHit) {
+  RandomParams huge;
+  huge.lengthMin = huge.lengthMax = 1000000000;
+  huge.digits = true;
+  MemoryElements library;
+  for (int i = 0; i < 60; ++i)
+    library.Add(TextElement("E" + std::to_string(i), "e【E" + std::to_string(i + 1) + "】"));
+  library.Add({"R", "", static_cast<int>(ElementType::Random),
+               FormatElementParams(ElementParams{huge}, ElementType::Random)});
+  const struct {
+    std::string text;
+    RunNotice notice;
+  } cases[] = {
+      {"【E0】", {NoticeKind::DepthLimit, "E47"}},
+      {"【R】", {NoticeKind::ValueCut, "R"}},
+      {"【无此元素】【无此元素】", {NoticeKind::UnknownName, "无此元素"}},
+  };
+  for (const auto& c : cases) {
+    Composer comp;
+    comp.library = library;
+    std::string text = comp.Expand(c.text);
+    EXPECT_EQ(comp.run.notices, std::vector<RunNotice>{c.notice}) << c.text;
+    comp.Expand(c.text);
+    EXPECT_EQ(comp.run.notices.size(), 1u) << c.text;
+    if (c.notice.kind == NoticeKind::ValueCut) {
+      EXPECT_EQ(text.size(), std::size_t(kMaxRandomChars));
+    }
+  }
 }
 
 TEST(ComposeArticleTest, TemplatesWithoutRepetitionAndExhaustionStop) {

@@ -89,6 +89,18 @@ TEST(RandomChars, KindsAndConversions) {
   EXPECT_EQ(seenKinds.size(), 3u);
 }
 
+// A long value asks now and then whether to stop, and stops growing once told so.
+TEST(RandomChars, LongValuesStopWhenAsked) {
+  RandomGenerator rng(7);
+  RandomParams digits;
+  digits.digits = true;
+  int asked = 0;
+  const std::string value = RandomChars(rng, 1 << 22, digits, [&] { return ++asked == 3; });
+  EXPECT_EQ(asked, 3);
+  EXPECT_LT(value.size(), std::size_t{1} << 18);
+  EXPECT_FALSE(value.empty());
+}
+
 TEST(RandomChars, ChineseComesFromThePool) {
   RandomGenerator rng(11);
   const struct {

@@ -126,6 +126,37 @@ TEST_F(GenerationRunTest, CancelledSaveQuestionAndRefusedOutput) {
   EXPECT_EQ(asked, 1);
 }
 
+// How a run ends early: at the first failed write (counting only what was written), on a stop
+// request, or once every title exists under 跳过.
+TEST_F(GenerationRunTest, EndsAtWriteFailuresStopsAndUsedUpTitles) {
+  std::ofstream(m_dir + "file") << "x";
+  AddElement(TextElement("标题", "同一个标题", 2));
+  const struct {
+    std::string what;
+    std::string path;
+    bool stop;
+    int written;
+    std::string writeError;
+    int duplicateAttempts;
+  } cases[] = {
+      {"under a file", m_dir + "file/sub", false, 0, "无法创建目录：" + m_dir + "file/sub/", 0},
+      {"stopped", m_dir + "stopped", true, 0, "", 0},
+      {"titles used up", m_dir + "used", false, 1, "", kMinDuplicateAttempts},
+  };
+  for (const auto& c : cases) {
+    m_settings.output.path = c.path;
+    m_settings.output.duplicateMode = DuplicateMode::Skip;
+    int steps = 0;
+    RunCallbacks callbacks;
+    callbacks.stopRequested = [&] { return c.stop && ++steps > 1; };
+    const GenerationResult result = Generate(1000000, callbacks);
+    EXPECT_EQ(result.written, c.written) << c.what;
+    EXPECT_EQ(result.writeError, c.writeError) << c.what;
+    EXPECT_EQ(result.stopped, c.stop) << c.what;
+    EXPECT_EQ(result.duplicateAttempts, c.duplicateAttempts) << c.what;
+  }
+}
+
 TEST_F(GenerationRunTest, WritesTitledArticlesAndReportsTheCount) {
   int asked = 0;
   RunCallbacks callbacks;
@@ -269,7 +300,7 @@ TEST_F(GenerationRunTest, CyclesAreReportedAndTheArticleStillWritten) {
   AddElement(TextElement("内容", "绕【内容】", 2));
   const GenerationResult result = Generate(1);
   EXPECT_EQ(result.written, 1);
-  EXPECT_EQ(result.cycleNames, std::vector<std::string>{"内容"});
+  EXPECT_EQ(result.notices, (std::vector<RunNotice>{{NoticeKind::Cycle, "内容"}}));
 }
 
 // Elements come from the store through the index: the first checked library in order wins.
