@@ -95,10 +95,12 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
         "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。\n（用 --elements 指定元素库）\n");
 }
 
-TEST_F(GenerateTest, CountThatIsNotANumberWritesNothing) {
-    for (const char* count : {"abc", "0", "-4"}) {
-        CliOutcome outcome = RunOk({"generate", "--count", count, "--out", m_out.string()});
-        EXPECT_TRUE(StartsWith(outcome.out, "生成了 0 篇！耗时 ")) << count;
+TEST_F(GenerateTest, CountThatIsNotANumberIsRefusedAndWritesNothing) {
+    for (const std::string count : {"abc", "0", "-4"}) {
+        CliOutcome outcome = Run({"generate", "--count", count, "--out", m_out.string()});
+        EXPECT_EQ(outcome.code, 2) << count;
+        EXPECT_EQ(outcome.err, "--count 需要 1 到 2147483647 之间的整数：" + count + "\n");
+        EXPECT_EQ(outcome.out, "");
     }
     EXPECT_TRUE(FileNames(m_out).empty());
 }
