@@ -90,22 +90,8 @@ ArticleWrite FolderFailure(const std::string& folder) {
   return Failure("无法创建目录：" + folder);
 }
 
-// The byte-order mark WriteText puts in front of the encoding's bytes.
-std::string_view MarkOf(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf8:
-      return "\xEF\xBB\xBF";
-    case TextEncoding::Utf16Le:
-      return "\xFF\xFE";
-    case TextEncoding::Utf16Be:
-      return "\xFE\xFF";
-    default:
-      return "";
-  }
-}
-
 std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
-  const std::string_view mark = MarkOf(encoding);
+  const std::string_view mark = BomOf(encoding);
   if (bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
   return bytes;
 }

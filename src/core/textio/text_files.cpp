@@ -143,19 +143,6 @@ std::size_t SkipDamage(const unsigned char* p, std::size_t i, std::size_t size) 
 
 bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
 
-std::string_view BomOf(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Utf8:
-            return kBomUtf8;
-        case TextEncoding::Utf16Le:
-            return kBomUtf16Le;
-        case TextEncoding::Utf16Be:
-            return kBomUtf16Be;
-        default:
-            return {};
-    }
-}
-
 // Reads a whole regular file. With `room` the bytes start at `offset`, half the file size
 // into the buffer, so that the text can be decoded into the same memory (see DecodeInPlace).
 std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
@@ -262,6 +249,19 @@ bool WriteEncodedFile(const std::string& path, std::string_view bom, std::string
 }
 
 }  // namespace
+
+std::string_view BomOf(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return kBomUtf8;
+        case TextEncoding::Utf16Le:
+            return kBomUtf16Le;
+        case TextEncoding::Utf16Be:
+            return kBomUtf16Be;
+        default:
+            return {};
+    }
+}
 
 const char* CharsetNameOf(TextEncoding encoding) {
     switch (encoding) {

@@ -74,6 +74,10 @@ std::string ConvertCharset(std::string_view bytes, const char* from, const char*
 // The charset name of an encoding code, or nullptr for Auto and Gbk (bytes taken as they are).
 const char* CharsetNameOf(TextEncoding encoding);
 
+// The byte-order mark WriteText puts in front of a non-empty text of `encoding`; empty for
+// encodings written without one.
+std::string_view BomOf(TextEncoding encoding);
+
 // UTF-8 text as GB18030 bytes (the program's "GBK bytes").
 std::string Utf8ToGb18030(std::string_view text);
 
