@@ -6,7 +6,7 @@ JOBS       ?= 2
 LOCK       := flock /tmp/proseloom-build.lock
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan demo run bench fuzz clean
+.PHONY: deps configure build test test-asan test-asan-core demo run bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -26,6 +26,14 @@ test-asan: deps
 	$(LOCK) cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# Core and command line under ASan+UBSan with leak detection and the library's assertions (Debug);
+# no Qt, so no suppressions are needed. CI runs it after the tests.
+test-asan-core: deps
+	cmake -S . -B build-asan-core $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON \
+	  -DPROSELOOM_WERROR=ON -DPROSELOOM_GUI=OFF -DPROSELOOM_BENCH=OFF >/dev/null
+	$(LOCK) cmake --build build-asan-core -j$(JOBS)
+	ctest --test-dir build-asan-core --output-on-failure -j$(JOBS)
+
 demo: build
 	scripts/demo $(BUILD)
 
@@ -42,4 +50,4 @@ fuzz: deps
 	build-fuzz/fuzz/fuzz_read_text -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-asan-core build-fuzz
