@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 
 namespace proseloom {
 
