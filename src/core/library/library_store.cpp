@@ -221,7 +221,7 @@ LibraryStore::Library* LibraryStore::FindOpen(std::string_view name) {
 }
 
 LibraryStore::Library* LibraryStore::OpenLibrary(std::string_view name) {
-  if (Library* open = FindOpen(name)) return open;
+  if (Library* found = FindOpen(name)) return found;
   if (!CheckName(name, false)) return nullptr;
   std::error_code ec;
   if (!fs::is_regular_file(DataFilePath(name), ec)) {

@@ -53,6 +53,20 @@ TEST_F(StoreLookupTest, FirstCheckedLibraryWinsAndTheStoreKeepsItsPlace) {
   ExpectTreesUnmoved();
 }
 
+// A content kept in an overflow file is read from its own library's folder, not the current one's.
+TEST_F(StoreLookupTest, OverflowContentComesFromItsOwnLibrary) {
+  const std::string big(kOverflowLimit + 1, 'a');
+  ASSERT_TRUE(store.SelectLibrary("甲库"));
+  ASSERT_TRUE(store.AddElementRecord(Element("大", big))) << store.LastErrorText();
+  index.AddElement("甲库", "大", 0, 3);
+  ASSERT_TRUE(store.SelectLibrary("乙库"));
+  ASSERT_TRUE(store.GoToRecord(1));
+  const auto record = StoreElementLookup(index, store)("大");
+  ASSERT_TRUE(record) << store.LastErrorText();
+  EXPECT_EQ(record->content, big);
+  ExpectTreesUnmoved();
+}
+
 // A stale index (library gone, record beyond the end) finds nothing and leaves the store as it was.
 TEST_F(StoreLookupTest, StaleIndexFindsNothing) {
   ElementIndex stale;
