@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/engine/generation_run.h"
 #include "core/textio/text_files.h"
 

@@ -58,8 +58,8 @@ double TimeExpansion(const ElementRecord& element, int n, bool cross, std::size_
   for (int round = 0; round < rounds; ++round) {
     RandomGenerator rng(1);
     CompositionRun run;
-    run.random = &rng;
-    run.crossElementSame = cross;
+    run.hooks.random = &rng;
+    run.options.crossElementSame = cross;
     run.lookup = [&element](const std::string& name) -> std::optional<ElementRecord> {
       static const ElementRecord sentences = DistinctText();
       if (name == element.name) return element;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/library/tree_order.h"
 
 namespace proseloom {

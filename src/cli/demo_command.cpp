@@ -4,7 +4,7 @@
 #include "cli/cli_app.h"
 #include "cli/demo_content.h"
 #include "cli/entry_support.h"
-#include "cli/initial_params.h"
+#include "core/records/initial_params.h"
 
 namespace proseloom {
 

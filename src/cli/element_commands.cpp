@@ -3,7 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
-#include "cli/initial_params.h"
+#include "core/records/initial_params.h"
 #include "cli/run_interrupt.h"
 #include "core/library/library_names.h"
 

@@ -11,7 +11,7 @@
 #include "cli/run_interrupt.h"
 #include "cli/run_selection.h"
 #include "cli/run_settings.h"
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/paths.h"
 

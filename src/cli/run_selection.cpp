@@ -4,6 +4,7 @@
 
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "core/library/store_lookup.h"
 #include "core/textio/text_utils.h"
 
 namespace proseloom {
@@ -126,8 +127,7 @@ bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& ou
     bool ok = choice ? NamedTemplates(data, *choice, out.selection, error)
                      : SavedTemplates(data, out.selection, error);
     if (!ok || !ChooseElements(data, args, out, error)) return false;
-    out.selection.elementIndex = &out.index;
-    out.selection.elementStore = &data.Store(LibraryKind::Element);
+    out.selection.lookup = StoreElementLookup(out.index, data.Store(LibraryKind::Element));
     return true;
 }
 

@@ -13,7 +13,13 @@ namespace proseloom {
 // The selection of a run together with the index it points to.
 struct SelectionData {
     ElementIndex index;
-    RunSelection selection;  // selection.elementIndex points at index: do not copy
+    RunSelection selection;  // selection.lookup reads through index
+
+    SelectionData() = default;
+    SelectionData(const SelectionData&) = delete;
+    SelectionData& operator=(const SelectionData&) = delete;
+    SelectionData(SelectionData&&) = delete;
+    SelectionData& operator=(SelectionData&&) = delete;
 };
 
 // Fills the selection from --template / --elements, else from the saved tree state

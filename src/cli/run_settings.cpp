@@ -1,7 +1,7 @@
 #include "cli/run_settings.h"
 
 #include "cli/cli_context.h"
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/settings/settings_encoding.h"
 
 namespace proseloom {

@@ -25,13 +25,6 @@ set(allowed_gui/viewer ${core_all} gui/common gui/webtools)
 set(allowed_gui/app ${core_all} gui/common gui/shell gui/editors gui/webtools gui/corepanel
     gui/texttools gui/viewer)
 
-# Includes that still run the wrong way, file by file, until the records leave the engine folder
-# and the engine reads elements only through a lookup.
-set(known_exceptions
-    "src/core/engine/composition.cpp:core/library/element_index.h"
-    "src/core/engine/composition.cpp:core/library/library_store.h"
-    "src/core/library/library_store.h:core/engine/element_records.h")
-
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 set(problems "")
 foreach(file IN LISTS sources)
@@ -52,7 +45,7 @@ foreach(file IN LISTS sources)
     if(target STREQUAL "" OR target STREQUAL folder)
       continue()
     endif()
-    if(target IN_LIST allowed_${folder} OR "${file}:${header}" IN_LIST known_exceptions)
+    if(target IN_LIST allowed_${folder})
       continue()
     endif()
     string(APPEND problems "  ${file}: ${folder} may not include ${header}\n")

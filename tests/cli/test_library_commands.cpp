@@ -1,6 +1,6 @@
 #include "support_cli.h"
 
-#include "cli/initial_params.h"
+#include "core/records/initial_params.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/text_files.h"
 

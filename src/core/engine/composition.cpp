@@ -4,8 +4,6 @@
 #include <unordered_map>
 
 #include "core/engine/generated_values.h"
-#include "core/library/element_index.h"
-#include "core/library/library_store.h"
 
 namespace proseloom {
 
@@ -138,7 +136,7 @@ void NoteRemainingCut(CompositionRun& run, std::string_view text) {
 }
 
 void Step(CompositionRun& run) {
-  if (run.onStep) run.onStep();
+  if (run.hooks.onStep) run.hooks.onStep();
 }
 
 bool Halted(const CompositionRun& run) { return run.stopRequested || run.cutOff; }
@@ -166,7 +164,7 @@ bool DrawsEach(const LoadedElement& element) {
 std::string TextValue(CompositionRun& run, LoadedElement& element) {
   const auto& params = std::get<TextParams>(element.params);
   if (!params.repeat) return ProduceValue(run, element);
-  const std::int64_t n = RandomInt(*run.random, params.repeatMin, params.repeatMax);
+  const std::int64_t n = RandomInt(*run.hooks.random, params.repeatMin, params.repeatMax);
   std::string value;
   for (std::int64_t k = 0; k < n && !Halted(run); ++k) {
     const std::string part = ProduceValue(run, element);
@@ -183,7 +181,7 @@ std::string TextValue(CompositionRun& run, LoadedElement& element) {
 
 std::string ValueFor(CompositionRun& run, LoadedElement& element, bool each) {
   if (element.type != ElementType::Text) return ProduceValue(run, element);
-  const bool share = !each && run.crossElementSame;
+  const bool share = !each && run.options.crossElementSame;
   const std::string ref = share ? ReferenceText(element.name) : std::string{};
   if (share) {
     for (const auto& [reference, value] : run.sharedValues) {
@@ -711,26 +709,15 @@ void AddNotice(CompositionRun& run, NoticeKind kind, std::string_view name) {
 bool ComposeArticle(CompositionRun& run) {
   run.article.clear();
   if (run.templates.empty()) return false;
-  const auto k = run.templateBag.Draw(*run.random, 1, static_cast<std::int64_t>(run.templates.size()));
+  const auto k = run.templateBag.Draw(*run.hooks.random, 1, static_cast<std::int64_t>(run.templates.size()));
   run.article = run.templates[static_cast<std::size_t>(k - 1)];
-  if (run.crossElementSame) run.sharedValues.clear();
+  if (run.options.crossElementSame) run.sharedValues.clear();
   return ExpandReferences(run, run.article);
 }
 
-namespace {
-
-std::optional<ElementRecord> FindRecord(CompositionRun& run, const std::string& name) {
-  if (run.lookup) return run.lookup(name);
-  if (!run.index || !run.store) return std::nullopt;
-  const auto location = run.index->FindElement(name);
-  if (!location || !run.store->SelectLibrary(location->libraryName)) return std::nullopt;
-  return run.store->ReadElementRecord(location->recordNumber);
-}
-
-}  // namespace
-
 std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& name) {
-  const std::optional<ElementRecord> record = FindRecord(run, name);
+  if (!run.lookup) return std::nullopt;
+  const std::optional<ElementRecord> record = run.lookup(name);
   if (!record) return std::nullopt;
   LoadedElement element;
   element.name = name;
@@ -739,7 +726,7 @@ std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& n
     element.type = *type;
     element.params = ParseElementParams(record->params, *type);
     if (*type == ElementType::Text) {
-      BuildTextBlocks(element, record->content, *run.random);
+      BuildTextBlocks(element, record->content, *run.hooks.random);
     } else {
       NormaliseElementParams(element.params, *type);
     }
@@ -759,7 +746,7 @@ std::string ProduceValue(CompositionRun& run, LoadedElement& element) {
     Step(run);
     return run.stopRequested;
   };
-  std::string value = GenerateValue(element, *run.random, &longValue);
+  std::string value = GenerateValue(element, *run.hooks.random, &longValue);
   if (longValue.cut) AddNotice(run, NoticeKind::ValueCut, element.name);
   return value;
 }

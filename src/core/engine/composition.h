@@ -9,14 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/element_records.h"
 #include "core/engine/random.h"
 #include "core/engine/text_elements.h"
+#include "core/records/element_lookup.h"
+#include "core/records/element_records.h"
 
 namespace proseloom {
-
-class ElementIndex;
-class LibraryStore;
 
 // Largest article (bytes) a composition may build; a larger one is stopped.
 inline constexpr std::size_t kMaxArticleBytes = std::size_t{64} << 20;
@@ -60,34 +58,37 @@ struct RunNotice {
   bool operator==(const RunNotice&) const = default;
 };
 
-// Where LoadElement finds an element record when no store is used (in-memory sources).
-using ElementLookup = std::function<std::optional<ElementRecord>(const std::string& name)>;
+// Options of the options menu that steer composition.
+struct CompositionOptions {
+  bool crossElementSame = false;      // 跨元素调用相同
+  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
+  bool onlySleepingElements = false;  // 仅限调完休眠元素
+};
+
+// What a composition calls out to.
+struct CompositionHooks {
+  RandomGenerator* random = &DefaultRandom();
+  // Called after every replacement (the gui processes pending events here); may set stopRequested.
+  std::function<void()> onStep;
+};
 
 // The state of one run (a preview or a generation of many articles).
 struct CompositionRun {
+  CompositionOptions options;
+  ElementLookup lookup;  // where elements come from; without it every name is unknown
+  CompositionHooks hooks;
+
   std::vector<std::string> templates;
   ShuffleBag templateBag;
   std::deque<LoadedElement> elements;  // deque: references stay valid while elements load
   std::vector<std::string> unknownNames;
   std::vector<std::pair<std::string, std::string>> sharedValues;  // (reference text, value)
-  bool crossElementSame = false;      // 跨元素调用相同
-  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
-  bool onlySleepingElements = false;  // 仅限调完休眠元素
   bool stopRequested = false;
   std::string article;
   std::string title;
 
   // Bounds hit and unknown names, in the order they happened.
   std::vector<RunNotice> notices;
-
-  // Where elements come from: the index and the element store, or lookup when it is set.
-  const ElementIndex* index = nullptr;
-  LibraryStore* store = nullptr;
-  ElementLookup lookup;
-
-  RandomGenerator* random = &DefaultRandom();
-  // Called after every replacement (the gui processes pending events here); may set stopRequested.
-  std::function<void()> onStep;
 
   bool cutOff = false;                     // the current expansion hit a bound; set until it ends
   int depth = 0;                           // nesting of immediate block expansion

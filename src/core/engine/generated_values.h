@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/engine/random.h"
 
 namespace proseloom {

@@ -28,19 +28,15 @@ void FillComposition(GenerationRun& run, const RunSelection& selection,
   composition.article = std::move(article);
   composition.title = std::move(title);
   composition.templates = selection.templates;
-  composition.crossElementSame = options.crossElementSame;
-  composition.stopOnExhaustion = options.stopOnExhaustion;
-  composition.onlySleepingElements = options.onlySleepingElements;
-  composition.index = selection.elementIndex;
-  composition.store = selection.elementStore;
+  composition.options = options;
   composition.lookup = selection.lookup;
-  composition.random = &random;
+  composition.hooks.random = &random;
   run.output.stopRequested = [&run, stop = callbacks.stopRequested] {
     if (stop && stop()) run.composition.stopRequested = true;
     return run.composition.stopRequested;
   };
   if (!callbacks.step && !callbacks.stopRequested) return;
-  composition.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
+  composition.hooks.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
     if (step) step();
     if (stop && stop()) composition.stopRequested = true;
   };
@@ -168,7 +164,7 @@ void EndRun(GenerationRun& run) {
   composition.unknownNames.clear();
   composition.sharedValues.clear();
   composition.notices.clear();
-  composition.onStep = nullptr;
+  composition.hooks.onStep = nullptr;
   run.output.stopRequested = nullptr;
   CloseOutput(run.output);
 }

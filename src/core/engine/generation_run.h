@@ -12,20 +12,10 @@
 
 namespace proseloom {
 
-class LibraryStore;
-class ElementIndex;
-
 // Title and output settings of one run, read when the run starts.
 struct GenerationSettings {
   TitleSettings title;
   OutputSettings output;
-};
-
-// Options of the options menu that steer composition.
-struct CompositionOptions {
-  bool crossElementSame = false;      // 跨元素调用相同
-  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
-  bool onlySleepingElements = false;  // 仅限调完休眠元素
 };
 
 // What the user selected, as plain data filled by the window or the command line.
@@ -33,10 +23,7 @@ struct RunSelection {
   bool templateSelected = false;    // an item of the template tree is selected
   std::vector<std::string> templates;  // one template's text, or the library's undeleted texts in record order
   std::vector<std::string> elementLibraries;  // checked element libraries, in tree order
-  // Where elements are read from: the index over the checked libraries and the element store,
-  // or `lookup` (in-memory elements) when it is set.
-  const ElementIndex* elementIndex = nullptr;
-  LibraryStore* elementStore = nullptr;
+  // Where elements are read from (the library's store lookup, or in-memory elements).
   ElementLookup lookup;
 };
 
@@ -52,12 +39,18 @@ struct RunCallbacks {
   std::function<bool(int written, int iteration, int count)> progress;
 };
 
-// Everything one run holds, from StartRun to EndRun. Do not move it once started.
+// Everything one run holds, from StartRun to EndRun. Its hooks point into it, so it stays put.
 struct GenerationRun {
   GenerationSettings settings;
   CompositionRun composition;
   OutputRun output;
   TitleWords titleWords;
+
+  GenerationRun() = default;
+  GenerationRun(const GenerationRun&) = delete;
+  GenerationRun& operator=(const GenerationRun&) = delete;
+  GenerationRun(GenerationRun&&) = delete;
+  GenerationRun& operator=(GenerationRun&&) = delete;
 };
 
 enum class StartOutcome {

@@ -119,14 +119,14 @@ std::optional<int> NextIndex(CompositionRun& run, const LoadedElement& element, 
                              int count, ShuffleBag& bag, bool exhaustion) {
   const auto& params = std::get<TextParams>(element.params);
   const CycleMode mode = CycleModeOf(params);
-  if (mode == CycleMode::Random) return static_cast<int>(RandomInt(*run.random, 1, count));
+  if (mode == CycleMode::Random) return static_cast<int>(RandomInt(*run.hooks.random, 1, count));
   ++position;
   if (position > count) {
     if (exhaustion && ApplyExhaustion(run, element) == Exhaustion::Stop) return std::nullopt;
     position = 1;
   }
   if (mode == CycleMode::Sequential) return position;
-  return static_cast<int>(bag.Draw(*run.random, 1, count));
+  return static_cast<int>(bag.Draw(*run.hooks.random, 1, count));
 }
 
 bool FileExists(const std::string& path) {
@@ -224,8 +224,8 @@ int TrimAndFilter(std::vector<std::string>& blocks, bool trim, bool dropEmpty) {
 
 Exhaustion ApplyExhaustion(CompositionRun& run, const LoadedElement& element) {
   const bool sleeps = std::get<TextParams>(element.params).sleepWhenDone;
-  if (run.stopOnExhaustion) {
-    if (run.onlySleepingElements && !sleeps) return Exhaustion::GoOn;
+  if (run.options.stopOnExhaustion) {
+    if (run.options.onlySleepingElements && !sleeps) return Exhaustion::GoOn;
     run.stopRequested = true;
     return Exhaustion::Stop;
   }
@@ -287,7 +287,7 @@ std::string DrawBlock(CompositionRun& run, LoadedElement& element) {
     }
   }
   // A block without a reference has nothing to expand.
-  if (run.crossElementSame || !symbolSplit || block.find(kReferenceOpen) == std::string::npos) return block;
+  if (run.options.crossElementSame || !symbolSplit || block.find(kReferenceOpen) == std::string::npos) return block;
   std::string copy = block;
   run.expansionStack.push_back(element.name);
   ExpandReferences(run, copy);

@@ -28,7 +28,7 @@ void BuildTextBlocks(LoadedElement& element, std::string_view content, RandomGen
 
 // One block of the element per its cycle mode, possibly empty; may set run.stopRequested.
 // Blocks cut at separators, and the lines of missing paths, are expanded at once unless
-// run.crossElementSame is set; stride pieces and file texts come back unchanged.
+// run.options.crossElementSame is set; stride pieces and file texts come back unchanged.
 std::string DrawBlock(CompositionRun& run, LoadedElement& element);
 
 // Cuts text into runs of RandomInt(low, high) characters (CR LF counts as one character).

@@ -203,7 +203,7 @@ TitleWords PrepareTitleWords(const TitleSettings& settings) {
 }
 
 bool MakeTitle(CompositionRun& run, const TitleSettings& settings, TitleWords& words) {
-  RandomGenerator& rng = run.random != nullptr ? *run.random : DefaultRandom();
+  RandomGenerator& rng = run.hooks.random != nullptr ? *run.hooks.random : DefaultRandom();
   if (!TakeTitle(run, settings, rng)) return false;
   if (settings.source == TitleSource::RandomSentence && settings.removeFromArticle) {
     RemoveSentenceTitle(run.article, run.title);

@@ -56,7 +56,7 @@ TitleWords PrepareTitleWords(const TitleSettings& settings);
 std::vector<std::string> SplitWordList(std::string_view text);
 
 // Sets run.title from run.article and processes it (may change run.article). False when the
-// article is to be skipped because its title is too long. Draws with run.random.
+// article is to be skipped because its title is too long. Draws with run.hooks.random.
 bool MakeTitle(CompositionRun& run, const TitleSettings& settings, TitleWords& words);
 
 // The first line that is not empty once tags and outer spaces are removed becomes title; with

@@ -48,9 +48,11 @@ std::string InsertSql(const std::string& table, const std::vector<int>& fields, 
   return "INSERT INTO " + table + "(" + columns + ") VALUES(" + marks + ")";
 }
 
-std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
-  return lib.bookmarks[static_cast<std::size_t>(lib.current - 1)];
+std::int64_t BookmarkAt(const LibraryStore::Library& lib, int recordNumber) {
+  return lib.bookmarks[static_cast<std::size_t>(recordNumber - 1)];
 }
+
+std::int64_t CurrentBookmark(const LibraryStore::Library& lib) { return BookmarkAt(lib, lib.current); }
 
 // Texts kept in the overflow file: long ones, and one that reads as the marker itself, which the
 // field could not tell from a pointer to the file.
@@ -193,29 +195,44 @@ LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, b
   return lib;
 }
 
-bool LibraryStore::StepFieldRow(Library& lib, SqliteStatement& select) {
-  if (!select.Bind(1, CurrentBookmark(lib))) return SetDbError(lib);
+bool LibraryStore::StepFieldRow(Library& lib, SqliteStatement& select, int recordNumber) {
+  if (!select.Bind(1, BookmarkAt(lib, recordNumber))) return SetDbError(lib);
   const int rc = select.Step();
   if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return SetError(SQLITE_NOTFOUND, "记录不存在：" + std::to_string(lib.current));
+  if (rc == SQLITE_DONE) return SetError(SQLITE_NOTFOUND, "记录不存在：" + std::to_string(recordNumber));
   return SetDbError(lib);
+}
+
+std::optional<std::string> LibraryStore::ReadTextAt(Library& lib, int field, int recordNumber,
+                                                    bool overflow) {
+  m_lastOverflowBytes = 0;
+  if (!FieldOrFail(lib, field, false)) return std::nullopt;
+  SqliteStatement select(lib.db, SelectFieldSql(lib.fields, field));
+  if (!StepFieldRow(lib, select, recordNumber)) return std::nullopt;
+  std::string value = select.ColumnText(0);
+  if (!overflow || value != kOverflowMarker) return value;
+  const fs::path path = OverflowPathIn(lib.name, BookmarkAt(lib, recordNumber));
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) {
+    SetError(SQLITE_IOERR, "无法读取溢出文件：" + path.string());
+    return std::nullopt;
+  }
+  m_lastOverflowBytes = bytes->size();
+  return Gb18030ToUtf8(*bytes);
+}
+
+std::optional<std::int64_t> LibraryStore::ReadNumberAt(Library& lib, int field, int recordNumber) {
+  if (!FieldOrFail(lib, field, false)) return std::nullopt;
+  SqliteStatement select(lib.db, SelectFieldSql(lib.fields, field));
+  if (!StepFieldRow(lib, select, recordNumber)) return std::nullopt;
+  return select.ColumnInt(0);
 }
 
 std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumber, bool overflow) {
   m_lastOverflowBytes = 0;
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
-  SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!StepFieldRow(*lib, select)) return std::nullopt;
-  std::string value = select.ColumnText(0);
-  if (!overflow || value != kOverflowMarker) return value;
-  const auto bytes = ReadWholeFile(OverflowFilePath(CurrentBookmark(*lib)));
-  if (!bytes) {
-    SetError(SQLITE_IOERR, "无法读取溢出文件：" + OverflowFilePath(CurrentBookmark(*lib)).string());
-    return std::nullopt;
-  }
-  m_lastOverflowBytes = bytes->size();
-  return Gb18030ToUtf8(*bytes);
+  return ReadTextAt(*lib, field, lib->current, overflow);
 }
 
 bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view text) {
@@ -253,9 +270,7 @@ bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNu
 std::optional<std::int64_t> LibraryStore::ReadNumberField(int field, int recordNumber) {
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
-  SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!StepFieldRow(*lib, select)) return std::nullopt;
-  return select.ColumnInt(0);
+  return ReadNumberAt(*lib, field, lib->current);
 }
 
 bool LibraryStore::WriteIntegerField(int field, std::int64_t value, int recordNumber) {
@@ -286,7 +301,7 @@ std::optional<std::string> LibraryStore::ReadBytesField(int field, int recordNum
   Library* lib = PrepareField(field, recordNumber, false, nullptr);
   if (!lib) return std::nullopt;
   SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
-  if (!StepFieldRow(*lib, select)) return std::nullopt;
+  if (!StepFieldRow(*lib, select, lib->current)) return std::nullopt;
   return select.ColumnBlob(0);
 }
 
@@ -320,15 +335,31 @@ std::optional<TemplateRecord> LibraryStore::ReadTemplateRecord(int recordNumber)
   return TemplateRecord{std::move(*name), std::move(*content)};
 }
 
-std::optional<ElementRecord> LibraryStore::ReadElementRecord(int recordNumber) {
-  ElementRecord record;
-  auto name = ReadTextField(kElementNameField, recordNumber);
-  auto content = name ? ReadTextField(kElementContentField, recordNumber, true) : std::nullopt;
-  auto type = content ? ReadNumberField(kElementTypeField, recordNumber) : std::nullopt;
-  auto params = type ? ReadTextField(kElementParamsField, recordNumber) : std::nullopt;
+std::optional<ElementRecord> LibraryStore::ReadElementAt(Library& lib, int recordNumber) {
+  auto name = ReadTextAt(lib, kElementNameField, recordNumber, false);
+  auto content = name ? ReadTextAt(lib, kElementContentField, recordNumber, true) : std::nullopt;
+  auto type = content ? ReadNumberAt(lib, kElementTypeField, recordNumber) : std::nullopt;
+  auto params = type ? ReadTextAt(lib, kElementParamsField, recordNumber, false) : std::nullopt;
   if (!params) return std::nullopt;
   return ElementRecord{std::move(*name), std::move(*content), static_cast<int>(*type),
                        std::move(*params)};
+}
+
+std::optional<ElementRecord> LibraryStore::ReadElementRecord(int recordNumber) {
+  Library* lib = CurrentOrFail();
+  if (!lib || !PositionAt(*lib, recordNumber)) return std::nullopt;
+  return ReadElementAt(*lib, lib->current);
+}
+
+std::optional<ElementRecord> LibraryStore::ReadElementRecordIn(std::string_view library,
+                                                              int recordNumber) {
+  Library* lib = OpenLibrary(library);
+  if (!lib) return std::nullopt;
+  if (recordNumber < 1 || recordNumber > static_cast<int>(lib->bookmarks.size())) {
+    SetError(SQLITE_RANGE, "记录号超出范围：" + std::to_string(recordNumber));
+    return std::nullopt;
+  }
+  return ReadElementAt(*lib, recordNumber);
 }
 
 bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount,

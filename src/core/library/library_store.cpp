@@ -124,7 +124,7 @@ bool LibraryStore::CloseAndPurge(Library& lib) {
   }
   std::error_code ignored;
   for (std::int64_t bookmark : purged) {
-    fs::remove(LibraryFolderPath(lib.name) / (std::to_string(bookmark) + ".txt"), ignored);
+    fs::remove(OverflowPathIn(lib.name, bookmark), ignored);
   }
   return true;
 }
@@ -181,7 +181,11 @@ fs::path LibraryStore::LibraryFolderPath(std::string_view name) const {
 }
 
 fs::path LibraryStore::OverflowFilePath(std::int64_t bookmark) const {
-  return LibraryFolderPath(m_current) / (std::to_string(bookmark) + ".txt");
+  return OverflowPathIn(m_current, bookmark);
+}
+
+fs::path LibraryStore::OverflowPathIn(std::string_view library, std::int64_t bookmark) const {
+  return LibraryFolderPath(library) / (std::to_string(bookmark) + ".txt");
 }
 
 bool LibraryStore::LibraryExists(std::string_view name) const {
@@ -216,24 +220,33 @@ LibraryStore::Library* LibraryStore::FindOpen(std::string_view name) {
   return nullptr;
 }
 
-bool LibraryStore::SelectLibrary(std::string_view name) {
-  if (FindOpen(name)) {
-    m_current = name;
-    return true;
-  }
-  m_current.clear();
-  if (!CheckName(name, false)) return false;
+LibraryStore::Library* LibraryStore::OpenLibrary(std::string_view name) {
+  if (Library* found = FindOpen(name)) return found;
+  if (!CheckName(name, false)) return nullptr;
   std::error_code ec;
   if (!fs::is_regular_file(DataFilePath(name), ec)) {
-    return SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
+    SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
+    return nullptr;
   }
   auto lib = std::make_unique<Library>();
   lib->name = name;
   const LibraryFileStatus status = OpenLibraryFile(DataFilePath(name), *lib);
-  if (!status.ok) return SetError(status.code, status.message);
+  if (!status.ok) {
+    SetError(status.code, status.message);
+    return nullptr;
+  }
   MakeLibraryFolder(name);
   m_open.push_back(std::move(lib));
-  m_current = name;
+  return m_open.back().get();
+}
+
+bool LibraryStore::SelectLibrary(std::string_view name) {
+  const Library* lib = OpenLibrary(name);
+  if (!lib) {
+    m_current.clear();
+    return false;
+  }
+  m_current = lib->name;
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 
 namespace proseloom {
 
@@ -168,6 +168,9 @@ class LibraryStore {
   // Whole records of the current library (element content read with overflow).
   std::optional<TemplateRecord> ReadTemplateRecord(int recordNumber);
   std::optional<ElementRecord> ReadElementRecord(int recordNumber);
+  // An element record of any library, opened when needed; neither the current library nor any
+  // library's current record moves, so a run can read while the trees keep their place.
+  std::optional<ElementRecord> ReadElementRecordIn(std::string_view library, int recordNumber);
   // Appends whole records in one transaction each call; the last one becomes current.
   bool AddTemplateRecords(const std::vector<TemplateRecord>& records);
   bool AddElementRecords(const std::vector<ElementRecord>& records);
@@ -187,6 +190,8 @@ class LibraryStore {
   Library* CurrentOrFail();
   const Library* Current() const;
   Library* FindOpen(std::string_view name);
+  // The open library of that name, opened first when needed; the current library stays.
+  Library* OpenLibrary(std::string_view name);
   bool SetError(int code, std::string message);
   bool SetDbError(Library& lib);
   // newName: the stricter rule for names being given; else only a usable file name.
@@ -197,13 +202,18 @@ class LibraryStore {
   // Creates the library's folder, except for names made under older rules whose folder would
   // stand where another library keeps a file.
   void MakeLibraryFolder(std::string_view name) const;
+  std::filesystem::path OverflowPathIn(std::string_view library, std::int64_t bookmark) const;
   bool PositionAt(Library& lib, int recordNumber);
   bool CloseAndPurge(Library& lib);
   const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
   bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
   Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** fieldDef);
   bool StoreOverflowText(Library& lib, int field, std::string_view text);
-  bool StepFieldRow(Library& lib, SqliteStatement& select);
+  bool StepFieldRow(Library& lib, SqliteStatement& select, int recordNumber);
+  // Field reads of a record whose number lies in range; the current record stays.
+  std::optional<std::string> ReadTextAt(Library& lib, int field, int recordNumber, bool overflow);
+  std::optional<std::int64_t> ReadNumberAt(Library& lib, int field, int recordNumber);
+  std::optional<ElementRecord> ReadElementAt(Library& lib, int recordNumber);
   bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
 
   std::string m_folder;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/engine/composition.h"
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 
 namespace proseloom::testing {
 
@@ -55,7 +55,7 @@ struct MemoryElements {
 // A run over the given elements with a fixed seed.
 inline void PrepareRun(CompositionRun& run, const MemoryElements& elements, RandomGenerator& rng) {
   run.lookup = elements.Lookup();
-  run.random = &rng;
+  run.hooks.random = &rng;
 }
 
 }  // namespace proseloom::testing

@@ -6,6 +6,7 @@
 #include "core/engine/composition.h"
 #include "core/library/element_index.h"
 #include "core/library/library_store.h"
+#include "core/library/store_lookup.h"
 #include "support_expansion_elements.h"
 
 namespace proseloom {
@@ -50,7 +51,7 @@ TEST(ExpandReferencesTest, DistinctPerUseAndCrossElementSame) {
     Composer comp;
     comp.library.Add(TextElement("A", "a1\na2\na3\na4", c.distinct ? Distinct() : SequentialText()));
     comp.library.Add(TextElement("B", "【A】"));
-    comp.run.crossElementSame = c.cross;
+    comp.run.options.crossElementSame = c.cross;
     EXPECT_EQ(comp.Expand("【A】【A】|【B】"), c.want) << c.distinct << c.cross;
   }
 }
@@ -93,7 +94,7 @@ TEST(ExpandReferencesTest, LaterNameReplacesOccurrencesInsideEarlierValues) {
   Composer comp;
   comp.library.Add(TextElement("A", "a1\na2\na3", Distinct()));
   comp.library.Add(TextElement("B", "[【A】]"));
-  comp.run.crossElementSame = true;  // B's block is not expanded on its own
+  comp.run.options.crossElementSame = true;  // B's block is not expanded on its own
   // B comes first; its value brings an A that stands left of the template's own A.
   EXPECT_EQ(comp.Expand("【B】【A】"), "[a1]a2");
 }
@@ -125,7 +126,7 @@ TEST(ExpandReferencesTest, StrayBracketsGiveTheSameDrawsAsWithout) {
           comp.library.Add(TextElement("D", "d\nd【D】\n【D】【B】", randomEach));
           comp.library.Add(TextElement("E", "e【C】\nE【E】", random));
           comp.library.Add(TextElement("F", "【\n】\nA】\n【C", randomEach));
-          comp.run.crossElementSame = cross;
+          comp.run.options.crossElementSame = cross;
           results[withStray] = comp.Expand(withStray ? stray + text : text);
         }
         EXPECT_EQ(stray + results[0], results[1]) << cross << " " << text << " " << seed;
@@ -148,7 +149,7 @@ TEST(ExpandReferencesTest, StopBetweenReplacementsLeavesTheRest) {
   Composer comp;
   comp.library.Add(NumberingElement("N", 1));
   int steps = 0;
-  comp.run.onStep = [&] {
+  comp.run.hooks.onStep = [&] {
     if (++steps == 2) comp.run.stopRequested = true;
   };
   std::string text = "【N】【N】【N】";
@@ -195,7 +196,7 @@ TEST(ExpandReferencesTest, CyclesAreCutOffAndNamed) {
     comp.library.Add(TextElement("A", c.a, params));
     comp.library.Add(TextElement("B", c.b, params));
     comp.library.Add(TextElement("C", "c"));
-    comp.run.crossElementSame = c.cross;
+    comp.run.options.crossElementSame = c.cross;
     std::string text = "【C】【A】";
     testing::PrepareRun(comp.run, comp.library, comp.rng);
     EXPECT_FALSE(ExpandReferences(comp.run, text)) << c.what;
@@ -276,7 +277,7 @@ TEST(ComposeArticleTest, TemplatesWithoutRepetitionAndExhaustionStop) {
   CompositionRun stopping;
   testing::PrepareRun(stopping, comp.library, comp.rng);
   stopping.templates = {"【A】"};
-  stopping.stopOnExhaustion = true;
+  stopping.options.stopOnExhaustion = true;
   for (const char* want : {"1", "2", "3"}) {
     ASSERT_TRUE(ComposeArticle(stopping));
     EXPECT_EQ(stopping.article, want);
@@ -290,7 +291,7 @@ TEST(ComposeArticleTest, CrossElementSameLastsOneArticle) {
   comp.library.Add(TextElement("A", "a1\na2"));
   comp.library.Add(TextElement("B", "【A】"));
   testing::PrepareRun(comp.run, comp.library, comp.rng);
-  comp.run.crossElementSame = true;
+  comp.run.options.crossElementSame = true;
   comp.run.templates = {"【A】【B】"};
   ASSERT_TRUE(ComposeArticle(comp.run));
   EXPECT_EQ(comp.run.article, "a1a1");
@@ -338,11 +339,15 @@ TEST(LoadElementTest, ReadsThroughIndexAndStoreFirstCheckedLibraryWins) {
 
     CompositionRun run;
     RandomGenerator rng(1);
-    run.random = &rng;
-    run.index = &index;
-    run.store = &store;
+    run.hooks.random = &rng;
+    run.lookup = StoreElementLookup(index, store);
+    // The trees' place in the store stays while the run reads.
+    ASSERT_TRUE(store.SelectLibrary("停用"));
+    ASSERT_TRUE(store.GoToRecord(1));
     std::string text = "【X】【只在乙库】【只在停用】";
     EXPECT_TRUE(ExpandReferences(run, text));
+    EXPECT_EQ(store.CurrentLibrary(), "停用");
+    EXPECT_EQ(store.RecordNumber(), 1);
     EXPECT_EQ(text, "甲乙【只在停用】");
   }
   std::filesystem::remove_all(dir);

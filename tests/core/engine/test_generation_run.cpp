@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 #include "core/library/element_index.h"
 #include "core/library/library_store.h"
+#include "core/library/store_lookup.h"
 #include "core/textio/text_files.h"
 
 namespace proseloom {
@@ -316,9 +317,7 @@ TEST_F(GenerationRunTest, ElementsComeFromTheStoreInIndexOrder) {
     index.AddLibrary({library, {"标题", "内容"}, {0, 0}, {1, 2}, false});
   }
   index.AddLibrary({"甲库", {"标题", "内容"}, {0, 0}, {1, 2}, false});  // now after 乙库
-  m_selection.lookup = nullptr;
-  m_selection.elementIndex = &index;
-  m_selection.elementStore = &store;
+  m_selection.lookup = StoreElementLookup(index, store);
   m_selection.elementLibraries = {"乙库", "甲库"};
   const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
   EXPECT_EQ(preview.article, "乙库\r\n<p>正文</p>");

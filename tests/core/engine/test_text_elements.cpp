@@ -136,7 +136,7 @@ struct Drawing {
   LoadedElement element;
 
   Drawing(const std::string& content, TextParams params) {
-    run.random = &rng;
+    run.hooks.random = &rng;
     element = Built(content, params);
   }
   std::string Draw() { return DrawBlock(run, element); }
@@ -157,8 +157,8 @@ TEST(DrawBlockTest, ExhaustionOptions) {
     TextParams p = testing::SequentialText();
     p.sleepWhenDone = c.sleeps;
     Drawing d("a\nb\nc", p);
-    d.run.stopOnExhaustion = c.stopOnExhaustion;
-    d.run.onlySleepingElements = c.onlySleeping;
+    d.run.options.stopOnExhaustion = c.stopOnExhaustion;
+    d.run.options.onlySleepingElements = c.onlySleeping;
     std::string first;
     for (int i = 0; i < 3; ++i) first += d.Draw();
     EXPECT_EQ(first, "abc");
@@ -193,7 +193,7 @@ TEST(DrawBlockTest, RandomNeverExhausts) {
   p.cycleMode = static_cast<int>(CycleMode::Random);
   p.sleepWhenDone = true;
   Drawing d("a\nb", p);
-  d.run.stopOnExhaustion = true;
+  d.run.options.stopOnExhaustion = true;
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(d.Draw().empty());
   EXPECT_FALSE(d.run.stopRequested);
 }
@@ -221,7 +221,7 @@ TEST(DrawBlockTest, OnlySeparatorBlocksAndMissingPathLinesAreExpandedAtOnce) {
     p.pathList = c.pathList;
     Drawing d("[【A】]", p);
     testing::PrepareRun(d.run, library, d.rng);
-    d.run.crossElementSame = c.cross;
+    d.run.options.crossElementSame = c.cross;
     EXPECT_EQ(d.Draw(), c.want) << c.what;
   }
 }

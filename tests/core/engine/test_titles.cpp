@@ -191,7 +191,7 @@ struct TitleCase {
   TitleWords words;
   RandomGenerator rng{17};
 
-  TitleCase() { run.random = &rng; }
+  TitleCase() { run.hooks.random = &rng; }
   bool Make(std::string article) {
     run.article = std::move(article);
     return MakeTitle(run, settings, words);

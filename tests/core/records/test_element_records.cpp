@@ -1,4 +1,4 @@
-#include "core/engine/element_records.h"
+#include "core/records/element_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/initial_params.h"
+#include "core/records/initial_params.h"
 
 #include "core/textio/text_utils.h"
 
