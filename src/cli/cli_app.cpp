@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kHomeMissing = "--home 缺少目录";
-
 const char* kMainHelp =
     "用法：proseloom-cli [--home DIR] 命令 [选项]\n"
     "      proseloom-cli help [命令]    proseloom-cli --version\n"
@@ -142,15 +140,13 @@ int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::st
             io.out << "proseloom-cli " << PROSELOOM_VERSION << "\n";
             return kExitDone;
         }
-        if (word == "--home" && at + 1 < args.size() && !args[at + 1].empty()) {
-            home = args[at + 1];
-            at += 2;
-        } else if (word.rfind("--home=", 0) == 0 && word.size() > 7) {
-            home = word.substr(7);
-            at += 1;
-        } else {
-            bool home = word == "--home" || word.rfind("--home=", 0) == 0;
-            return Fail(io, kExitUsage, home ? kHomeMissing : "未知选项：" + word);
+        switch (ReadHomeArgument(args, at, home)) {
+            case HomeArgument::Folder:
+                break;
+            case HomeArgument::Missing:
+                return Fail(io, kExitUsage, kHomeMissing);
+            case HomeArgument::Other:
+                return Fail(io, kExitUsage, "未知选项：" + word);
         }
     }
     return -1;
