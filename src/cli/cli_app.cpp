@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -64,9 +65,8 @@ void ShowDefaults(const std::string& home, CliStreams& io) {
         return;
     }
     DataContext data;
-    std::string error;
-    if (!data.Open(folder, error)) {
-        io.out << "\n当前默认值无法读取：" << error << "\n";
+    if (const Status opened = data.Open(folder); !opened) {
+        io.out << "\n当前默认值无法读取：" << opened.Message() << "\n";
         return;
     }
     io.out << "\n当前默认值（" << SettingsFilePath(folder) << "）：\n"
@@ -116,9 +116,10 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
         return Fail(io, kExitRefused,
                     "数据目录不存在：" + folder + "（demo、generate 或 library create 会建立它）");
     DataContext data;
-    std::string error;
-    if (!data.Open(folder, error))
+    if (const Status opened = data.Open(folder); !opened) {
+        const std::string& error = opened.Message();
         return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
+    }
     if (!command.changesTrees) return command.run(data, args, io);
     SavedTreeState treeState;
     treeState.Capture(data);
@@ -127,8 +128,8 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
     return code;
 }
 
-// The options before the command word; an exit code when they end the run, else -1.
-int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
+// The options before the command word; an exit code when they end the run.
+std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
                        CliStreams& io) {
     while (at < args.size() && args[at].rfind("-", 0) == 0) {
         const std::string& word = args[at];
@@ -149,7 +150,7 @@ int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::st
                 return Fail(io, kExitUsage, "未知选项：" + word);
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ int Fail(CliStreams& io, int code, const std::string& message) {
 int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     std::string home;
     size_t at = 0;
-    if (int code = TakeLeadingOptions(args, at, home, io); code >= 0) return code;
+    if (const std::optional<int> code = TakeLeadingOptions(args, at, home, io)) return *code;
     if (at >= args.size()) {
         io.err << kMainHelp;
         return kExitUsage;

@@ -93,6 +93,8 @@ std::string SafeNamePart(const std::string& name) {
 
 }  // namespace
 
+std::string TagKey(const std::string& control) { return control + ".标记"; }
+
 bool SettingsFile::Open(const std::string& path) {
     m_path = path;
     m_buffer.clear();
