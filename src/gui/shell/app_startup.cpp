@@ -23,9 +23,8 @@ struct StartOptions {
   bool homeMissing = false;   // --home without a folder: refused before anything starts
 };
 
-StartOptions ParseOptions(const QStringList& arguments) {
-  std::vector<std::string> words;
-  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+StartOptions ParseOptions(int argc, char** argv) {
+  const std::vector<std::string> words(argv, argv + argc);
   StartOptions options;
   for (std::size_t i = 1; i < words.size();) {
     const HomeArgument home = ReadHomeArgument(words, i, options.home);
@@ -40,13 +39,13 @@ StartOptions ParseOptions(const QStringList& arguments) {
 }  // namespace
 
 int RunApplication(int argc, char** argv, WindowCatalog catalog) {
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
-  const StartOptions options = ParseOptions(QCoreApplication::arguments());
+  const StartOptions options = ParseOptions(argc, argv);
   if (options.homeMissing) {
     std::fprintf(stderr, "%s\n", kHomeMissing);
     return 2;  // bad usage, as the command line answers it
   }
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
 
   SingleInstance instance;
   if (!instance.FindRunningInstance(MainWindowClassName())) return 0;
