@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -13,8 +14,6 @@ namespace proseloom {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* kHomeMissing = "--home 缺少目录";
 
 const char* kMainHelp =
     "用法：proseloom-cli [--home DIR] 命令 [选项]\n"
@@ -66,9 +65,8 @@ void ShowDefaults(const std::string& home, CliStreams& io) {
         return;
     }
     DataContext data;
-    std::string error;
-    if (!data.Open(folder, error)) {
-        io.out << "\n当前默认值无法读取：" << error << "\n";
+    if (const Status opened = data.Open(folder); !opened) {
+        io.out << "\n当前默认值无法读取：" << opened.Message() << "\n";
         return;
     }
     io.out << "\n当前默认值（" << SettingsFilePath(folder) << "）：\n"
@@ -118,9 +116,10 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
         return Fail(io, kExitRefused,
                     "数据目录不存在：" + folder + "（demo、generate 或 library create 会建立它）");
     DataContext data;
-    std::string error;
-    if (!data.Open(folder, error))
+    if (const Status opened = data.Open(folder); !opened) {
+        const std::string& error = opened.Message();
         return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
+    }
     if (!command.changesTrees) return command.run(data, args, io);
     SavedTreeState treeState;
     treeState.Capture(data);
@@ -129,8 +128,8 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
     return code;
 }
 
-// The options before the command word; an exit code when they end the run, else -1.
-int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
+// The options before the command word; an exit code when they end the run.
+std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
                        CliStreams& io) {
     while (at < args.size() && args[at].rfind("-", 0) == 0) {
         const std::string& word = args[at];
@@ -142,18 +141,16 @@ int TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::st
             io.out << "proseloom-cli " << PROSELOOM_VERSION << "\n";
             return kExitDone;
         }
-        if (word == "--home" && at + 1 < args.size() && !args[at + 1].empty()) {
-            home = args[at + 1];
-            at += 2;
-        } else if (word.rfind("--home=", 0) == 0 && word.size() > 7) {
-            home = word.substr(7);
-            at += 1;
-        } else {
-            bool home = word == "--home" || word.rfind("--home=", 0) == 0;
-            return Fail(io, kExitUsage, home ? kHomeMissing : "未知选项：" + word);
+        switch (ReadHomeArgument(args, at, home)) {
+            case HomeArgument::Folder:
+                break;
+            case HomeArgument::Missing:
+                return Fail(io, kExitUsage, kHomeMissing);
+            case HomeArgument::Other:
+                return Fail(io, kExitUsage, "未知选项：" + word);
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -166,7 +163,7 @@ int Fail(CliStreams& io, int code, const std::string& message) {
 int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     std::string home;
     size_t at = 0;
-    if (int code = TakeLeadingOptions(args, at, home, io); code >= 0) return code;
+    if (const std::optional<int> code = TakeLeadingOptions(args, at, home, io)) return *code;
     if (at >= args.size()) {
         io.err << kMainHelp;
         return kExitUsage;

@@ -37,37 +37,27 @@ bool DataContext::SaveOrder(LibraryKind kind) {
     return m_settings.WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()));
 }
 
-bool DataContext::PrepareStore(LibraryKind kind, std::string& error) {
+Status DataContext::PrepareStore(LibraryKind kind) {
     LibraryStore& store = Store(kind);
     std::string folder = kind == LibraryKind::Template ? TemplateStoreFolder(m_folder)
                                                        : ElementStoreFolder(m_folder);
     std::string word(KindWord(kind));
-    if (!store.Open(folder)) {
-        error = "打开" + word + "库失败：" + folder;
-        return false;
-    }
+    if (!store.Open(folder)) return Status::Failure("打开" + word + "库失败：" + folder);
     bool firstRun = store.ListLibraries(false).empty();
     bool made = kind == LibraryKind::Template ? EnsureFirstTemplateLibrary(store)
                                               : EnsureFirstElementLibrary(store);
-    if (!made) {
-        error = "无法创建" + word + "库！" + store.LastErrorText();
-        return false;
-    }
+    if (!made) return Status::Failure("无法创建" + word + "库！" + store.LastErrorText());
     store.SetOrder(ReconcileOrder(SavedOrder(kind), store.ListLibraries(false)));
-    if (firstRun && !SaveOrder(kind)) {
-        error = "无法保存" + word + "库的顺序：" + m_settings.LastError();
-        return false;
-    }
-    return true;
+    if (firstRun && !SaveOrder(kind))
+        return Status::Failure("无法保存" + word + "库的顺序：" + m_settings.LastError());
+    return {};
 }
 
-bool DataContext::Open(const std::string& folder, std::string& error) {
+Status DataContext::Open(const std::string& folder) {
     m_folder = folder;
-    if (!m_settings.Open(SettingsFilePath(folder))) {
-        error = m_settings.LastError();
-        return false;
-    }
-    return PrepareStore(LibraryKind::Template, error) && PrepareStore(LibraryKind::Element, error);
+    if (!m_settings.Open(SettingsFilePath(folder))) return Status::Failure(m_settings.LastError());
+    if (Status templates = PrepareStore(LibraryKind::Template); !templates) return templates;
+    return PrepareStore(LibraryKind::Element);
 }
 
 LibraryTree DataContext::LoadTree(LibraryKind kind) {

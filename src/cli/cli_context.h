@@ -7,6 +7,7 @@
 #include "core/library/library_store.h"
 #include "core/library/tree_order.h"
 #include "core/settings/settings_file.h"
+#include "core/textio/status.h"
 
 namespace proseloom {
 
@@ -29,8 +30,8 @@ inline constexpr const char* kCorePanelSection = "核心面板";
 // made and the display orders in line with the saved ones.
 class DataContext {
 public:
-    // Opens folder; false with a message naming the problem.
-    bool Open(const std::string& folder, std::string& error);
+    // Opens folder; a failure's message names the problem.
+    Status Open(const std::string& folder);
     const std::string& Folder() const { return m_folder; }
     SettingsFile& Settings() { return m_settings; }
     LibraryStore& Store(LibraryKind kind);
@@ -54,7 +55,7 @@ public:
 
 private:
     std::vector<std::string> SavedOrder(LibraryKind kind);
-    bool PrepareStore(LibraryKind kind, std::string& error);
+    Status PrepareStore(LibraryKind kind);
 
     std::string m_folder;
     SettingsFile m_settings;

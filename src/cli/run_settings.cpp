@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 #include "core/records/element_records.h"
 #include "core/settings/settings_encoding.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -14,7 +15,7 @@ int ReadBox(SettingsFile& file, const char* name, const char* defaultText) {
 
 // A word list kept in a button's tag: text, or a side file when the tag was saved as bytes.
 std::string ReadWordList(SettingsFile& file, const std::string& button) {
-    std::string key = button + ".标记";
+    const std::string key = TagKey(button);
     std::string text = file.ReadTextKey(key, "");
     if (!text.empty()) return text;
     return DecodeSettingsText(file.ReadBytesKey(key, "")).value_or(std::string());
@@ -97,7 +98,7 @@ std::string SavedSelectionAsFlags(DataContext& data) {
     std::string choice = "（未选定）";
     if (item && item->kind == TreeItemKind::Library) choice = item->libraryName;
     if (item && item->kind == TreeItemKind::Entry) choice = item->libraryName + "/" + item->text;
-    auto checked = ParseItemIndices(data.Settings().ReadTextKey("元素打勾组", "1"));
+    auto checked = ParseIndexList(data.Settings().ReadTextKey("元素打勾组", "1"));
     std::string libraries = JoinWithCommas(CheckedLibraries(elements, checked));
     return "  --template " + choice + "\n  --elements " +
            (libraries.empty() ? "（未打勾）" : libraries) + "\n";

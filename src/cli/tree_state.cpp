@@ -1,5 +1,7 @@
 #include "cli/tree_state.h"
 
+#include "core/textio/text_utils.h"
+
 namespace proseloom {
 
 namespace {
@@ -35,7 +37,7 @@ void SavedTreeState::Capture(DataContext& data) {
         data.Settings().SetSection(kCorePanelSection);
         SavedKey saved{rule.tree, rule.key, rule.isList,
                        data.Settings().ReadTextKey(rule.key, rule.defaultText), {}};
-        for (int index : ParseItemIndices(saved.oldText)) {
+        for (int index : ParseIndexList(saved.oldText)) {
             ItemRef ref;
             ref.oldIndex = index;
             if (const TreeItem* item = TreeItemAt(tree, index)) {
@@ -68,8 +70,8 @@ void SavedTreeState::Restore(DataContext& data) {
             if (now >= 0) indices.push_back(now);
             else if (!saved.isList) indices.push_back(ref.oldIndex);
         }
-        std::string text = FormatItemIndices(indices);
-        if (text == saved.oldText || ParseItemIndices(saved.oldText) == indices) continue;
+        std::string text = FormatIndexList(indices);
+        if (text == saved.oldText || ParseIndexList(saved.oldText) == indices) continue;
         data.Settings().SetSection(kCorePanelSection);
         if (saved.isList) data.Settings().WriteTextKey(saved.key, text);
         else data.Settings().WriteNumberKey(saved.key, indices.empty() ? 1 : indices.front());

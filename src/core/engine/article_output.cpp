@@ -1,6 +1,5 @@
 #include "core/engine/article_output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "core/engine/chinese_numbers.h"
+#include "core/textio/files.h"
 #include "core/textio/paths.h"
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
@@ -97,18 +97,6 @@ std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
 }
 
 // Writes all of bytes to fd; 0 when done, else the error.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Long articles are encoded and written a piece at a time, so a stop request is noticed within
 // a piece and the encoded copy stays small.
 constexpr std::size_t kEncodePiece = std::size_t{1} << 20;
@@ -127,7 +115,7 @@ int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool m
     const std::string encoded = WriteText("", article.substr(0, length), encoding).bytes;
     const std::string_view bytes =
         first && mark ? std::string_view(encoded) : WithoutMark(encoded, encoding);
-    if (const int error = WriteAll(fd, bytes); error != 0) return error;
+    if (const Status wrote = WriteAll(fd, bytes); !wrote) return wrote.ErrorNumber();
     article.remove_prefix(length);
     first = false;
   }
@@ -138,13 +126,10 @@ int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool m
 // stopped write removes the file. 0 when written, else the error.
 int WriteArticleFile(const std::string& path, std::string_view article, TextEncoding encoding,
                      bool exclusive, const OutputRun& run) {
-  // O_NONBLOCK: a FIFO standing at the name must not hang the run.
-  const int flags =
-      O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return errno;
-  int error = WriteEncoded(fd, article, encoding, true, run);
-  if (::close(fd) != 0 && error == 0) error = errno;
+  Result<UniqueFd> file = CreateFileForWriting(path, !exclusive);
+  if (!file) return file.GetStatus().ErrorNumber();
+  int error = WriteEncoded(file->Get(), article, encoding, true, run);
+  if (const Status closed = file->Close(); !closed && error == 0) error = closed.ErrorNumber();
   if (error != 0) ::unlink(path.c_str());
   return error;
 }
@@ -220,11 +205,12 @@ ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& ru
 // stopped write cuts the file back to its whole articles.
 ArticleWrite WriteToAccumulateFile(const OutputSettings& settings, OutputRun& run,
                                    const std::string& article) {
-  if (run.appendFd < 0) return FileFailure(run.appendPath, EBADF);
-  const off_t before = ::lseek(run.appendFd, 0, SEEK_END);
-  const int error = WriteEncoded(run.appendFd, article, settings.encoding, !run.appendMarked, run);
+  if (!run.appendFd.Valid()) return FileFailure(run.appendPath, EBADF);
+  const int fd = run.appendFd.Get();
+  const off_t before = ::lseek(fd, 0, SEEK_END);
+  const int error = WriteEncoded(fd, article, settings.encoding, !run.appendMarked, run);
   if (error != 0) {
-    if (before >= 0 && ::ftruncate(run.appendFd, before) != 0) {
+    if (before >= 0 && ::ftruncate(fd, before) != 0) {
       // Devices cannot be cut back; there is nothing to keep whole on them.
     }
     return Finished(run.appendPath, error);
@@ -321,8 +307,9 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
     settings.path += '/';
   if (settings.mode == OutputMode::SingleFile && !preview) {
     // Appending keeps the content until EmptyAccumulateFile reopens the file emptied.
-    run.appendFd = ::open(settings.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (run.appendFd < 0) return {false, "累加文件路径无法写出！"};
+    Result<UniqueFd> file = OpenForAppend(settings.path);
+    if (!file) return {false, "累加文件路径无法写出！"};
+    run.appendFd = std::move(file).Value();
     run.appendPath = settings.path;
     run.appendMarked = false;
   }
@@ -354,21 +341,18 @@ ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const 
 }
 
 bool EmptyAccumulateFile(OutputRun& run) {
-  if (run.appendFd < 0) return true;
+  if (!run.appendFd.Valid()) return true;
   // Reopening with truncation rather than resizing: devices such as /dev/null cannot be resized.
-  ::close(run.appendFd);
-  run.appendFd = ::open(run.appendPath.c_str(), O_WRONLY | O_TRUNC | O_APPEND | O_CLOEXEC);
+  (void)run.appendFd.Close();
+  Result<UniqueFd> file = OpenForAppend(run.appendPath, true);
   run.appendMarked = false;
-  return run.appendFd >= 0;
-}
-
-OutputRun::~OutputRun() {
-  if (appendFd >= 0) ::close(appendFd);
+  if (!file) return false;
+  run.appendFd = std::move(file).Value();
+  return true;
 }
 
 void CloseOutput(OutputRun& run) {
-  if (run.appendFd >= 0) ::close(run.appendFd);
-  run.appendFd = -1;
+  (void)run.appendFd.Close();
   run.appendPath.clear();
   run.readyFolders.clear();
   run.nextNumber.clear();

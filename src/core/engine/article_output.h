@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/textio/files.h"
 #include "core/textio/text_files.h"
 
 namespace proseloom {
@@ -36,10 +37,9 @@ struct OutputRun {
   OutputRun() = default;
   OutputRun(const OutputRun&) = delete;
   OutputRun& operator=(const OutputRun&) = delete;
-  ~OutputRun();  // closes the accumulate file if a run was left without CloseOutput
 
   std::int64_t counter = 1;
-  int appendFd = -1;  // the accumulate file, -1 when none is open
+  UniqueFd appendFd;  // the accumulate file, -1 when none is open
   std::string appendPath;
   bool appendMarked = false;  // the encoding's byte-order mark is in the accumulate file
   std::unordered_set<std::string> readyFolders;  // save folders already created in this run

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace proseloom {
@@ -73,6 +74,23 @@ std::string DeletedContentFolder(const std::string& dataFolder) {
 
 std::string PreviewPagePath(const std::string& dataFolder) {
     return Join(dataFolder, "程序数据/网页模式.html");
+}
+
+HomeArgument ReadHomeArgument(const std::vector<std::string>& args, std::size_t& at,
+                              std::string& folder) {
+    const std::string& word = args[at];
+    const std::string_view prefix = "--home=";
+    if (word == "--home") {
+        if (at + 1 >= args.size() || args[at + 1].empty()) return HomeArgument::Missing;
+        folder = args[at + 1];
+        at += 2;
+        return HomeArgument::Folder;
+    }
+    if (word.compare(0, prefix.size(), prefix) != 0) return HomeArgument::Other;
+    if (word.size() == prefix.size()) return HomeArgument::Missing;
+    folder = word.substr(prefix.size());
+    at += 1;
+    return HomeArgument::Folder;
 }
 
 }  // namespace proseloom

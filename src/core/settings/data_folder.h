@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace proseloom {
 
@@ -20,6 +22,20 @@ std::string ChooseDataFolder(const DataFolderInputs& inputs);
 DataFolderInputs CurrentDataFolderInputs(const std::string& homeOption);
 // ChooseDataFolder(CurrentDataFolderInputs(homeOption)).
 std::string ResolveDataFolder(const std::string& homeOption);
+
+// The refusal of a --home without a folder, the same in both programs.
+inline constexpr const char* kHomeMissing = "--home 缺少目录";
+
+enum class HomeArgument {
+    Other,    // the word is not --home
+    Folder,   // "--home DIR" or "--home=DIR" with a folder
+    Missing,  // --home without a folder, or with an empty one: refused
+};
+
+// Reads a data-folder option at args[at]. With Folder, `folder` gets it and `at` moves past the
+// option's words; otherwise both are left alone.
+HomeArgument ReadHomeArgument(const std::vector<std::string>& args, std::size_t& at,
+                              std::string& folder);
 
 // Fixed places inside a data folder.
 std::string SettingsFilePath(const std::string& dataFolder);     // 澄岫·文句织机.ini

@@ -3,16 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <climits>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/settings/settings_encoding.h"
+#include "core/textio/files.h"
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
 
@@ -82,43 +77,13 @@ std::string StoredBytes(std::string bytes) {
     return ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding), "GB18030");
 }
 
-// Why a settings file cannot be read, for the message.
-std::string UnreadableReason(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) return "该路径是一个文件夹";
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return "该路径不是普通文件";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    ::close(fd);
-    return {};
-}
-
 std::string WithReason(std::string message, const std::string& reason) {
     return reason.empty() ? message : message + "（" + reason + "）";
 }
 
-// Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
-// the target, so readers and crashes only ever see the old or the new content.
-// Gives the system's reason when that fails, empty on success.
+// The system's reason when the file could not be replaced, empty on success.
 std::string ReplaceFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size() && error == 0) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) done += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fdatasync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) == 0) return {};
-    if (error == 0) error = errno;
-    std::remove(temp.c_str());
-    return std::strerror(error);
+    return WriteFileAtomically(path, bytes).Message();
 }
 
 std::string SafeNamePart(const std::string& name) {
@@ -127,6 +92,8 @@ std::string SafeNamePart(const std::string& name) {
 }
 
 }  // namespace
+
+std::string TagKey(const std::string& control) { return control + ".标记"; }
 
 bool SettingsFile::Open(const std::string& path) {
     m_path = path;
@@ -138,14 +105,14 @@ bool SettingsFile::Open(const std::string& path) {
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     std::string reason;
-    if (auto bytes = ReadFileBytes(path)) {
-        m_buffer = StoredBytes(std::move(*bytes));
+    if (Result<std::string> bytes = ReadWholeFile(path)) {
+        m_buffer = StoredBytes(std::move(bytes).Value());
         m_opened = true;
     } else if (!std::filesystem::exists(path, ec)) {
         reason = ReplaceFile(path, {});
         m_opened = reason.empty();
     } else {
-        reason = UnreadableReason(path);
+        reason = bytes.Message();
     }
     if (!m_opened) m_lastError = WithReason("无法打开配置文件：" + path, reason);
     return m_opened;
@@ -213,9 +180,9 @@ bool SettingsFile::WriteBytesKey(const std::string& key, const std::string& byte
 }
 
 std::string SettingsFile::ReadBytesKey(const std::string& key, const std::string& defaultBytes) const {
-    auto bytes = ReadFileBytes(BytesKeyPath(m_section, key));
+    Result<std::string> bytes = ReadWholeFile(BytesKeyPath(m_section, key));
     if (!bytes || bytes->empty()) return defaultBytes;
-    return *bytes;
+    return std::move(bytes).Value();
 }
 
 void SettingsFile::BeginBatch() { ++m_batchDepth; }

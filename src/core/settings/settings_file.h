@@ -6,6 +6,9 @@
 
 namespace proseloom {
 
+// The key a control's tag is saved under (a button's word list): the control's name + ".标记".
+std::string TagKey(const std::string& control);
+
 // The INI-style settings file: GB18030 text with CR LF line ends, one "[section]" header per
 // section and "key=value" lines. The whole file is kept in memory as the bytes on disk and every
 // write edits those bytes in place; the file on disk is replaced atomically (temporary file +

@@ -1,9 +1,9 @@
 #include "core/textio/chinese_script.h"
 
-#include <cstdio>
 #include <opencc/DictEntry.hpp>
 #include <opencc/MarisaDict.hpp>
 
+#include "core/textio/files.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
@@ -12,16 +12,13 @@ namespace {
 // The character dictionaries map one character to one or more; the first choice is taken.
 opencc::MarisaDictPtr LoadDictionary(const char* name) {
     const std::string path = std::string(PROSELOOM_OPENCC_DIR) + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    opencc::MarisaDictPtr dict;
+    Result<UniqueStream> file = OpenStream(path, "rb");
+    if (!file) return nullptr;
     try {
-        dict = opencc::MarisaDict::NewFromFile(file);
+        return opencc::MarisaDict::NewFromFile(file->get());
     } catch (...) {
-        dict = nullptr;  // a damaged dictionary leaves the text unchanged
+        return nullptr;  // a damaged dictionary leaves the text unchanged
     }
-    std::fclose(file);
-    return dict;
 }
 
 std::string MapEachChar(std::string_view text, const opencc::MarisaDictPtr& dict) {

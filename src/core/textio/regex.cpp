@@ -5,15 +5,30 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "core/textio/utf8.h"
 
 namespace proseloom {
 
+namespace {
+
+// PCRE2 objects freed by their own functions when they go out of scope.
+template <typename T, void (*Free)(T*)>
+struct Freer {
+    void operator()(T* object) const { Free(object); }
+};
+using CodePtr = std::unique_ptr<pcre2_code, Freer<pcre2_code, pcre2_code_free>>;
+using MatchDataPtr =
+    std::unique_ptr<pcre2_match_data, Freer<pcre2_match_data, pcre2_match_data_free>>;
+using CompileContextPtr = std::unique_ptr<pcre2_compile_context,
+                                          Freer<pcre2_compile_context, pcre2_compile_context_free>>;
+
+}  // namespace
+
 struct CompiledPattern {
-    pcre2_code* code = nullptr;
+    CodePtr code;
     int groups = 0;
-    ~CompiledPattern() { pcre2_code_free(code); }
 };
 
 namespace {
@@ -50,16 +65,15 @@ std::string VerticalTabAlone(std::string_view pattern) {
 std::unique_ptr<CompiledPattern> Compile(std::string_view written, uint32_t options,
                                          std::string& error) {
     const std::string pattern = VerticalTabAlone(written);
-    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    const CompileContextPtr context(pcre2_compile_context_create(nullptr));
     // Both roles treat CR LF, CR and LF as line ends for ^, $ and ".".
-    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled =
-        pcre2_compile(Subject(pattern), pattern.size(),
-                      options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &code, &offset, context);
-    pcre2_compile_context_free(context);
-    if (compiled == nullptr) {
+    CodePtr compiled(pcre2_compile(Subject(pattern), pattern.size(),
+                                   options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &code, &offset,
+                                   context.get()));
+    if (!compiled) {
         std::array<PCRE2_UCHAR, 256> message{};
         pcre2_get_error_message(code, message.data(), message.size());
         error = std::string(reinterpret_cast<const char*>(message.data())) + " at offset " +
@@ -67,11 +81,11 @@ std::unique_ptr<CompiledPattern> Compile(std::string_view written, uint32_t opti
         return nullptr;
     }
     error.clear();
-    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // optional speed-up; falls back quietly
-    auto result = std::make_unique<CompiledPattern>();
-    result->code = compiled;
+    pcre2_jit_compile(compiled.get(), PCRE2_JIT_COMPLETE);  // optional speed-up; falls back quietly
     uint32_t groups = 0;
-    pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(compiled.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    auto result = std::make_unique<CompiledPattern>();
+    result->code = std::move(compiled);
     result->groups = static_cast<int>(groups);
     return result;
 }
@@ -130,13 +144,14 @@ RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text,
     RegexMatchSet set;
     if (pattern == nullptr || start > text.size()) return set;
     if (text.data() == nullptr) text = std::string_view("", 0);  // the engine wants a real pointer
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(pattern->code, nullptr);
+    const MatchDataPtr matchData(pcre2_match_data_create_from_pattern(pattern->code.get(), nullptr));
+    pcre2_match_data* data = matchData.get();
     CodePointCounter counter(text);
     std::size_t offset = start;
     uint32_t options = 0;
     while (limit < 0 || static_cast<int>(set.matches.size()) < limit) {
         const int rc =
-            pcre2_match(pattern->code, Subject(text), text.size(), offset, options, data, nullptr);
+            pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options, data, nullptr);
         if (rc == PCRE2_ERROR_NOMATCH && options != 0 && offset < text.size()) {
             offset = NextStart(text, offset);  // no non-empty match here: move on one character
             options = 0;
@@ -149,13 +164,12 @@ RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text,
         options = ovector[0] == ovector[1] ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
         offset = ovector[1];
     }
-    pcre2_match_data_free(data);
     return set;
 }
 
 int GroupNumber(const CompiledPattern& pattern, std::string_view name) {
     const std::string key(name);
-    const int n = pcre2_substring_number_from_name(pattern.code, Subject(key));
+    const int n = pcre2_substring_number_from_name(pattern.code.get(), Subject(key));
     return n < 0 ? -1 : n;
 }
 

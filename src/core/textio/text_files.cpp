@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/textio/charset_conversion.h"
+#include "core/textio/files.h"
 #include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
 
@@ -145,48 +146,14 @@ bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
 
 // Reads a whole regular file. With `room` the bytes start at `offset`, half the file size
 // into the buffer, so that the text can be decoded into the same memory (see DecodeInPlace).
+// Room in front of a file's bytes for decoding it in place.
+std::size_t DecodingRoom(std::size_t size) { return size / 2 + 64; }
+
 std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
                                             std::size_t& offset) {
-    // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    // Only regular files: a folder fails to read, a FIFO or device could block or never end.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > kMaxTextFileBytes) {
-        close(fd);
-        return std::nullopt;
-    }
-    offset = room ? size / 2 + 64 : 0;
-    std::string bytes;
-    try {
-        ReserveLarge(bytes, offset + size);
-        bytes.resize(offset + size);
-    } catch (const std::bad_alloc&) {
-        close(fd);
-        return std::nullopt;
-    }
-    std::size_t have = offset;
-    std::array<char, 65536> chunk{};
-    for (;;) {
-        // Into the buffer while it has room, then through a chunk: the file may have grown.
-        const bool direct = have < bytes.size();
-        const ssize_t got = direct ? read(fd, bytes.data() + have, bytes.size() - have)
-                                   : read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            close(fd);
-            if (got < 0) return std::nullopt;
-            bytes.resize(have);
-            return bytes;
-        }
-        if (!direct) bytes.append(chunk.data(), static_cast<std::size_t>(got));
-        have += static_cast<std::size_t>(got);
-    }
+    Result<std::string> bytes = ReadWholeFile(path, room ? DecodingRoom : nullptr, offset);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes).Value();
 }
 
 // Decodes owned[from, end) into the front of the same buffer, never overwriting bytes the
@@ -238,13 +205,14 @@ bool EmitEncoded(std::string_view text, const char* charset, const ChunkSink& si
 // Encodes while writing, so a large text never has a second copy in memory.
 bool WriteEncodedFile(const std::string& path, std::string_view bom, std::string_view text,
                       const char* charset) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    auto put = [file](std::string_view piece) {
-        return piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+    Result<UniqueStream> file = OpenStream(path, "wb");
+    if (!file) return false;
+    auto put = [&file](std::string_view piece) {
+        return piece.empty() ||
+               std::fwrite(piece.data(), 1, piece.size(), file->get()) == piece.size();
     };
     const bool wrote = put(bom) && EmitEncoded(text, charset, put);
-    const bool closed = std::fclose(file) == 0;
+    const bool closed = CloseStream(*file).Ok();
     return wrote && closed;
 }
 
@@ -309,11 +277,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+    Result<UniqueStream> file = OpenStream(path, "wb");
+    if (!file) return false;
     const bool wrote =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file->get()) == bytes.size();
+    const bool closed = CloseStream(*file).Ok();
     return wrote && closed;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/textio/files.h"
+
 namespace proseloom {
 
 // Item index of the encoding combo boxes; 4 to 6 are reached only by detection.
@@ -27,7 +29,7 @@ using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
 inline constexpr std::size_t kMaxInflatedBytes = std::size_t{256} * 1024 * 1024;
 
 // Larger files are not read: the whole file and its decoded text must fit in memory.
-inline constexpr std::size_t kMaxTextFileBytes = std::size_t{2} * 1024 * 1024 * 1024;
+inline constexpr std::size_t kMaxTextFileBytes = kMaxWholeFileBytes;
 
 struct ReadTextResult {
     std::string text;  // UTF-8

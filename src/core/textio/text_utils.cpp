@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -300,6 +301,58 @@ std::string CutToByteLimit(std::string_view text, std::size_t maxBytes) {
         break;
     }
     return std::string(text.substr(0, end));
+}
+
+namespace {
+
+// Each line break of text as `lineBreak`.
+std::string WithLineBreaks(std::string_view text, std::string_view lineBreak) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += lineBreak;
+    }
+    return out;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::string ToCrLf(std::string_view text) { return WithLineBreaks(text, "\r\n"); }
+
+std::string ToLf(std::string_view text) { return WithLineBreaks(text, "\n"); }
+
+std::vector<int> ParseIndexList(std::string_view text) {
+    std::vector<int> indices;
+    for (const std::string& item : SplitText(text, ",")) {
+        std::string_view piece = TrimSpaces(item);
+        if (piece.size() > 1 && piece[0] == '+' && piece[1] != '-') piece.remove_prefix(1);
+        int value = 0;
+        const char* end = piece.data() + piece.size();
+        const auto [stop, ec] = std::from_chars(piece.data(), end, value);
+        if (!piece.empty() && ec == std::errc() && stop == end) indices.push_back(value);
+    }
+    return indices;
+}
+
+std::string FormatIndexList(const std::vector<int>& indices) {
+    std::string text;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(indices[i]);
+    }
+    return text;
 }
 
 }  // namespace proseloom

@@ -27,6 +27,19 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // empty line; an empty text gives no lines.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Every line break (CR LF, a lone CR, a lone LF) as CR LF, the form saved and written texts use.
+std::string ToCrLf(std::string_view text);
+
+// Every line break as a lone LF, the form text boxes and editors hand out.
+std::string ToLf(std::string_view text);
+
+// Item indices from a saved text such as "1,3,7": each piece, spaces around it aside, is a whole
+// number with an optional sign; blank and unreadable pieces are skipped.
+std::vector<int> ParseIndexList(std::string_view text);
+
+// Item indices joined by ",".
+std::string FormatIndexList(const std::vector<int>& indices);
+
 // The text between `head` and the next `tail` after it, searched from `position` (UTF-8 bytes
 // from 1; below 1 means the start), ignoring case. Found: `position` moves past the tail.
 // Not found: empty, position unchanged. Empty markers mean the start / the end.

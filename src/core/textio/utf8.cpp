@@ -5,36 +5,6 @@
 namespace proseloom {
 namespace {
 
-bool IsTrail(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-std::size_t StrictLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    if (b >= 0xC2 && b <= 0xDF) return (left >= 2 && IsTrail(p[1])) ? 2 : 0;
-    if (b >= 0xE0 && b <= 0xEF) {
-        if (left < 3 || !IsTrail(p[1]) || !IsTrail(p[2])) return 0;
-        if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
-        if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    return 0;
-}
-
-std::size_t FourByteLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    if (b < 0xF0 || b > 0xF4 || left < 4) return 0;
-    if (!IsTrail(p[1]) || !IsTrail(p[2]) || !IsTrail(p[3])) return 0;
-    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
-    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-}
-
-std::size_t LenientLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    if ((b & 0xE0) == 0xC0) return (left >= 2 && IsTrail(p[1])) ? 2 : 0;
-    if ((b & 0xF0) == 0xE0) return (left >= 3 && IsTrail(p[1]) && IsTrail(p[2])) ? 3 : 0;
-    return 0;
-}
-
 // Bytes at `p` that begin a well-formed sequence before it breaks off, at least one: the part
 // that one U+FFFD stands for.
 std::size_t BrokenSequenceLength(const unsigned char* p, std::size_t left) {
@@ -89,12 +59,6 @@ std::string RepairedUtf8(std::string_view bytes) {
     }
     out.append(bytes.substr(copied));
     return out;
-}
-
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left, Utf8Check check) {
-    if (left == 0 || p[0] < 0x80) return 0;
-    if (p[0] >= 0xF0) return FourByteLength(p, left);
-    return check == Utf8Check::Strict ? StrictLength(p, left) : LenientLength(p, left);
 }
 
 std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size) {

@@ -13,9 +13,48 @@ enum class Utf8Check {
     Lenient,  // two- and three-byte forms by bit pattern alone; four-byte forms well-formed
 };
 
+namespace utf8_detail {
+
+inline bool IsTrail(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+inline std::size_t StrictLength(const unsigned char* p, std::size_t left) {
+    const unsigned char b = p[0];
+    if (b >= 0xC2 && b <= 0xDF) return (left >= 2 && IsTrail(p[1])) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (left < 3 || !IsTrail(p[1]) || !IsTrail(p[2])) return 0;
+        if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+        if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    return 0;
+}
+
+inline std::size_t FourByteLength(const unsigned char* p, std::size_t left) {
+    const unsigned char b = p[0];
+    if (b < 0xF0 || b > 0xF4 || left < 4) return 0;
+    if (!IsTrail(p[1]) || !IsTrail(p[2]) || !IsTrail(p[3])) return 0;
+    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
+    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+}
+
+inline std::size_t LenientLength(const unsigned char* p, std::size_t left) {
+    const unsigned char b = p[0];
+    if ((b & 0xE0) == 0xC0) return (left >= 2 && IsTrail(p[1])) ? 2 : 0;
+    if ((b & 0xF0) == 0xE0) return (left >= 3 && IsTrail(p[1]) && IsTrail(p[2])) ? 3 : 0;
+    return 0;
+}
+
+}  // namespace utf8_detail
+
 // Length (2 to 4) of the multi-byte sequence at `p` with `left` bytes available, 0 when it is
-// not one.
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left, Utf8Check check);
+// not one. Inline: the detection loops call it for every multi-byte character.
+inline std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left, Utf8Check check) {
+    if (left == 0 || p[0] < 0x80) return 0;
+    if (p[0] >= 0xF0) return utf8_detail::FourByteLength(p, left);
+    return check == Utf8Check::Strict ? utf8_detail::StrictLength(p, left)
+                                      : utf8_detail::LenientLength(p, left);
+}
 
 // The first index at or after `i` that does not hold an ASCII byte.
 std::size_t SkipAscii(const unsigned char* p, std::size_t i, std::size_t size);

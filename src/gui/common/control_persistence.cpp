@@ -10,6 +10,7 @@
 
 #include "core/settings/settings_encoding.h"
 #include "core/settings/settings_file.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 namespace {
@@ -17,18 +18,9 @@ namespace {
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Widgets hand out lone LF; stored texts use CR LF like every text the program writes.
-std::string StoredText(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return Utf8(text);
-}
+std::string StoredText(const QString& text) { return ToCrLf(Utf8(text)); }
 
-QString WidgetText(const std::string& stored) {
-  QString text = QString::fromStdString(stored);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
-}
+QString WidgetText(const std::string& stored) { return QString::fromStdString(ToLf(stored)); }
 
 // Text either in the settings file or, as GB18030 bytes, in a side file.
 void WriteText(SettingsFile& settings, const std::string& key, const QString& text, bool asBytes) {
@@ -47,20 +39,8 @@ QString ReadText(const SettingsFile& settings, const std::string& key, const QSt
   return text ? WidgetText(*text) : current;
 }
 
-QString Indices(const QList<int>& indices) {
-  QStringList parts;
-  for (int index : indices) parts << QString::number(index);
-  return parts.join(u',');
-}
-
-QList<int> ParseIndices(const QString& text) {
-  QList<int> indices;
-  for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int index = part.trimmed().toInt(&ok);
-    if (ok) indices << index;
-  }
-  return indices;
+std::string Indices(const QList<int>& indices) {
+  return FormatIndexList(std::vector<int>(indices.begin(), indices.end()));
 }
 
 QStringList ListItems(const QListWidget* list) {
@@ -120,11 +100,11 @@ QList<int> CheckedRows(const QListWidget* list) {
 void SaveList(SettingsFile& settings, const std::string& key, const QListWidget* list, bool checks) {
   WriteItems(settings, key, ListItems(list));
   if (!checks) {
-    settings.WriteTextKey(key + ".选中", Utf8(Indices(SelectedRows(list))));
+    settings.WriteTextKey(key + ".选中", Indices(SelectedRows(list)));
     return;
   }
   settings.WriteNumberKey(key + ".选中", list->currentRow());
-  settings.WriteTextKey(key + ".打勾", Utf8(Indices(CheckedRows(list))));
+  settings.WriteTextKey(key + ".打勾", Indices(CheckedRows(list)));
 }
 
 void LoadList(SettingsFile& settings, const std::string& key, QListWidget* list, bool checks) {
@@ -139,18 +119,16 @@ void LoadList(SettingsFile& settings, const std::string& key, QListWidget* list,
     }
   }
   if (!checks) {
-    const QString rows =
-        QString::fromStdString(settings.ReadTextKey(key + ".选中", Utf8(Indices(SelectedRows(list)))));
+    const std::string rows = settings.ReadTextKey(key + ".选中", Indices(SelectedRows(list)));
     list->clearSelection();
-    for (int row : ParseIndices(rows))
+    for (int row : ParseIndexList(rows))
       if (QListWidgetItem* item = list->item(row)) item->setSelected(true);
     return;
   }
   list->setCurrentRow(settings.ReadIntKey(key + ".选中", list->currentRow()));
-  const QString checked =
-      QString::fromStdString(settings.ReadTextKey(key + ".打勾", Utf8(Indices(CheckedRows(list)))));
+  const std::string checked = settings.ReadTextKey(key + ".打勾", Indices(CheckedRows(list)));
   for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
-  for (int row : ParseIndices(checked))
+  for (int row : ParseIndexList(checked))
     if (QListWidgetItem* item = list->item(row)) item->setCheckState(Qt::Checked);
 }
 
@@ -186,7 +164,7 @@ void SaveOne(SettingsFile& settings, QWidget* control, bool comboLists) {
   auto* button = qobject_cast<QAbstractButton*>(control);
   auto* list = qobject_cast<QListWidget*>(control);
   switch (ControlKindOf(control->objectName())) {
-    case ControlKind::Button: WriteText(settings, key + ".标记", ControlTag(control), asBytes); break;
+    case ControlKind::Button: WriteText(settings, TagKey(key), ControlTag(control), asBytes); break;
     case ControlKind::Edit: WriteText(settings, key, EditText(control), asBytes); break;
     case ControlKind::Check:
     case ControlKind::Radio:
@@ -211,7 +189,7 @@ void LoadOne(SettingsFile& settings, QWidget* control, bool comboLists) {
   auto* list = qobject_cast<QListWidget*>(control);
   switch (ControlKindOf(control->objectName())) {
     case ControlKind::Button:
-      SetControlTag(control, ReadText(settings, key + ".标记", ControlTag(control), asBytes));
+      SetControlTag(control, ReadText(settings, TagKey(key), ControlTag(control), asBytes));
       break;
     case ControlKind::Edit: SetEditText(control, ReadText(settings, key, EditText(control), asBytes)); break;
     case ControlKind::Check:

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
@@ -16,20 +18,20 @@ namespace proseloom {
 namespace {
 
 struct StartOptions {
-  QString home;
+  std::string home;
   bool startupProbe = false;  // end as soon as the main window is shown (start-up timing)
+  bool homeMissing = false;   // --home without a folder: refused before anything starts
 };
 
-StartOptions ParseOptions(const QStringList& arguments) {
+StartOptions ParseOptions(int argc, char** argv) {
+  const std::vector<std::string> words(argv, argv + argc);
   StartOptions options;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (argument == u"--home" && i + 1 < arguments.size())
-      options.home = arguments[++i];
-    else if (argument.startsWith(u"--home="))
-      options.home = argument.mid(7);
-    else if (argument == u"--startup-probe")
-      options.startupProbe = true;
+  for (std::size_t i = 1; i < words.size();) {
+    const HomeArgument home = ReadHomeArgument(words, i, options.home);
+    if (home == HomeArgument::Folder) continue;
+    if (home == HomeArgument::Missing) options.homeMissing = true;
+    if (words[i] == "--startup-probe") options.startupProbe = true;
+    ++i;
   }
   return options;
 }
@@ -37,14 +39,18 @@ StartOptions ParseOptions(const QStringList& arguments) {
 }  // namespace
 
 int RunApplication(int argc, char** argv, WindowCatalog catalog) {
+  const StartOptions options = ParseOptions(argc, argv);
+  if (options.homeMissing) {
+    std::fprintf(stderr, "%s\n", kHomeMissing);
+    return 2;  // bad usage, as the command line answers it
+  }
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
-  const StartOptions options = ParseOptions(QCoreApplication::arguments());
 
   SingleInstance instance;
   if (!instance.FindRunningInstance(MainWindowClassName())) return 0;
 
-  const std::string dataFolder = ResolveDataFolder(options.home.toStdString());
+  const std::string dataFolder = ResolveDataFolder(options.home);
   QDir().mkpath(QString::fromStdString(dataFolder));
   SettingsFile settings;
   settings.Open(SettingsFilePath(dataFolder));  // on failure every read gives its default

@@ -4,11 +4,39 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace proseloom {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(DataFolderTest, HomeArgumentNeedsAFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        HomeArgument expected;
+        std::string folder;
+        std::size_t next;
+    };
+    const Case cases[] = {
+        {{"--home", "/数据"}, HomeArgument::Folder, "/数据", 2},
+        {{"--home=/数据", "x"}, HomeArgument::Folder, "/数据", 1},
+        {{"--home", "--help"}, HomeArgument::Folder, "--help", 2},
+        {{"--home"}, HomeArgument::Missing, "", 0},
+        {{"--home", ""}, HomeArgument::Missing, "", 0},
+        {{"--home="}, HomeArgument::Missing, "", 0},
+        {{"--homes", "/x"}, HomeArgument::Other, "", 0},
+        {{"generate"}, HomeArgument::Other, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t at = 0;
+        std::string folder;
+        EXPECT_EQ(ReadHomeArgument(c.args, at, folder), c.expected) << c.args[0];
+        EXPECT_EQ(folder, c.folder) << c.args[0];
+        EXPECT_EQ(at, c.next) << c.args[0];
+    }
+}
 
 TEST(DataFolderTest, ChoosesInOrderOfPrecedence) {
     fs::path portable = fs::temp_directory_path() / ("portable_" + std::to_string(::getpid()));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
 
@@ -136,6 +139,37 @@ TEST(Splitting, TextAndLines) {
     EXPECT_EQ(SplitLines("\r\n\r\nx"), (std::vector<std::string>{"", "", "x"}));
     EXPECT_TRUE(SplitLines("").empty());
     EXPECT_EQ(QuoteMarkers("class=''x'' '"), "class=\"x\" '");
+}
+
+TEST(LineBreaks, EveryKindBecomesOneForm) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        // text, ToCrLf, ToLf
+        {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd", "a\nb\nc\nd"},
+        {"\n\r\r\n", "\r\n\r\n\r\n", "\n\n\n"},
+        {"\r", "\r\n", "\n"},
+        {"中文", "中文", "中文"},
+        {"", "", ""},
+    };
+    for (const auto& [text, crlf, lf] : cases) {
+        EXPECT_EQ(ToCrLf(text), crlf) << text;
+        EXPECT_EQ(ToLf(text), lf) << text;
+        EXPECT_EQ(ToCrLf(ToLf(text)), crlf) << text;
+    }
+}
+
+TEST(IndexList, ParsesSavedTextsAndSkipsWhatIsNoNumber) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"1,3,7", {1, 3, 7}},
+        {"1,3, 7 ", {1, 3, 7}},
+        {"", {}},
+        {"1,,x,5,", {1, 5}},
+        {"-1,+2", {-1, 2}},
+        {"3a,+-4,99999999999,2", {2}},
+    };
+    for (const auto& [text, indices] : cases) EXPECT_EQ(ParseIndexList(text), indices) << text;
+    EXPECT_EQ(FormatIndexList({1, 4, -1}), "1,4,-1");
+    EXPECT_EQ(FormatIndexList({}), "");
+    EXPECT_EQ(ParseIndexList(FormatIndexList({0, 12})), (std::vector<int>{0, 12}));
 }
 
 TEST(FindNoCase, AsciiAndOtherLetters) {

@@ -65,6 +65,30 @@ private slots:
     QVERIFY(a != InstanceServerName(QStringLiteral("other"), QStringLiteral("/opt/a/proseloom")));
   }
 
+  // An empty data folder is refused as the command line refuses it, before anything starts.
+  void emptyHomeIsRefused() {
+    const QString probe = QStringLiteral("--startup-probe");
+    const QString home = QStringLiteral("--home");
+    for (const QStringList& arguments : {QStringList{home, QString(), probe},
+                                         QStringList{QStringLiteral("--home="), probe},
+                                         QStringList{probe, home}}) {
+      QProcess process;
+      // Should the refusal fail, the default data folder lands in the test's own folder.
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      environment.insert(QStringLiteral("HOME"), Home("refused"));
+      environment.insert(QStringLiteral("XDG_DATA_HOME"), Home("refused"));
+      environment.remove(QStringLiteral("PROSELOOM_HOME"));
+      process.setProcessEnvironment(environment);
+      process.start(kProgram, arguments);
+      QVERIFY(process.waitForFinished(20000));
+      QCOMPARE(process.exitCode(), 2);
+      QCOMPARE(process.readAllStandardOutput(), QByteArray());
+      QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(),
+               QStringLiteral("--home 缺少目录"));
+    }
+  }
+
   void emptyClassNameMeansCxsoft() {
     const QString path = Home("fake-program");
     SingleInstance first;
