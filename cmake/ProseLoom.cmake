@@ -10,7 +10,8 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 add_library(proseloom_options INTERFACE)
-target_compile_options(proseloom_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(proseloom_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor
+  -Wold-style-cast -Woverloaded-virtual -Wno-missing-field-initializers)
 # Warnings fail the build only where the project's own commands ask for it (make, CI): a packager's
 # plain Release build with another compiler must not stop at a new or false warning.
 if(PROSELOOM_WERROR)

@@ -205,8 +205,8 @@ ArticleWrite WriteWithoutReplacing(const OutputSettings& settings, OutputRun& ru
 // stopped write cuts the file back to its whole articles.
 ArticleWrite WriteToAccumulateFile(const OutputSettings& settings, OutputRun& run,
                                    const std::string& article) {
-  if (!run.appendFd.Valid()) return FileFailure(run.appendPath, EBADF);
-  const int fd = run.appendFd.Get();
+  if (!run.appendFile.Valid()) return FileFailure(run.appendPath, EBADF);
+  const int fd = run.appendFile.Get();
   const off_t before = ::lseek(fd, 0, SEEK_END);
   const int error = WriteEncoded(fd, article, settings.encoding, !run.appendMarked, run);
   if (error != 0) {
@@ -309,7 +309,7 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
     // Appending keeps the content until EmptyAccumulateFile reopens the file emptied.
     Result<UniqueFd> file = OpenForAppend(settings.path);
     if (!file) return {false, "累加文件路径无法写出！"};
-    run.appendFd = std::move(file).Value();
+    run.appendFile = std::move(file).Value();
     run.appendPath = settings.path;
     run.appendMarked = false;
   }
@@ -341,18 +341,18 @@ ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const 
 }
 
 bool EmptyAccumulateFile(OutputRun& run) {
-  if (!run.appendFd.Valid()) return true;
+  if (!run.appendFile.Valid()) return true;
   // Reopening with truncation rather than resizing: devices such as /dev/null cannot be resized.
-  (void)run.appendFd.Close();
+  (void)run.appendFile.Close();
   Result<UniqueFd> file = OpenForAppend(run.appendPath, true);
   run.appendMarked = false;
   if (!file) return false;
-  run.appendFd = std::move(file).Value();
+  run.appendFile = std::move(file).Value();
   return true;
 }
 
 void CloseOutput(OutputRun& run) {
-  (void)run.appendFd.Close();
+  (void)run.appendFile.Close();
   run.appendPath.clear();
   run.readyFolders.clear();
   run.nextNumber.clear();

@@ -39,7 +39,7 @@ struct OutputRun {
   OutputRun& operator=(const OutputRun&) = delete;
 
   std::int64_t counter = 1;
-  UniqueFd appendFd;  // the accumulate file, -1 when none is open
+  UniqueFd appendFile;  // the accumulate file; not Valid() when none is open
   std::string appendPath;
   bool appendMarked = false;  // the encoding's byte-order mark is in the accumulate file
   std::unordered_set<std::string> readyFolders;  // save folders already created in this run

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/library/sqlite_statement.h"
+#include "core/textio/files.h"
 
 namespace proseloom {
 
@@ -141,9 +142,8 @@ bool HasTextsTable(const std::vector<FieldSpec>& fields) {
 LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
                                     const std::vector<FieldSpec>& fields) {
   // Exclusive creation: an existing file is never taken over (nor removed on failure below).
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  if (!file) return Failure(SQLITE_CANTOPEN, "无法创建库文件：" + path.string());
-  std::fclose(file);
+  if (!CreateFileForWriting(path.string()))
+    return Failure(SQLITE_CANTOPEN, "无法创建库文件：" + path.string());
   sqlite3* db = nullptr;
   LibraryFileStatus status{true};
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||

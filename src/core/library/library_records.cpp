@@ -6,7 +6,7 @@
 #include "core/library/library_file.h"
 #include "core/library/library_names.h"
 #include "core/library/library_store.h"
-#include "core/library/overflow_file.h"
+#include "core/textio/files.h"
 #include "core/library/sqlite_statement.h"
 #include "core/textio/text_files.h"
 
@@ -212,7 +212,7 @@ std::optional<std::string> LibraryStore::ReadTextAt(Library& lib, int field, int
   std::string value = select.ColumnText(0);
   if (!overflow || value != kOverflowMarker) return value;
   const fs::path path = OverflowPathIn(lib.name, BookmarkAt(lib, recordNumber));
-  const auto bytes = ReadWholeFile(path);
+  const Result<std::string> bytes = ReadWholeFile(path.string());
   if (!bytes) {
     SetError(SQLITE_IOERR, "无法读取溢出文件：" + path.string());
     return std::nullopt;
@@ -240,7 +240,7 @@ bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view t
   const fs::path path = OverflowFilePath(bookmark);
   MakeLibraryFolder(lib.name);
   // The file is complete on disk before the field points to it.
-  if (!WriteFileAtomically(path, Utf8ToGb18030(text))) {
+  if (!WriteFileAtomically(path.string(), Utf8ToGb18030(text))) {
     return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
   }
   SqliteStatement update(lib.db, UpdateFieldSql(lib.fields, field));
@@ -425,7 +425,7 @@ bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fie
     if (!big) continue;
     const fs::path path = OverflowFilePath(added.back());
     MakeLibraryFolder(lib->name);
-    if (!WriteFileAtomically(path, Utf8ToGb18030(row.content))) {
+    if (!WriteFileAtomically(path.string(), Utf8ToGb18030(row.content))) {
       SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
       return fail(false);
     }

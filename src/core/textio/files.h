@@ -25,8 +25,6 @@ public:
 
     int Get() const { return m_fd; }
     bool Valid() const { return m_fd >= 0; }
-    // Compares the descriptor number (-1 when none is held).
-    friend bool operator==(const UniqueFd& file, int fd) { return file.m_fd == fd; }
     // Gives up ownership without closing.
     int Release();
     // Closes now, reporting what close(2) says (a delayed write error shows here).

@@ -106,7 +106,7 @@ TEST_F(ArticleOutputTest, PrepareRefusesWithMessagesOnlyWhenGenerating) {
     EXPECT_EQ(generating.message, c.message);
     OutputRun previewRun;
     EXPECT_TRUE(PrepareOutput(settings, previewRun, true).ok);
-    EXPECT_EQ(previewRun.appendFd, -1);
+    EXPECT_FALSE(previewRun.appendFile.Valid());
   }
   EXPECT_FALSE(fs::exists(m_dir + "missing"));
 }
@@ -146,7 +146,7 @@ TEST_F(ArticleOutputTest, PrepareRefusesPathsThatWouldWriteElsewhere) {
     const OutputCheck check = PrepareOutput(settings, run, false);
     EXPECT_FALSE(check.ok) << c.path;
     EXPECT_EQ(check.message, c.message);
-    EXPECT_EQ(run.appendFd, -1);
+    EXPECT_FALSE(run.appendFile.Valid());
   }
   EXPECT_FALSE(fs::exists(data + "/元素库/元素库.EDB"));
   // Beside the data folder is fine; a site group whose title lands inside is refused per article.

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "core/library/overflow_file.h"
+#include "core/textio/files.h"
 #include "core/textio/text_files.h"
 #include "temp_folder.h"
 
@@ -188,7 +188,7 @@ TEST_F(LibraryStoreTest, OverflowAtTheByteLimit) {
 
   ASSERT_TRUE(store.WriteTextField(2, overLimit, 1, true));
   EXPECT_EQ(store.ReadTextField(2, 1, false), kOverflowMarker);
-  EXPECT_EQ(ReadWholeFile(file), Utf8ToGb18030(overLimit));
+  EXPECT_EQ(ReadWholeFile(file.string()).ValueOr(""), Utf8ToGb18030(overLimit));
   EXPECT_EQ(store.ReadTextField(2, 1, true), overLimit);
   EXPECT_EQ(store.LastOverflowByteCount(), kOverflowLimit + 1);
   EXPECT_EQ(store.ReadElementRecord(1)->content, overLimit);
@@ -381,7 +381,7 @@ std::string ForeignDatabase(const fs::path& path) {
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  return *ReadWholeFile(path);
+  return ReadWholeFile(path.string()).ValueOr("");
 }
 
 TEST_F(LibraryStoreTest, DamagedLibraryFilesFailCleanly) {
@@ -393,8 +393,8 @@ TEST_F(LibraryStoreTest, DamagedLibraryFilesFailCleanly) {
   ASSERT_TRUE(store.SelectLibrary("好"));
   ASSERT_TRUE(store.AddElementRecord(Element("留")));
   store.CloseAll();
-  const std::string good = *ReadWholeFile(tmp.Store("元素库") / "甲.EDB");
-  const std::string other = *ReadWholeFile(tmp.Store("元素库") / "好.EDB");
+  const std::string good = ReadWholeFile((tmp.Store("元素库") / "甲.EDB").string()).ValueOr("");
+  const std::string other = ReadWholeFile((tmp.Store("元素库") / "好.EDB").string()).ValueOr("");
 
   const struct {
     const char* what;
@@ -419,7 +419,7 @@ TEST_F(LibraryStoreTest, DamagedLibraryFilesFailCleanly) {
     ASSERT_TRUE(store.SelectLibrary("好"));
     EXPECT_EQ(store.ReadTextField(1, 1), "留") << c.what;
     store.CloseAll();
-    EXPECT_EQ(*ReadWholeFile(tmp.Store("元素库") / "好.EDB"), other) << c.what;
+    EXPECT_EQ(ReadWholeFile((tmp.Store("元素库") / "好.EDB").string()).ValueOr(""), other) << c.what;
   }
   // A damaged library can still be thrown away.
   WriteBytes(tmp.Store("元素库") / "坏.EDB", RandomBytes(8192));

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto,
                  Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
         ReadCase{"GzipThenDetect", Gzip(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& tested) { return std::string(tested.param.name); });
 
 TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
     const ReadTextResult r = ReadText({}, {}, "中文", E::Auto);
