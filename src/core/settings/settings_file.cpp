@@ -9,6 +9,7 @@
 #include "core/settings/settings_encoding.h"
 #include "core/textio/files.h"
 #include "core/textio/text_files.h"
+#include "core/textio/utf8.h"
 #include "core/textio/text_utils.h"
 
 namespace proseloom {
@@ -68,12 +69,26 @@ std::optional<double> ParseNumber(const std::string& text) {
     return value;
 }
 
+// A few GBK characters can also pass for UTF-8 (值 is D6 B5); taking our own GBK file for UTF-8
+// would garble every key on the next save. Without a mark, UTF-8 must be whole and hold more
+// than a handful of multi-byte characters, as any editor-saved settings file does.
+bool SurelyUtf8(std::string_view bytes) {
+    constexpr int kMinSequences = 4;
+    int sequences = 0;
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0xC2) ++sequences;
+    return sequences >= kMinSequences && RepairedUtf8(bytes) == bytes;
+}
+
 // The file's content as the GB18030 bytes kept in memory. A file that a text editor saved in
 // UTF-8 or UTF-16 is converted whole, so that the next save leaves one consistent file.
 std::string StoredBytes(std::string bytes) {
     std::size_t mark = 0;
     const TextEncoding encoding = GuessTextEncoding(bytes, mark);
     if (encoding == TextEncoding::Gbk) return bytes;
+    // Editors write UTF-16 with a mark; zero bytes alone more likely mean a damaged file (a
+    // crash can leave a run of zeros), which must not be re-read as UTF-16.
+    if (mark == 0 && (encoding != TextEncoding::Utf8 || !SurelyUtf8(bytes))) return bytes;
     return ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding), "GB18030");
 }
 

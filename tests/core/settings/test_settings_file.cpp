@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/settings/settings_encoding.h"
+#include "core/textio/text_files.h"
 #include "temp_folder.h"
 
 namespace proseloom {
@@ -216,9 +217,27 @@ TEST_F(SettingsFileTest, FileSavedAsUtf8IsReadAndWrittenBackAsGb18030) {
     }
 }
 
+TEST_F(SettingsFileTest, FileSavedAsUtf16WithAMarkIsRead) {
+    WriteFile("\xFF\xFE" + ConvertCharset("[核心面板]\r\n编辑框生成数=20\r\n", "UTF-8", "UTF-16LE"));
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(m_path));
+    file.SetSection("核心面板");
+    EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20);
+}
+
+TEST_F(SettingsFileTest, ZeroBytesOfADamagedFileDoNotMakeItUtf16) {
+    const std::string text = EncodeSettingsText("[核心面板]\r\n编辑框生成数=20\r\n");
+    WriteFile(text + std::string(4096, '\0'));  // a block of zeros, as a crash can leave
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(m_path));
+    file.SetSection("核心面板");
+    EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20);
+}
+
 TEST_F(SettingsFileTest, Gb18030FilesAreKeptByteForByte) {
-    // GBK text (写 alone would pass for UTF-8) and ASCII only: nothing to convert.
-    for (const std::string& text : {std::string("[s]\r\nk=写的书"), std::string("[s]\r\nk=v")}) {
+    // GBK text (写 and 值 alone would pass for UTF-8) and ASCII only: nothing to convert.
+    for (const std::string& text : {std::string("[s]\r\nk=写的书"), std::string("[s]\r\nk=v"),
+                                    std::string("[s]\r\nk=值"), std::string("[s]\r\n写=值")}) {
         WriteFile(EncodeSettingsText(text));
         SettingsFile file;
         ASSERT_TRUE(file.Open(m_path));
