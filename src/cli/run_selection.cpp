@@ -43,11 +43,14 @@ bool OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::
 }
 
 // --template LIB or LIB/NAME (library names hold no "/", template names may).
-bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& selection,
+bool NamedTemplates(Workspace& data, const std::string& choice, RunSelection& selection,
                     std::string& error) {
     size_t slash = choice.find('/');
     std::string library = choice.substr(0, slash);
-    if (!data.SelectExisting(LibraryKind::Template, library, error)) return false;
+    if (Status selected = data.SelectExisting(LibraryKind::Template, library); !selected) {
+        error = selected.Message();
+        return false;
+    }
     selection.templateSelected = true;
     LibraryStore& store = data.Store(LibraryKind::Template);
     if (slash == std::string::npos) return LibraryTemplates(store, selection.templates, error);
@@ -56,7 +59,7 @@ bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& 
 
 // The item "模板选中项" of the template tree: a template, a library, the root (which offers no
 // template), or nothing when the index lies past the tree.
-bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& error) {
+bool SavedTemplates(Workspace& data, RunSelection& selection, std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
     data.Settings().SetSection(kCorePanelSection);
     const TreeItem* item = TreeItemAt(tree, data.Settings().ReadIntKey("模板选中项", 1));
@@ -73,7 +76,7 @@ bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& err
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.
-bool CheckReadable(DataContext& data, const LibraryTree& tree,
+bool CheckReadable(Workspace& data, const LibraryTree& tree,
                    const std::vector<std::string>& names, std::string& error) {
     for (const std::string& name : names) {
         const auto& unreadable = tree.unreadableLibraries;
@@ -87,7 +90,7 @@ bool CheckReadable(DataContext& data, const LibraryTree& tree,
     return true;
 }
 
-bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& out,
+bool ChooseElements(Workspace& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Element);
     auto named = args.Value("elements");
@@ -121,7 +124,7 @@ bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& ou
 
 }  // namespace
 
-bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& out,
+bool BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error) {
     auto choice = args.Value("template");
     bool ok = choice ? NamedTemplates(data, *choice, out.selection, error)
