@@ -4,6 +4,7 @@
 
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "core/workspace/core_panel.h"
 #include "core/library/store_lookup.h"
 #include "core/textio/text_utils.h"
 
@@ -61,8 +62,7 @@ bool NamedTemplates(Workspace& data, const std::string& choice, RunSelection& se
 // template), or nothing when the index lies past the tree.
 bool SavedTemplates(Workspace& data, RunSelection& selection, std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
-    data.Settings().SetSection(kCorePanelSection);
-    const TreeItem* item = TreeItemAt(tree, data.Settings().ReadIntKey("模板选中项", 1));
+    const TreeItem* item = TreeItemAt(tree, ReadSavedSelection(data.Settings()).templateItem);
     if (!item) return true;
     selection.templateSelected = true;
     if (item->kind == TreeItemKind::Root) return true;
@@ -95,8 +95,7 @@ bool ChooseElements(Workspace& data, const ParsedArgs& args, SelectionData& out,
     LibraryTree tree = data.LoadTree(LibraryKind::Element);
     auto named = args.Value("elements");
     if (!named) {
-        data.Settings().SetSection(kCorePanelSection);
-        auto checked = ParseItemIndices(data.Settings().ReadTextKey("元素打勾组", "1"));
+        std::vector<int> checked = ReadSavedSelection(data.Settings()).checkedElements;
         out.selection.elementLibraries = CheckedLibraries(tree, checked);
         out.index = BuildElementIndex(tree, checked);
         return CheckReadable(data, tree, out.selection.elementLibraries, error);

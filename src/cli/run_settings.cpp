@@ -1,7 +1,5 @@
 #include "cli/run_settings.h"
 
-#include "core/textio/text_utils.h"
-
 namespace proseloom {
 
 namespace {
@@ -17,13 +15,12 @@ std::string JoinWithCommas(const std::vector<std::string>& names) {
 std::string SavedSelectionAsFlags(Workspace& data) {
     LibraryTree templates = data.LoadTree(LibraryKind::Template);
     LibraryTree elements = data.LoadTree(LibraryKind::Element);
-    data.Settings().SetSection(kCorePanelSection);
-    const TreeItem* item = TreeItemAt(templates, data.Settings().ReadIntKey("模板选中项", 1));
+    SavedSelection saved = ReadSavedSelection(data.Settings());
+    const TreeItem* item = TreeItemAt(templates, saved.templateItem);
     std::string choice = "（未选定）";
     if (item && item->kind == TreeItemKind::Library) choice = item->libraryName;
     if (item && item->kind == TreeItemKind::Entry) choice = item->libraryName + "/" + item->text;
-    auto checked = ParseIndexList(data.Settings().ReadTextKey("元素打勾组", "1"));
-    std::string libraries = JoinWithCommas(CheckedLibraries(elements, checked));
+    std::string libraries = JoinWithCommas(CheckedLibraries(elements, saved.checkedElements));
     return "  --template " + choice + "\n  --elements " +
            (libraries.empty() ? "（未打勾）" : libraries) + "\n";
 }

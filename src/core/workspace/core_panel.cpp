@@ -1,5 +1,6 @@
 #include "core/workspace/core_panel.h"
 
+#include "core/library/tree_order.h"
 #include "core/records/element_records.h"
 #include "core/settings/settings_encoding.h"
 #include "core/textio/text_utils.h"
@@ -93,6 +94,14 @@ RunChoices ReadSavedChoices(SettingsFile& file) {
     choices.options.onlySleepingElements = file.ReadBoolKey("    仅限调完休眠元素", false);
     choices.count = ReadBox(file, "编辑框生成数", "100");
     return choices;
+}
+
+SavedSelection ReadSavedSelection(SettingsFile& file) {
+    file.SetSection(kCorePanelSection);
+    SavedSelection saved;
+    saved.templateItem = file.ReadIntKey("模板选中项", 1);
+    saved.checkedElements = ParseItemIndices(file.ReadTextKey("元素打勾组", "1"));
+    return saved;
 }
 
 }  // namespace proseloom

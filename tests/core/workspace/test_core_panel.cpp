@@ -104,5 +104,31 @@ TEST_F(CorePanelTest, SavedNumbersAreReadLeniently) {
     EXPECT_EQ(c.settings.title.lengthLimit, 0);
 }
 
+// The checked list is read as the element index reads it: leading digits count.
+TEST_F(CorePanelTest, SavedSelectionReadsItemIndices) {
+    struct Case {
+        const char* selected;
+        const char* checked;
+        int templateItem;
+        std::vector<int> checkedElements;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 1, {1}},
+        {"3", "7,5", 3, {7, 5}},
+        {"0", "5x,,2", 0, {5, 2}},
+        {"2", "", 2, {}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        OpenFresh();
+        if (c.selected) ASSERT_TRUE(m_file.WriteTextKey("模板选中项", c.selected));
+        if (c.checked) ASSERT_TRUE(m_file.WriteTextKey("元素打勾组", c.checked));
+        SavedSelection saved = ReadSavedSelection(m_file);
+        EXPECT_EQ(saved.templateItem, c.templateItem) << "case " << index;
+        EXPECT_EQ(saved.checkedElements, c.checkedElements) << "case " << index;
+        ++index;
+    }
+}
+
 }  // namespace
 }  // namespace proseloom
