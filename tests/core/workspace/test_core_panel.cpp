@@ -121,8 +121,12 @@ TEST_F(CorePanelTest, SavedSelectionReadsItemIndices) {
     int index = 0;
     for (const Case& c : cases) {
         OpenFresh();
-        if (c.selected) ASSERT_TRUE(m_file.WriteTextKey("模板选中项", c.selected));
-        if (c.checked) ASSERT_TRUE(m_file.WriteTextKey("元素打勾组", c.checked));
+        if (c.selected) {
+            ASSERT_TRUE(m_file.WriteTextKey("模板选中项", c.selected));
+        }
+        if (c.checked) {
+            ASSERT_TRUE(m_file.WriteTextKey("元素打勾组", c.checked));
+        }
         SavedSelection saved = ReadSavedSelection(m_file);
         EXPECT_EQ(saved.templateItem, c.templateItem) << "case " << index;
         EXPECT_EQ(saved.checkedElements, c.checkedElements) << "case " << index;
