@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/run_settings.h"
-#include "cli/tree_state.h"
+#include "core/workspace/tree_state.h"
 #include "core/settings/data_folder.h"
 
 namespace proseloom {
@@ -64,7 +64,7 @@ void ShowDefaults(const std::string& home, CliStreams& io) {
                << ChoicesAsFlags(ReadSavedChoices(nothingSaved));
         return;
     }
-    DataContext data;
+    Workspace data;
     if (const Status opened = data.Open(folder); !opened) {
         io.out << "\n当前默认值无法读取：" << opened.Message() << "\n";
         return;
@@ -115,7 +115,7 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
     if (ReadsOnly(command, args) && !fs::exists(folder, ec))
         return Fail(io, kExitRefused,
                     "数据目录不存在：" + folder + "（demo、generate 或 library create 会建立它）");
-    DataContext data;
+    Workspace data;
     if (const Status opened = data.Open(folder); !opened) {
         const std::string& error = opened.Message();
         return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);

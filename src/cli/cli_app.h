@@ -16,7 +16,7 @@ struct CliCommand {
     std::vector<OptionRule> options;
     // Usage check before the data folder is opened: empty when the words are fine.
     std::string (*check)(const ParsedArgs& args);
-    int (*run)(DataContext& data, const ParsedArgs& args, CliStreams& io);
+    int (*run)(Workspace& data, const ParsedArgs& args, CliStreams& io);
     // Whether the command may add, remove or rename tree items (then saved positions follow).
     bool changesTrees = false;
 };

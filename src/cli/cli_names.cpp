@@ -8,10 +8,6 @@ std::optional<LibraryKind> ParseKind(const std::string& word) {
     return std::nullopt;
 }
 
-std::string MissingLibraryText(LibraryKind kind, const std::string& name) {
-    return "找不到" + std::string(KindWord(kind)) + "库：" + name;
-}
-
 std::optional<ElementType> ParseElementType(const std::string& word) {
     static const char* names[] = {"text", "random", "numbering", "number", "time"};
     for (int code = 0; code < 5; ++code)

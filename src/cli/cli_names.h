@@ -10,8 +10,6 @@ namespace proseloom {
 
 // "template" or "element".
 std::optional<LibraryKind> ParseKind(const std::string& word);
-// "找不到模板库：NAME" / "找不到元素库：NAME".
-std::string MissingLibraryText(LibraryKind kind, const std::string& name);
 // "0".."4" or text, random, numbering, number, time.
 std::optional<ElementType> ParseElementType(const std::string& word);
 

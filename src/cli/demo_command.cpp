@@ -42,18 +42,17 @@ bool PutElement(LibraryStore& store, const ElementRecord& record) {
            store.WriteTextField(kElementParamsField, record.params, *number);
 }
 
-int Run(DataContext& data, const ParsedArgs&, CliStreams& io) {
+int Run(Workspace& data, const ParsedArgs&, CliStreams& io) {
     const std::string library(kFirstElementLibrary);
     LibraryStore& store = data.Store(LibraryKind::Element);
     if (!store.LibraryExists(library)) {
         if (!store.CreateLibrary(library, kElementSchema))
             return Fail(io, kExitRefused, "新建元素库失败！" + store.LastErrorText());
-        if (!data.SaveOrder(LibraryKind::Element))
-            return Fail(io, kExitRefused, "无法保存库的顺序：" + data.Settings().LastError());
+        if (Status saved = data.SaveOrder(LibraryKind::Element); !saved)
+            return Fail(io, kExitRefused, "无法保存库的顺序：" + saved.Message());
     }
-    std::string error;
-    if (!data.SelectExisting(LibraryKind::Element, library, error))
-        return Fail(io, kExitRefused, error);
+    if (Status selected = data.SelectExisting(LibraryKind::Element, library); !selected)
+        return Fail(io, kExitRefused, selected.Message());
     const std::pair<const char*, std::string_view> samples[] = {
         {"标题元素", DemoTitles()}, {"关键词元素", DemoKeywords()}, {"内容元素", DemoContent()}};
     for (const auto& [name, lines] : samples) {

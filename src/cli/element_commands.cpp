@@ -92,11 +92,10 @@ int Show(LibraryStore& store, const std::string& name, CliStreams& io) {
     return kExitDone;
 }
 
-int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     const auto& words = args.positionals;
-    std::string error;
-    if (!data.SelectExisting(LibraryKind::Element, words[1], error))
-        return Fail(io, kExitRefused, error);
+    if (Status selected = data.SelectExisting(LibraryKind::Element, words[1]); !selected)
+        return Fail(io, kExitRefused, selected.Message());
     LibraryStore& store = data.Store(LibraryKind::Element);
     if (words[0] == "list") return ListEntries(store, true, io);
     if (words[0] == "add") return Add(store, words[2], args, io);

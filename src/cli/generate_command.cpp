@@ -176,7 +176,7 @@ int ArticlesPerIteration(const RunChoices& choices) {
 }
 
 // Loads the data and choices both commands start from. Returns an exit code, or -1 to go on.
-int Prepare(DataContext& data, const ParsedArgs& args, CliStreams& io, RunChoices& choices,
+int Prepare(Workspace& data, const ParsedArgs& args, CliStreams& io, RunChoices& choices,
             SelectionData& selection) {
     choices = ReadSavedChoices(data.Settings());
     std::string readError;
@@ -187,7 +187,7 @@ int Prepare(DataContext& data, const ParsedArgs& args, CliStreams& io, RunChoice
     return -1;
 }
 
-int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
     if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
@@ -216,7 +216,7 @@ int RunGenerate(DataContext& data, const ParsedArgs& args, CliStreams& io) {
     return done ? kExitDone : kExitRefused;
 }
 
-int RunPreview(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+int RunPreview(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
     if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;

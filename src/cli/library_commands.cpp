@@ -45,14 +45,15 @@ std::string Check(const ParsedArgs& args) {
 }
 
 // The change is made; a display order that cannot be saved is still a failure to report.
-int SaveOrder(DataContext& data, LibraryKind kind, CliStreams& io) {
-    if (data.SaveOrder(kind)) return kExitDone;
+int SaveOrder(Workspace& data, LibraryKind kind, CliStreams& io) {
+    Status saved = data.SaveOrder(kind);
+    if (saved) return kExitDone;
     return Fail(io, kExitRefused,
                 "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" +
-                    data.Settings().LastError());
+                    saved.Message());
 }
 
-int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
+int Create(Workspace& data, LibraryKind kind, const std::string& name, CliStreams& io) {
     LibraryStore& store = data.Store(kind);
     if (store.LibraryExists(name)) return Fail(io, kExitRefused, "库已存在：" + name);
     auto schema = kind == LibraryKind::Template ? kTemplateSchema : kElementSchema;
@@ -62,7 +63,7 @@ int Create(DataContext& data, LibraryKind kind, const std::string& name, CliStre
     return SaveOrder(data, kind, io);
 }
 
-int Rename(DataContext& data, LibraryKind kind, const std::string& from, const std::string& to,
+int Rename(Workspace& data, LibraryKind kind, const std::string& from, const std::string& to,
            CliStreams& io) {
     LibraryStore& store = data.Store(kind);
     if (!store.LibraryExists(from)) return Fail(io, kExitRefused, MissingLibraryText(kind, from));
@@ -73,7 +74,7 @@ int Rename(DataContext& data, LibraryKind kind, const std::string& from, const s
     return SaveOrder(data, kind, io);
 }
 
-int Delete(DataContext& data, LibraryKind kind, const std::string& name, CliStreams& io) {
+int Delete(Workspace& data, LibraryKind kind, const std::string& name, CliStreams& io) {
     LibraryStore& store = data.Store(kind);
     if (!store.LibraryExists(name)) return Fail(io, kExitRefused, MissingLibraryText(kind, name));
     if (!store.DeleteLibrary(name))
@@ -83,7 +84,7 @@ int Delete(DataContext& data, LibraryKind kind, const std::string& name, CliStre
     return SaveOrder(data, kind, io);
 }
 
-int Run(DataContext& data, const ParsedArgs& args, CliStreams& io) {
+int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     const auto& words = args.positionals;
     LibraryKind kind = *ParseKind(words[1]);
     if (words[0] == "list") {

@@ -4,6 +4,7 @@
 
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "core/workspace/core_panel.h"
 #include "core/library/store_lookup.h"
 #include "core/textio/text_utils.h"
 
@@ -43,11 +44,14 @@ bool OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::
 }
 
 // --template LIB or LIB/NAME (library names hold no "/", template names may).
-bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& selection,
+bool NamedTemplates(Workspace& data, const std::string& choice, RunSelection& selection,
                     std::string& error) {
     size_t slash = choice.find('/');
     std::string library = choice.substr(0, slash);
-    if (!data.SelectExisting(LibraryKind::Template, library, error)) return false;
+    if (Status selected = data.SelectExisting(LibraryKind::Template, library); !selected) {
+        error = selected.Message();
+        return false;
+    }
     selection.templateSelected = true;
     LibraryStore& store = data.Store(LibraryKind::Template);
     if (slash == std::string::npos) return LibraryTemplates(store, selection.templates, error);
@@ -56,10 +60,9 @@ bool NamedTemplates(DataContext& data, const std::string& choice, RunSelection& 
 
 // The item "模板选中项" of the template tree: a template, a library, the root (which offers no
 // template), or nothing when the index lies past the tree.
-bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& error) {
+bool SavedTemplates(Workspace& data, RunSelection& selection, std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
-    data.Settings().SetSection(kCorePanelSection);
-    const TreeItem* item = TreeItemAt(tree, data.Settings().ReadIntKey("模板选中项", 1));
+    const TreeItem* item = TreeItemAt(tree, ReadSavedSelection(data.Settings()).templateItem);
     if (!item) return true;
     selection.templateSelected = true;
     if (item->kind == TreeItemKind::Root) return true;
@@ -73,7 +76,7 @@ bool SavedTemplates(DataContext& data, RunSelection& selection, std::string& err
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.
-bool CheckReadable(DataContext& data, const LibraryTree& tree,
+bool CheckReadable(Workspace& data, const LibraryTree& tree,
                    const std::vector<std::string>& names, std::string& error) {
     for (const std::string& name : names) {
         const auto& unreadable = tree.unreadableLibraries;
@@ -87,13 +90,12 @@ bool CheckReadable(DataContext& data, const LibraryTree& tree,
     return true;
 }
 
-bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& out,
+bool ChooseElements(Workspace& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error) {
     LibraryTree tree = data.LoadTree(LibraryKind::Element);
     auto named = args.Value("elements");
     if (!named) {
-        data.Settings().SetSection(kCorePanelSection);
-        auto checked = ParseItemIndices(data.Settings().ReadTextKey("元素打勾组", "1"));
+        std::vector<int> checked = ReadSavedSelection(data.Settings()).checkedElements;
         out.selection.elementLibraries = CheckedLibraries(tree, checked);
         out.index = BuildElementIndex(tree, checked);
         return CheckReadable(data, tree, out.selection.elementLibraries, error);
@@ -121,7 +123,7 @@ bool ChooseElements(DataContext& data, const ParsedArgs& args, SelectionData& ou
 
 }  // namespace
 
-bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& out,
+bool BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error) {
     auto choice = args.Value("template");
     bool ok = choice ? NamedTemplates(data, *choice, out.selection, error)

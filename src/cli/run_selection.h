@@ -24,7 +24,7 @@ struct SelectionData {
 
 // Fills the selection from --template / --elements, else from the saved tree state
 // ("模板选中项", "元素打勾组"). False with a message when a named library or template is unknown.
-bool BuildSelection(DataContext& data, const ParsedArgs& args, SelectionData& out,
+bool BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out,
                     std::string& error);
 
 }  // namespace proseloom

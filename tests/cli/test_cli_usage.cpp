@@ -117,6 +117,16 @@ TEST_F(CliTest, GenerateHelpShowsTheDefaultsInForce) {
               RunOk({"generate", "--help"}).out);
 }
 
+// The checked libraries shown are the ones a run would use, however the saved list is written.
+TEST_F(CliTest, GenerateHelpReadsTheCheckedListAsTheRunDoes) {
+    RunOk({"demo"});
+    RunOk({"library", "create", "element", "第二库"});
+    // Element tree: 0 root, 1 元素库 and its three elements at 2 to 4, 5 第二库.
+    SaveCorePanel({{"元素打勾组", "5x"}});
+    std::string help = RunOk({"generate", "--help"}).out;
+    EXPECT_TRUE(Contains(help, "  --elements 第二库\n")) << help;
+}
+
 // Output that cannot be written is a failure, not "done".
 TEST_F(CliTest, FailedStandardOutputGivesExitOne) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -1,4 +1,4 @@
-#include "cli/tree_state.h"
+#include "core/workspace/tree_state.h"
 
 #include "core/textio/text_utils.h"
 
@@ -29,7 +29,7 @@ int IndexOf(const LibraryTree& tree, TreeItemKind kind, const std::string& libra
 
 }  // namespace
 
-void SavedTreeState::Capture(DataContext& data) {
+void SavedTreeState::Capture(Workspace& data) {
     m_keys.clear();
     LibraryTree trees[] = {data.LoadTree(LibraryKind::Template), data.LoadTree(LibraryKind::Element)};
     for (const SavedKeyRule& rule : kKeys) {
@@ -54,11 +54,11 @@ void SavedTreeState::Capture(DataContext& data) {
     }
 }
 
-void SavedTreeState::Restore(DataContext& data) {
+void SavedTreeState::Restore(Workspace& data) {
     LibraryTree trees[] = {data.LoadTree(LibraryKind::Template), data.LoadTree(LibraryKind::Element)};
     for (SavedKey& saved : m_keys) {
         for (ItemRef& ref : saved.items)
-            for (const DataContext::Rename& rename : data.Renames())
+            for (const Workspace::Rename& rename : data.Renames())
                 if (rename.kind == saved.tree && ref.library == rename.from) ref.library = rename.to;
         const LibraryTree& tree = trees[saved.tree == LibraryKind::Template ? 0 : 1];
         std::vector<int> indices;

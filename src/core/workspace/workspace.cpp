@@ -1,6 +1,5 @@
-#include "cli/cli_context.h"
+#include "core/workspace/workspace.h"
 
-#include "cli/cli_names.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/text_utils.h"
 
@@ -23,21 +22,26 @@ const char* OrderKey(LibraryKind kind) {
     return kind == LibraryKind::Template ? "模板顺序组" : "元素顺序组";
 }
 
-LibraryStore& DataContext::Store(LibraryKind kind) {
+std::string MissingLibraryText(LibraryKind kind, const std::string& name) {
+    return "找不到" + std::string(KindWord(kind)) + "库：" + name;
+}
+
+LibraryStore& Workspace::Store(LibraryKind kind) {
     return kind == LibraryKind::Template ? m_templates : m_elements;
 }
 
-std::vector<std::string> DataContext::SavedOrder(LibraryKind kind) {
+std::vector<std::string> Workspace::SavedOrder(LibraryKind kind) {
     m_settings.SetSection(kCorePanelSection);
     return SplitLines(m_settings.ReadTextKey(OrderKey(kind), ""));
 }
 
-bool DataContext::SaveOrder(LibraryKind kind) {
+Status Workspace::SaveOrder(LibraryKind kind) {
     m_settings.SetSection(kCorePanelSection);
-    return m_settings.WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()));
+    if (m_settings.WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()))) return {};
+    return Status::Failure(m_settings.LastError());
 }
 
-Status DataContext::PrepareStore(LibraryKind kind) {
+Status Workspace::PrepareStore(LibraryKind kind) {
     LibraryStore& store = Store(kind);
     std::string folder = kind == LibraryKind::Template ? TemplateStoreFolder(m_folder)
                                                        : ElementStoreFolder(m_folder);
@@ -48,34 +52,31 @@ Status DataContext::PrepareStore(LibraryKind kind) {
                                               : EnsureFirstElementLibrary(store);
     if (!made) return Status::Failure("无法创建" + word + "库！" + store.LastErrorText());
     store.SetOrder(ReconcileOrder(SavedOrder(kind), store.ListLibraries(false)));
-    if (firstRun && !SaveOrder(kind))
-        return Status::Failure("无法保存" + word + "库的顺序：" + m_settings.LastError());
+    if (!firstRun) return {};
+    if (Status saved = SaveOrder(kind); !saved)
+        return Status::Failure("无法保存" + word + "库的顺序：" + saved.Message());
     return {};
 }
 
-Status DataContext::Open(const std::string& folder) {
+Status Workspace::Open(const std::string& folder) {
     m_folder = folder;
     if (!m_settings.Open(SettingsFilePath(folder))) return Status::Failure(m_settings.LastError());
     if (Status templates = PrepareStore(LibraryKind::Template); !templates) return templates;
     return PrepareStore(LibraryKind::Element);
 }
 
-LibraryTree DataContext::LoadTree(LibraryKind kind) {
+LibraryTree Workspace::LoadTree(LibraryKind kind) {
     return LoadLibraryTree(Store(kind), kind, SavedOrder(kind));
 }
 
-bool DataContext::SelectExisting(LibraryKind kind, const std::string& library, std::string& error) {
+Status Workspace::SelectExisting(LibraryKind kind, const std::string& library) {
     LibraryStore& store = Store(kind);
-    std::string word(KindWord(kind));
-    if (library.empty() || !store.LibraryExists(library)) {
-        error = MissingLibraryText(kind, library);
-        return false;
-    }
-    if (!store.SelectLibrary(library)) {
-        error = "打开" + word + "库失败！" + store.LastErrorText();
-        return false;
-    }
-    return true;
+    if (library.empty() || !store.LibraryExists(library))
+        return Status::Failure(MissingLibraryText(kind, library));
+    if (!store.SelectLibrary(library))
+        return Status::Failure("打开" + std::string(KindWord(kind)) + "库失败！" +
+                               store.LastErrorText());
+    return {};
 }
 
 }  // namespace proseloom

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_context.h"
+#include "core/workspace/workspace.h"
 
 namespace proseloom {
 
@@ -13,9 +13,9 @@ namespace proseloom {
 class SavedTreeState {
 public:
     // Notes which items the saved positions refer to now.
-    void Capture(DataContext& data);
+    void Capture(Workspace& data);
     // Writes the positions those items have after the change (only keys whose text changes).
-    void Restore(DataContext& data);
+    void Restore(Workspace& data);
 
 private:
     struct ItemRef {
