@@ -5,6 +5,7 @@
 #include "cli/demo_content.h"
 #include "cli/entry_support.h"
 #include "core/records/initial_params.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -22,7 +23,7 @@ std::string Check(const ParsedArgs& args) {
 
 // The samples end with a line break; a trailing empty block would be dropped anyway.
 std::string SampleText(std::string_view lines) {
-    std::string text = WithCrLf(lines);
+    std::string text = ToCrLf(lines);
     while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
         text.resize(text.size() - 2);
     return text;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/textio/text_files.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -14,18 +15,6 @@ std::optional<int> FindEntry(LibraryStore& store, const std::string& name) {
     return std::nullopt;
 }
 
-std::string WithCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        if (c == '\r' || c == '\n') out += "\r\n";
-        else out += c;
-    }
-    return out;
-}
-
 std::string CheckTextSource(const ParsedArgs& args, bool required) {
     bool file = args.Value("file").has_value();
     bool text = args.Value("text").has_value();
@@ -35,7 +24,7 @@ std::string CheckTextSource(const ParsedArgs& args, bool required) {
 }
 
 std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error) {
-    if (auto text = args.Value("text")) return WithCrLf(*text);
+    if (auto text = args.Value("text")) return ToCrLf(*text);
     auto path = args.Value("file");
     if (!path) return std::string();
     ReadTextResult read = ReadTextFile(*path);
@@ -43,7 +32,7 @@ std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error)
         error = "无法读取文件：" + *path;
         return std::nullopt;
     }
-    return WithCrLf(read.text);
+    return ToCrLf(read.text);
 }
 
 int ListEntries(LibraryStore& store, bool withType, CliStreams& io) {

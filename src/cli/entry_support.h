@@ -15,8 +15,6 @@ std::optional<int> FindEntry(LibraryStore& store, const std::string& name);
 std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error);
 // "--file 和 --text 只能给一个" style checks shared by the add actions: empty when fine.
 std::string CheckTextSource(const ParsedArgs& args, bool required);
-// Line breaks as the editors write them: CR LF for every CR LF, lone LF and lone CR.
-std::string WithCrLf(std::string_view text);
 // Prints the entries of the current library, one a line, with an optional tab-separated type.
 int ListEntries(LibraryStore& store, bool withType, CliStreams& io);
 // "已中断，未新建元素：NAME": an add stopped by Ctrl-C before it wrote anything.
