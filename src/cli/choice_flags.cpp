@@ -15,14 +15,14 @@ template <typename T>
 using NameTable = std::initializer_list<std::pair<const char*, T>>;
 
 // The words of the choice flags; the defaults text prints choices back with them.
-const NameTable<OutputMode> kModeNames = {
-    {"folder", OutputMode::ToFolder}, {"single", OutputMode::SingleFile},
-    {"site", OutputMode::SiteGroup}};
+const NameTable<OutputMode> kModeNames = {{"folder", OutputMode::ToFolder},
+                                          {"single", OutputMode::SingleFile},
+                                          {"site", OutputMode::SiteGroup}};
 const NameTable<TextEncoding> kEncodingNames = {
     {"gbk", TextEncoding::Gbk}, {"utf8", TextEncoding::Utf8}, {"unicode", TextEncoding::Utf16Le}};
-const NameTable<DuplicateMode> kDuplicateNames = {
-    {"skip", DuplicateMode::Skip}, {"rename", DuplicateMode::Rename},
-    {"overwrite", DuplicateMode::Overwrite}};
+const NameTable<DuplicateMode> kDuplicateNames = {{"skip", DuplicateMode::Skip},
+                                                  {"rename", DuplicateMode::Rename},
+                                                  {"overwrite", DuplicateMode::Overwrite}};
 
 // A value option whose word must be one of a few names.
 template <typename T>
@@ -116,8 +116,7 @@ std::string ApplyOutput(const ParsedArgs& args, OutputSettings& o) {
     if (auto ext = args.Value("ext")) o.extension = *ext;
     std::string error = SetNumber(args, "folders", 0, o.folderCount);
     if (error.empty()) error = SetNumber(args, "counter-start", 0, o.counterStart);
-    if (error.empty())
-        error = PickNamed(args, "mode", kModeNames, o.mode);
+    if (error.empty()) error = PickNamed(args, "mode", kModeNames, o.mode);
     if (error.empty()) error = PickNamed(args, "encoding", kEncodingNames, o.encoding);
     if (error.empty()) error = PickNamed(args, "duplicates", kDuplicateNames, o.duplicateMode);
     if (error.empty())
@@ -127,13 +126,16 @@ std::string ApplyOutput(const ParsedArgs& args, OutputSettings& o) {
 }
 
 std::string ApplyTitle(const ParsedArgs& args, TitleSettings& t) {
-    std::string error = PickNamed<TitleSource>(args, "title-source",
+    std::string error = PickNamed<TitleSource>(
+        args, "title-source",
         {{"first-line", TitleSource::FirstLine}, {"random-sentence", TitleSource::RandomSentence}},
         t.source);
     if (error.empty())
         error = PickNamed<bool>(args, "when-long", {{"cut", true}, {"skip", false}}, t.cutWhenLong);
-    if (error.empty()) error = SetRange(args, "random-length", t.lengthMin, t.lengthMax, &t.randomLength);
-    if (error.empty()) error = SetRange(args, "insert-count", t.insertCountMin, t.insertCountMax, nullptr);
+    if (error.empty())
+        error = SetRange(args, "random-length", t.lengthMin, t.lengthMax, &t.randomLength);
+    if (error.empty())
+        error = SetRange(args, "insert-count", t.insertCountMin, t.insertCountMax, nullptr);
     if (error.empty()) error = SetNumber(args, "min-sentence", 0, t.minSentenceLength);
     if (error.empty()) error = SetNumber(args, "max-length", 1, t.lengthLimit);
     if (args.Value("max-length")) t.checkLength = true;
@@ -153,24 +155,24 @@ std::string ApplyTitle(const ParsedArgs& args, TitleSettings& t) {
 
 std::string ChoicesAsFlags(const RunChoices& choices) {
     const OutputSettings& o = choices.settings.output;
-    return "  --count " + std::to_string(choices.count) + "\n  --out " + o.path +
-           "\n  --mode " + NameOf(kModeNames, o.mode) +
-           "\n  --encoding " + NameOf(kEncodingNames, o.encoding) + "\n  --ext " + o.extension +
-           "\n  --duplicates " + NameOf(kDuplicateNames, o.duplicateMode) + "\n";
+    return "  --count " + std::to_string(choices.count) + "\n  --out " + o.path + "\n  --mode " +
+           NameOf(kModeNames, o.mode) + "\n  --encoding " + NameOf(kEncodingNames, o.encoding) +
+           "\n  --ext " + o.extension + "\n  --duplicates " +
+           NameOf(kDuplicateNames, o.duplicateMode) + "\n";
 }
 
 std::vector<OptionRule> GenerationOptionRules() {
     std::vector<OptionRule> rules;
-    for (const char* name : {"template", "elements", "count", "out", "mode", "encoding", "ext",
-                             "duplicates", "folders", "counter", "counter-start", "title-source",
-                             "min-sentence", "when-long", "insert-pattern", "insert-count",
-                             "left-words", "right-words", "seed"})
+    for (const char* name :
+         {"template", "elements", "count", "out", "mode", "encoding", "ext", "duplicates",
+          "folders", "counter", "counter-start", "title-source", "min-sentence", "when-long",
+          "insert-pattern", "insert-count", "left-words", "right-words", "seed"})
         rules.push_back({name, true});
     for (const char* name : {"random-length", "max-length", "insert-words"})
         rules.push_back({name, true, true});
-    for (const char* name : {"remove-title", "strip-symbols", "clear-title", "insert-into-article",
-                             "avoid-tags", "side-words", "either-side", "cross-element-same",
-                             "stop-on-exhaustion", "only-sleeping"})
+    for (const char* name :
+         {"remove-title", "strip-symbols", "clear-title", "insert-into-article", "avoid-tags",
+          "side-words", "either-side", "cross-element-same", "stop-on-exhaustion", "only-sleeping"})
         rules.push_back({name, false});
     return rules;
 }

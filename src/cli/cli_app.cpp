@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "cli/run_settings.h"
-#include "core/workspace/tree_state.h"
 #include "core/settings/data_folder.h"
+#include "core/workspace/tree_state.h"
 
 namespace proseloom {
 
@@ -33,9 +33,9 @@ const char* kMainHelp =
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 const std::vector<const CliCommand*>& Commands() {
-    static const std::vector<const CliCommand*> commands = {
-        &GenerateCommand(), &PreviewCommand(), &DemoCommand(),
-        &LibraryCommand(), &TemplateCommand(), &ElementCommand()};
+    static const std::vector<const CliCommand*> commands = {&GenerateCommand(), &PreviewCommand(),
+                                                            &DemoCommand(),     &LibraryCommand(),
+                                                            &TemplateCommand(), &ElementCommand()};
     return commands;
 }
 
@@ -129,8 +129,8 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
 }
 
 // The options before the command word; an exit code when they end the run.
-std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size_t& at, std::string& home,
-                       CliStreams& io) {
+std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size_t& at,
+                                      std::string& home, CliStreams& io) {
     while (at < args.size() && args[at].rfind("-", 0) == 0) {
         const std::string& word = args[at];
         if (word == "--help" || word == "-h") {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "core/records/element_records.h"
 #include "core/library/tree_order.h"
+#include "core/records/element_records.h"
 
 namespace proseloom {
 

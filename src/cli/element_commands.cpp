@@ -3,9 +3,9 @@
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
-#include "core/records/initial_params.h"
 #include "cli/run_interrupt.h"
 #include "core/library/library_names.h"
+#include "core/records/initial_params.h"
 
 namespace proseloom {
 
@@ -23,15 +23,19 @@ const char* kHelp =
     "\n"
     "参数串：按类型依次写下各字段，字段之间用“┊?┊”隔开；逻辑值写“真”或“假”，整数写十进制，\n"
     "缺少的字段按空值读（整数 0、逻辑假）。参数串中的 \\r\\n 代表换行。各类型的字段：\n"
-    "  text(0)      分块方式(0 符号分割，1 步幅取字)、分割符(多个用|隔开，\\n 代表换行)、最少、最多、\n"
-    "               循环方式(1 随机，0 高级随机，2 顺序)、调用不同、路径列表、调完休眠、复调次数、\n"
+    "  text(0)      分块方式(0 符号分割，1 步幅取字)、分割符(多个用|隔开，\\n "
+    "代表换行)、最少、最多、\n"
+    "               循环方式(1 随机，0 高级随机，2 "
+    "顺序)、调用不同、路径列表、调完休眠、复调次数、\n"
     "               复调最少、复调最多、复调间隔符、首尾空、有内容\n"
-    "  random(1)    最少位数、最多位数、数字、小字母、大字母、汉字、最常用、常用、次常用、百家姓、\n"
+    "  random(1)    "
+    "最少位数、最多位数、数字、小字母、大字母、汉字、最常用、常用、次常用、百家姓、\n"
     "               转繁体、转全角\n"
     "  numbering(2) 起始值、间隔值、形式(0 阿拉伯数字，1 英文字母)、零位数、数位相同、转为大写、\n"
     "               到繁体、到金额\n"
     "  number(3)    最小值、最大值、到汉字、到繁体、到金额\n"
-    "  time(4)      来源(0 系统时间，1 随机时间)、时间模板(每行一个)、年1、年2、月1、月2、日1、日2、\n"
+    "  time(4)      来源(0 系统时间，1 "
+    "随机时间)、时间模板(每行一个)、年1、年2、月1、月2、日1、日2、\n"
     "               时1、时2、分1、分2、秒1、秒2\n"
     "例如 --type number --params '1┊?┊100┊?┊真┊?┊假┊?┊假' 取 1 到 100 的数，写成汉字。\n"
     "\n"
@@ -107,9 +111,8 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 
 const CliCommand& ElementCommand() {
     static const CliCommand command{
-        "element", kHelp,
-        {{"file", true}, {"text", true}, {"type", true}, {"params", true}},
-        &Check, &Run, true};
+        "element", kHelp, {{"file", true}, {"text", true}, {"type", true}, {"params", true}},
+        &Check,    &Run,  true};
     return command;
 }
 

@@ -196,10 +196,9 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(data.Folder()));
     RandomGenerator random = MakeRandom(args);
     // No reset here: a Ctrl-C that came while the data loaded stops the run at its first check.
-    GenerationResult result = GenerateArticles(choices.settings, selection.selection,
-                                               choices.options, choices.count, random,
-                                               CliCallbacks(io, io.errIsTerminal,
-                                                            ArticlesPerIteration(choices)));
+    GenerationResult result =
+        GenerateArticles(choices.settings, selection.selection, choices.options, choices.count,
+                         random, CliCallbacks(io, io.errIsTerminal, ArticlesPerIteration(choices)));
     if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
     PrintNotices(io, result.notices);
     if (!result.warning.empty()) io.err << WithFlagHint(result.warning) << "\n";
@@ -252,7 +251,8 @@ const CliCommand& GenerateCommand() {
 }
 
 const CliCommand& PreviewCommand() {
-    static const CliCommand command{"preview", kPreviewHelp, PreviewOptionRules(), &Check, &RunPreview};
+    static const CliCommand command{"preview", kPreviewHelp, PreviewOptionRules(), &Check,
+                                    &RunPreview};
     return command;
 }
 

@@ -17,7 +17,8 @@ const char* kHelp =
     "\n"
     "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n"
     "库名最长 243 字节，不能含有“/”、换行等控制字符或“┊*┊”，也不能以库文件自己用的后缀\n"
-    "（.EDB、.EDT、-journal、-wal、-shm，不分大小写）结尾。另一个程序正在写入的库不能改名或删除。\n";
+    "（.EDB、.EDT、-journal、-wal、-"
+    "shm，不分大小写）结尾。另一个程序正在写入的库不能改名或删除。\n";
 
 size_t WordsOf(const std::string& action) {
     if (action == "list") return 2;
@@ -48,9 +49,9 @@ std::string Check(const ParsedArgs& args) {
 int SaveOrder(Workspace& data, LibraryKind kind, CliStreams& io) {
     Status saved = data.SaveOrder(kind);
     if (saved) return kExitDone;
-    return Fail(io, kExitRefused,
-                "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" +
-                    saved.Message());
+    return Fail(
+        io, kExitRefused,
+        "库已改动，但无法保存库的顺序（" + std::string(OrderKey(kind)) + "）：" + saved.Message());
 }
 
 int Create(Workspace& data, LibraryKind kind, const std::string& name, CliStreams& io) {
@@ -58,8 +59,8 @@ int Create(Workspace& data, LibraryKind kind, const std::string& name, CliStream
     if (store.LibraryExists(name)) return Fail(io, kExitRefused, "库已存在：" + name);
     auto schema = kind == LibraryKind::Template ? kTemplateSchema : kElementSchema;
     if (!store.CreateLibrary(name, schema))
-        return Fail(io, kExitRefused, "新建" + std::string(KindWord(kind)) + "库失败！" +
-                                          store.LastErrorText());
+        return Fail(io, kExitRefused,
+                    "新建" + std::string(KindWord(kind)) + "库失败！" + store.LastErrorText());
     return SaveOrder(data, kind, io);
 }
 
@@ -69,7 +70,8 @@ int Rename(Workspace& data, LibraryKind kind, const std::string& from, const std
     if (!store.LibraryExists(from)) return Fail(io, kExitRefused, MissingLibraryText(kind, from));
     if (store.LibraryExists(to)) return Fail(io, kExitRefused, "库已存在：" + to);
     if (!store.RenameLibrary(from, to))
-        return Fail(io, kExitRefused, "将 " + from + " 改成 " + to + " 失败！" + store.LastErrorText());
+        return Fail(io, kExitRefused,
+                    "将 " + from + " 改成 " + to + " 失败！" + store.LastErrorText());
     data.NoteRename(kind, from, to);
     return SaveOrder(data, kind, io);
 }

@@ -4,9 +4,9 @@
 
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
-#include "core/workspace/core_panel.h"
 #include "core/library/store_lookup.h"
 #include "core/textio/text_utils.h"
+#include "core/workspace/core_panel.h"
 
 namespace proseloom {
 
@@ -76,8 +76,8 @@ bool SavedTemplates(Workspace& data, RunSelection& selection, std::string& error
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.
-bool CheckReadable(Workspace& data, const LibraryTree& tree,
-                   const std::vector<std::string>& names, std::string& error) {
+bool CheckReadable(Workspace& data, const LibraryTree& tree, const std::vector<std::string>& names,
+                   std::string& error) {
     for (const std::string& name : names) {
         const auto& unreadable = tree.unreadableLibraries;
         if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) continue;

@@ -71,8 +71,8 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& TemplateCommand() {
-    static const CliCommand command{
-        "template", kHelp, {{"file", true}, {"text", true}}, &Check, &Run, true};
+    static const CliCommand command{"template", kHelp, {{"file", true}, {"text", true}},
+                                    &Check,     &Run,  true};
     return command;
 }
 

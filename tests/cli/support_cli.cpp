@@ -20,7 +20,8 @@ void CliTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    m_temp = fs::temp_directory_path() / ("proseloom_cli_" + std::to_string(::getpid()) + "_" + name);
+    m_temp =
+        fs::temp_directory_path() / ("proseloom_cli_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(m_temp);
     fs::create_directories(m_temp);
     m_home = m_temp / "home";
@@ -49,8 +50,7 @@ CliOutcome CliTest::RunOk(std::vector<std::string> args) {
     return outcome;
 }
 
-CliOutcome CliTest::RunProgram(const std::vector<std::string>& args,
-                               const fs::path& stdoutPath) {
+CliOutcome CliTest::RunProgram(const std::vector<std::string>& args, const fs::path& stdoutPath) {
     fs::path out = stdoutPath.empty() ? m_temp / "stdout" : stdoutPath;
     fs::path err = m_temp / "stderr";
     std::vector<std::string> words = {PROSELOOM_CLI_PATH, "--home", m_home.string()};

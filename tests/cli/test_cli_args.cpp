@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "cli/cli_args.h"
 #include "cli/json_text.h"
-
-#include <gtest/gtest.h>
 
 namespace proseloom {
 namespace {
@@ -10,9 +10,8 @@ const std::vector<OptionRule> kRules = {
     {"count", true}, {"max-length", true, true}, {"strip-symbols", false}};
 
 TEST(CliArgsTest, CutsWordsOptionsAndSwitches) {
-    ParsedArgs parsed = ParseArgs({"list", "--count", "5", "--strip-symbols", "x", "--",
-                                   "--count"},
-                                  kRules);
+    ParsedArgs parsed =
+        ParseArgs({"list", "--count", "5", "--strip-symbols", "x", "--", "--count"}, kRules);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.positionals, (std::vector<std::string>{"list", "x", "--count"}));
     EXPECT_EQ(parsed.Value("count"), "5");
@@ -28,7 +27,10 @@ TEST(CliArgsTest, CutsWordsOptionsAndSwitches) {
 }
 
 TEST(CliArgsTest, ReportsUsageErrors) {
-    struct Case { std::vector<std::string> args; std::string error; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
     const Case cases[] = {
         {{"--count"}, "选项 --count 缺少值"},
         {{"--bogus"}, "未知选项：--bogus"},
@@ -40,7 +42,10 @@ TEST(CliArgsTest, ReportsUsageErrors) {
 }
 
 TEST(JsonTextTest, EscapesQuotesBackslashesAndControls) {
-    struct Case { std::string text; std::string json; };
+    struct Case {
+        std::string text;
+        std::string json;
+    };
     const Case cases[] = {
         {"", "\"\""},
         {"天气\"好\"", "\"天气\\\"好\\\"\""},

@@ -1,8 +1,7 @@
-#include "support_cli.h"
+#include <regex>
 
 #include "core/settings/data_folder.h"
-
-#include <regex>
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -41,7 +40,8 @@ TEST_F(CliTest, NumberTypoTouchesNoDataFolder) {
 TEST_F(CliTest, VersionAndHelpCommand) {
     CliOutcome version = RunWords({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("proseloom-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("proseloom-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.out;
 
     EXPECT_EQ(RunWords({"help"}).out, RunWords({"--help"}).out);
@@ -74,11 +74,13 @@ TEST_F(CliTest, HomeAfterTheCommand) {
 
 // Listing and showing report a missing data folder instead of creating one.
 TEST_F(CliTest, ReadOnlyCommandsCreateNoDataFolder) {
-    const std::vector<std::string> commands[] = {
-        {"library", "list", "template"}, {"library", "list", "element"},
-        {"template", "list", "模板库"},   {"template", "show", "模板库", "模板"},
-        {"element", "list", "元素库"},    {"element", "show", "元素库", "内容元素"},
-        {"preview"}};
+    const std::vector<std::string> commands[] = {{"library", "list", "template"},
+                                                 {"library", "list", "element"},
+                                                 {"template", "list", "模板库"},
+                                                 {"template", "show", "模板库", "模板"},
+                                                 {"element", "list", "元素库"},
+                                                 {"element", "show", "元素库", "内容元素"},
+                                                 {"preview"}};
     for (const auto& words : commands) {
         CliOutcome outcome = Run(words);
         EXPECT_EQ(outcome.code, 1) << words[0] << " " << words[1];
@@ -98,10 +100,16 @@ TEST_F(CliTest, GenerateHelpShowsTheDefaultsInForce) {
 
     RunOk({"demo"});
     RunOk({"library", "create", "element", "第二库"});
-    SaveCorePanel({{"编辑框生成数", "7"}, {"编辑框保存路径", "/srv/文章/"},
-                   {"单选框生成到目录", "假"}, {"单选框生成单文件", "真"},
-                   {"单选框GBK", "假"}, {"单选框UTF8", "真"}, {"编辑框扩展名", "txt"},
-                   {"单选框跳过重复", "假"}, {"单选框重命名", "真"}, {"元素打勾组", "1,5"}});
+    SaveCorePanel({{"编辑框生成数", "7"},
+                   {"编辑框保存路径", "/srv/文章/"},
+                   {"单选框生成到目录", "假"},
+                   {"单选框生成单文件", "真"},
+                   {"单选框GBK", "假"},
+                   {"单选框UTF8", "真"},
+                   {"编辑框扩展名", "txt"},
+                   {"单选框跳过重复", "假"},
+                   {"单选框重命名", "真"},
+                   {"元素打勾组", "1,5"}});
     for (const char* command : {"generate", "preview"}) {
         std::string help = RunOk({command, "--help"}).out;
         size_t at = help.find("当前默认值");

@@ -1,8 +1,7 @@
-#include "support_cli.h"
-
 #include <unistd.h>
 
 #include "core/settings/data_folder.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {

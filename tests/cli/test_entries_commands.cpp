@@ -1,6 +1,5 @@
-#include "support_cli.h"
-
 #include "cli/run_interrupt.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -29,7 +28,8 @@ TEST_F(CliTest, CtrlCBeforeAnAddLeavesNothingAdded) {
 
 TEST_F(CliTest, ElementAddHelpDescribesTheParameterString) {
     std::string help = RunOk({"element", "--help"}).out;
-    for (const char* part : {"┊?┊", "真", "假", "分块方式", "最少位数", "起始值", "最小值", "时间模板"})
+    for (const char* part :
+         {"┊?┊", "真", "假", "分块方式", "最少位数", "起始值", "最小值", "时间模板"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -1,6 +1,5 @@
-#include "support_cli.h"
-
 #include "core/textio/text_files.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -22,7 +21,8 @@ protected:
 };
 
 TEST_F(GenerateTest, WritesArticlesAndReportsTheCount) {
-    CliOutcome outcome = RunOk({"generate", "--count", "5", "--out", m_out.string(), "--seed", "1"});
+    CliOutcome outcome =
+        RunOk({"generate", "--count", "5", "--out", m_out.string(), "--seed", "1"});
     EXPECT_TRUE(StartsWith(outcome.out, "生成了 5 篇！耗时 ")) << outcome.out;
     EXPECT_EQ(outcome.err, "");
     auto files = FileNames(m_out);
@@ -41,7 +41,8 @@ TEST_F(GenerateTest, SameSeedGivesTheSameArticle) {
     std::string title = first.substr(0, first.find('\n'));
     EXPECT_TRUE(StartsWith(first, title + "\n----\n" + title + "\r\n"));
     std::string json = RunOk({"preview", "--seed", "42", "--json"}).out;
-    EXPECT_TRUE(StartsWith(json, "{\"title\":\"" + title + "\",\"article\":\"" + title + "\\r\\n<p>"))
+    EXPECT_TRUE(
+        StartsWith(json, "{\"title\":\"" + title + "\",\"article\":\"" + title + "\\r\\n<p>"))
         << json;
     EXPECT_FALSE(fs::exists(m_out));
 }
@@ -50,7 +51,11 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
     RunOk({"library", "create", "template", "空库"});
     fs::path blocked = Temp() / "file";
     WriteBytes(blocked, "x");
-    struct Case { std::vector<std::string> args; std::string err; bool finalMessage; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        bool finalMessage;
+    };
     const Case cases[] = {
         // Texts written for the window get a second line naming the flag.
         {{"--elements", ""},
@@ -130,9 +135,9 @@ TEST_F(GenerateTest, DefaultsComeFromTheSavedCorePanel) {
 
 TEST_F(GenerateTest, ForeignOrDamagedSettingsFileGivesDefaults) {
     // UTF-8 text (keys do not match their GB18030 form) and an undecodable value.
-    WriteBytes(Home() / "澄岫·文句织机.ini",
-               "[核心面板]\r\n编辑框生成数=2\r\n" + Utf8ToGb18030("[核心面板]\r\n编辑框扩展名=") +
-                   "\x81\x20\r\n");
+    WriteBytes(Home() / "澄岫·文句织机.ini", "[核心面板]\r\n编辑框生成数=2\r\n" +
+                                                 Utf8ToGb18030("[核心面板]\r\n编辑框扩展名=") +
+                                                 "\x81\x20\r\n");
     CliOutcome outcome = RunOk({"generate", "--out", m_out.string(), "--duplicates", "rename"});
     EXPECT_TRUE(StartsWith(outcome.out, "生成了 100 篇！")) << outcome.out;
     auto files = FileNames(m_out);
@@ -151,7 +156,8 @@ TEST_F(GenerateTest, SavedSelectionPicksTemplateAndCheckedLibraries) {
     SaveCorePanel({{"模板选中项", "3"}, {"元素打勾组", "7,5"}});
     EXPECT_EQ(RunOk({"preview"}).out, "标题行\n----\n标题行\r\n第二\n");
     // --elements gives the order of look-up.
-    EXPECT_EQ(RunOk({"preview", "--elements", "第三库,第二库"}).out, "标题行\n----\n标题行\r\n第三\n");
+    EXPECT_EQ(RunOk({"preview", "--elements", "第三库,第二库"}).out,
+              "标题行\n----\n标题行\r\n第三\n");
     EXPECT_EQ(RunOk({"preview", "--template", "模板库/只有名字", "--elements", "第二库"}).out,
               "标题行\n----\n标题行\r\n第二\n");
     // The root is an item too: selected, it offers no template. Past the last item nothing is.
@@ -180,15 +186,18 @@ TEST_F(GenerateTest, TitleFlags) {
     EXPECT_EQ(titleOf({"--strip-symbols"}), "今天天气不错abc_1");
     EXPECT_EQ(titleOf({"--strip-symbols", "--max-length", "4"}), "今天天气");
     EXPECT_EQ(titleOf({"--clear-title", "--insert-words", words.string()}), "北京");
-    EXPECT_EQ(titleOf({"--clear-title", "--insert-words", words.string(), "--no-insert-words"}), "");
+    EXPECT_EQ(titleOf({"--clear-title", "--insert-words", words.string(), "--no-insert-words"}),
+              "");
     std::string removed = RunOk({"preview", "--template", "模板库/长", "--remove-title"}).out;
     EXPECT_EQ(removed.substr(removed.find("----\n") + 5), "正文\n");
 }
 
 TEST_F(GenerateTest, SavedTitleOptionsAndWordLists) {
     RunOk({"template", "add", "模板库", "固定", "--text", "原标题\r\n正文"});
-    SaveCorePanel({{"选择框清空原标题", "真"}, {"选择框随机位置插入词", "真"},
-                   {"按钮插入词组.标记", "上海"}, {"选择框左右插入词", "真"}});
+    SaveCorePanel({{"选择框清空原标题", "真"},
+                   {"选择框随机位置插入词", "真"},
+                   {"按钮插入词组.标记", "上海"},
+                   {"选择框左右插入词", "真"}});
     {
         // A list saved as bytes (a button tagged 字节集方式) lives in a side file.
         SettingsFile settings;
@@ -198,7 +207,8 @@ TEST_F(GenerateTest, SavedTitleOptionsAndWordLists) {
     }
     std::string out = RunOk({"preview", "--template", "模板库/固定"}).out;
     EXPECT_EQ(out.substr(0, out.find('\n')), "【左】上海");
-    out = RunOk({"preview", "--template", "模板库/固定", "--no-side-words", "--no-clear-title"}).out;
+    out =
+        RunOk({"preview", "--template", "模板库/固定", "--no-side-words", "--no-clear-title"}).out;
     EXPECT_EQ(out.substr(0, out.find('\n')).size(), std::string("原标题上海").size());
 }
 

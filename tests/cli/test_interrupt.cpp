@@ -1,7 +1,3 @@
-#include "support_cli.h"
-
-#include "cli/run_interrupt.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +5,9 @@
 
 #include <chrono>
 #include <thread>
+
+#include "cli/run_interrupt.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {

@@ -1,8 +1,7 @@
-#include "support_cli.h"
-
 #include "core/records/initial_params.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/text_files.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -40,7 +39,11 @@ TEST_F(CliTest, LibraryChangesKeepTheDisplayOrder) {
 
 TEST_F(CliTest, RefusalsNameTheProblem) {
     RunOk({"library", "create", "template", "库A"});
-    struct Case { std::vector<std::string> args; int code; std::string err; };
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
     const Case cases[] = {
         {{"library", "create", "template", "库A"}, 1, "库已存在：库A\n"},
         {{"library", "rename", "template", "无此库", "新"}, 1, "找不到模板库：无此库\n"},
@@ -49,7 +52,8 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"template", "list", "无此库"}, 1, "找不到模板库：无此库\n"},
         {{"template", "show", "模板库", "无"}, 1, "找不到模板：无\n"},
         {{"template", "add", "模板库", "模板", "--text", "x"}, 1, "模板已存在：模板\n"},
-        {{"template", "add", "模板库", "新", "--file", "/no/such/file"}, 1,
+        {{"template", "add", "模板库", "新", "--file", "/no/such/file"},
+         1,
          "无法读取文件：/no/such/file\n"},
         {{"element", "delete", "元素库", "无"}, 1, "找不到元素：无\n"},
         {{"library", "create", "template", "../外面"}, 2, "库名不可用：../外面\n"},
@@ -58,12 +62,18 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"template", "add", "模板库", "新"}, 2, "需要 --file PATH 或 --text TEXT\n"},
         {{"template", "add", "模板库", "", "--text", "x"}, 2, "名称不能为空\n"},
         {{"element", "add", "元素库", "", "--type", "text", "--text", "x"}, 2, "名称不能为空\n"},
-        {{"element", "add", "元素库", "新", "--type", "9", "--text", "x"}, 2, "未知的元素类型：9\n"},
+        {{"element", "add", "元素库", "新", "--type", "9", "--text", "x"},
+         2,
+         "未知的元素类型：9\n"},
         {{"element", "add", "元素库", "新", "--text", "x"}, 2, "需要 --type\n"},
         {{"generate", "--mode", "cloud"}, 2, "--mode 的值不对：cloud\n"},
-        {{"generate", "--random-length", "5"}, 2, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：5\n"},
+        {{"generate", "--random-length", "5"},
+         2,
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：5\n"},
         {{"generate", "--seed", "x"}, 2, "--seed 需要一个非负整数：x\n"},
-        {{"generate", "--seed", "99999999999999999999999"}, 2,
+        {{"generate", "--seed", "99999999999999999999999"},
+         2,
          "--seed 需要一个非负整数：99999999999999999999999\n"},
         {{"frobnicate"}, 2, "未知命令：frobnicate\n"},
     };
@@ -85,7 +95,8 @@ TEST_F(CliTest, UsageErrorsTouchNoDataFolder) {
 
 TEST_F(CliTest, TemplatesAddShowDelete) {
     fs::path file = Temp() / "t.txt";
-    WriteBytes(file, Utf8ToGb18030("【内容元素】\n第二行"));  // GBK bytes, LF: read as the editor would
+    WriteBytes(file,
+               Utf8ToGb18030("【内容元素】\n第二行"));  // GBK bytes, LF: read as the editor would
     RunOk({"template", "add", "模板库", "文件模板", "--file", file.string()});
     RunOk({"template", "add", "模板库", "短", "--text", "你\r好\r\n"});
     EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n文件模板\n短\n");
@@ -101,9 +112,10 @@ TEST_F(CliTest, NewElementsGetThePanelsInitialParameters) {
         {"random", "8┊?┊8┊?┊假┊?┊真┊?┊真┊?┊假┊?┊真┊?┊假┊?┊假┊?┊假┊?┊假┊?┊假"},
         {"numbering", "1┊?┊1┊?┊0┊?┊3┊?┊真┊?┊假┊?┊假┊?┊假"},
         {"number", "8┊?┊800┊?┊假┊?┊假┊?┊假"},
-        {"time", "0┊?┊<年>-<月>-<日> <时>:<分>:<秒>\r\n<年>/<月>/<日> <时>:<分>:<秒>\r\n"
-                 "<年>.<月>.<日> <时>-<分>-<秒>\r\n<中年>年<中月>月<中日>日<中时>时<中分>分<中秒>秒"
-                 "┊?┊2005┊?┊2012┊?┊1┊?┊12┊?┊1┊?┊28┊?┊0┊?┊23┊?┊0┊?┊59┊?┊0┊?┊59"},
+        {"time",
+         "0┊?┊<年>-<月>-<日> <时>:<分>:<秒>\r\n<年>/<月>/<日> <时>:<分>:<秒>\r\n"
+         "<年>.<月>.<日> <时>-<分>-<秒>\r\n<中年>年<中月>月<中日>日<中时>时<中分>分<中秒>秒"
+         "┊?┊2005┊?┊2012┊?┊1┊?┊12┊?┊1┊?┊28┊?┊0┊?┊23┊?┊0┊?┊59┊?┊0┊?┊59"},
     };
     int code = 0;
     for (const auto& [type, params] : cases) {
@@ -114,8 +126,9 @@ TEST_F(CliTest, NewElementsGetThePanelsInitialParameters) {
                              "\n----\n甲\r\n乙\n");
     }
     RunOk({"element", "add", "元素库", "自定", "--type", "3", "--params", "1┊?┊9┊?┊真┊?┊假┊?┊假"});
-    EXPECT_EQ(RunOk({"element", "list", "元素库"}).out,
-              "元素text\t0\n元素random\t1\n元素numbering\t2\n元素number\t3\n元素time\t4\n自定\t3\n");
+    EXPECT_EQ(
+        RunOk({"element", "list", "元素库"}).out,
+        "元素text\t0\n元素random\t1\n元素numbering\t2\n元素number\t3\n元素time\t4\n自定\t3\n");
     RunOk({"element", "delete", "元素库", "元素random"});
     EXPECT_EQ(Run({"element", "show", "元素库", "元素random"}).code, 1);
 }
@@ -123,8 +136,8 @@ TEST_F(CliTest, NewElementsGetThePanelsInitialParameters) {
 TEST_F(CliTest, SavedTreePositionsFollowTheChangedItems) {
     RunOk({"demo"});  // element tree: 0 root, 1 元素库, 2-4 its elements
     RunOk({"library", "create", "element", "第二库"});  // 5
-    SaveCorePanel({{"元素打勾组", "1,5"}, {"元素选中项", "5"}, {"元素展开组", "1,5,9"},
-                   {"模板选中项", "2"}});
+    SaveCorePanel(
+        {{"元素打勾组", "1,5"}, {"元素选中项", "5"}, {"元素展开组", "1,5,9"}, {"模板选中项", "2"}});
     auto saved = [&] {
         return SavedText(Home(), "元素打勾组") + " " + SavedText(Home(), "元素选中项") + " " +
                SavedText(Home(), "元素展开组") + " " + SavedText(Home(), "模板选中项");

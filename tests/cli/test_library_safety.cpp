@@ -1,10 +1,10 @@
-#include "support_cli.h"
-
-#include <fstream>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "core/settings/data_folder.h"
+#include "support_cli.h"
 
 namespace proseloom {
 namespace {
@@ -28,10 +28,12 @@ TEST_F(CliTest, NamesThatWouldBreakFilesOrListsAreRefused) {
         {{"library", "create", "element", std::string(251, 'n')}, "库名太长"},
         {{"library", "create", "element", "\xff\xfe"}, "UTF-8"},
         {{"template", "add", "模板库", "a\nb", "--text", "x"}, "模板名不能含有换行"},
-        {{"element", "add", "元素库", "a\x01", "--type", "text", "--text", "x"}, "控制字符：a\\u0001"},
+        {{"element", "add", "元素库", "a\x01", "--type", "text", "--text", "x"},
+         "控制字符：a\\u0001"},
         {{"element", "add", "元素库", "【a】", "--type", "text", "--text", "x"}, "“【”或“】”"},
         {{"element", "add", "元素库", "a】", "--type", "text", "--text", "x"}, "“【”或“】”"},
-        {{"element", "add", "元素库", "a┊*┊b", "--type", "text", "--text", "x"}, "元素名不能含有“┊*┊”"},
+        {{"element", "add", "元素库", "a┊*┊b", "--type", "text", "--text", "x"},
+         "元素名不能含有“┊*┊”"},
     };
     for (const Case& c : cases) {
         CliOutcome outcome = Run(c.args);

@@ -1,9 +1,9 @@
-#include "cli/run_settings.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "cli/run_settings.h"
 
 namespace proseloom {
 namespace {
@@ -30,11 +30,11 @@ protected:
 
 TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
     RunChoices c = ReadSavedChoices(m_file);
-    ParsedArgs args = ParseArgs({"--count", "12", "--mode", "single", "--encoding", "unicode",
-                                 "--random-length", "5-8", "--no-max-length", "--when-long", "skip",
-                                 "--folders", "3", "--counter", "letters", "--insert-count", "1-1",
-                                 "--stop-on-exhaustion"},
-                                GenerationOptionRules());
+    ParsedArgs args =
+        ParseArgs({"--count", "12", "--mode", "single", "--encoding", "unicode", "--random-length",
+                   "5-8", "--no-max-length", "--when-long", "skip", "--folders", "3", "--counter",
+                   "letters", "--insert-count", "1-1", "--stop-on-exhaustion"},
+                  GenerationOptionRules());
     ASSERT_EQ(args.error, "");
     std::string readError;
     EXPECT_EQ(ApplyChoiceFlags(args, c, readError), "");
@@ -54,7 +54,10 @@ TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
 
 // A typo in a number flag is a usage error naming the flag, never a silently different number.
 TEST_F(RunSettingsTest, NumberFlagsAreReadStrictly) {
-    struct Case { std::vector<std::string> args; std::string error; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
     const Case cases[] = {
         {{"--count", "abc"}, "--count 需要 1 到 2147483647 之间的整数：abc"},
         {{"--count", ""}, "--count 需要 1 到 2147483647 之间的整数："},
@@ -72,12 +75,24 @@ TEST_F(RunSettingsTest, NumberFlagsAreReadStrictly) {
         {{"--min-sentence", "1O"}, "--min-sentence 需要 0 到 2147483647 之间的整数：1O"},
         {{"--max-length", "-1"}, "--max-length 需要 1 到 2147483647 之间的整数：-1"},
         {{"--max-length", "0"}, "--max-length 需要 1 到 2147483647 之间的整数：0"},
-        {{"--random-length", "5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：5"},
-        {{"--random-length", "a-b"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：a-b"},
-        {{"--random-length", "-1-5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：-1-5"},
-        {{"--random-length", "8-5"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：8-5"},
-        {{"--random-length", "2-99999999999"}, "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：2-99999999999"},
-        {{"--insert-count", "1-1.5"}, "--insert-count 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 2-4：1-1.5"},
+        {{"--random-length", "5"},
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：5"},
+        {{"--random-length", "a-b"},
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：a-b"},
+        {{"--random-length", "-1-5"},
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：-1-5"},
+        {{"--random-length", "8-5"},
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：8-5"},
+        {{"--random-length", "2-99999999999"},
+         "--random-length 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：2-99999999999"},
+        {{"--insert-count", "1-1.5"},
+         "--insert-count 需要 最小-最大（0 到 2147483647 之间的整数，最小不大于最大），例如 "
+         "2-4：1-1.5"},
     };
     for (const Case& c : cases) {
         ParsedArgs args = ParseArgs(c.args, GenerationOptionRules());
@@ -91,10 +106,10 @@ TEST_F(RunSettingsTest, NumberFlagsAreReadStrictly) {
 // The bounds themselves are accepted.
 TEST_F(RunSettingsTest, NumberFlagsTakeTheirBounds) {
     RunChoices c;
-    ParsedArgs args = ParseArgs({"--count", "2147483647", "--folders", "0", "--counter-start", "0",
-                                 "--min-sentence", "0", "--max-length", "1", "--random-length",
-                                 "0-0", "--insert-count", "007-2147483647"},
-                                GenerationOptionRules());
+    ParsedArgs args = ParseArgs(
+        {"--count", "2147483647", "--folders", "0", "--counter-start", "0", "--min-sentence", "0",
+         "--max-length", "1", "--random-length", "0-0", "--insert-count", "007-2147483647"},
+        GenerationOptionRules());
     std::string readError;
     ASSERT_EQ(ApplyChoiceFlags(args, c, readError), "");
     EXPECT_EQ(c.count, 2147483647);

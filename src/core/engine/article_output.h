@@ -20,53 +20,53 @@ enum class DuplicateMode : int { Skip = 0, Rename = 1, Overwrite = 2 };
 
 // Where and how the articles of a run are written (the location box and bottom bar).
 struct OutputSettings {
-  OutputMode mode = OutputMode::ToFolder;
-  int folderCount = 0;          // sub-folders 1..folderCount when >= 2 (ToFolder only)
-  bool counterLetters = false;  // site-group counter as A, B, ... instead of 1, 2, ...
-  int counterStart = 1;
-  DuplicateMode duplicateMode = DuplicateMode::Skip;
-  TextEncoding encoding = TextEncoding::Gbk;
-  std::string path = DefaultSavePath();  // folder, accumulate file or site-group pattern, by mode
-  std::string extension = "htm";
-  // A folder no article may be written into (the data folder's 程序数据); empty when none.
-  std::string protectedFolder;
+    OutputMode mode = OutputMode::ToFolder;
+    int folderCount = 0;          // sub-folders 1..folderCount when >= 2 (ToFolder only)
+    bool counterLetters = false;  // site-group counter as A, B, ... instead of 1, 2, ...
+    int counterStart = 1;
+    DuplicateMode duplicateMode = DuplicateMode::Skip;
+    TextEncoding encoding = TextEncoding::Gbk;
+    std::string path = DefaultSavePath();  // folder, accumulate file or site-group pattern, by mode
+    std::string extension = "htm";
+    // A folder no article may be written into (the data folder's 程序数据); empty when none.
+    std::string protectedFolder;
 };
 
 // Values that live for one run: the site-group counter and the open accumulate file.
 struct OutputRun {
-  OutputRun() = default;
-  OutputRun(const OutputRun&) = delete;
-  OutputRun& operator=(const OutputRun&) = delete;
+    OutputRun() = default;
+    OutputRun(const OutputRun&) = delete;
+    OutputRun& operator=(const OutputRun&) = delete;
 
-  std::int64_t counter = 1;
-  UniqueFd appendFile;  // the accumulate file; not Valid() when none is open
-  std::string appendPath;
-  bool appendMarked = false;  // the encoding's byte-order mark is in the accumulate file
-  std::unordered_set<std::string> readyFolders;  // save folders already created in this run
-  // Next number to try per numbered name, so renaming does not count up from 1 every time.
-  std::unordered_map<std::string, long long> nextNumber;
-  // Polled in long writes and in the search for a free name; true abandons the article.
-  std::function<bool()> stopRequested;
+    std::int64_t counter = 1;
+    UniqueFd appendFile;  // the accumulate file; not Valid() when none is open
+    std::string appendPath;
+    bool appendMarked = false;  // the encoding's byte-order mark is in the accumulate file
+    std::unordered_set<std::string> readyFolders;  // save folders already created in this run
+    // Next number to try per numbered name, so renaming does not count up from 1 every time.
+    std::unordered_map<std::string, long long> nextNumber;
+    // Polled in long writes and in the search for a free name; true abandons the article.
+    std::function<bool()> stopRequested;
 };
 
 enum class WriteStatus {
-  Written,
-  Skipped,  // a duplicate under 跳过
-  Failed,   // `error` says why
-  Stopped,  // a stop was requested; nothing of the article is left
+    Written,
+    Skipped,  // a duplicate under 跳过
+    Failed,   // `error` says why
+    Stopped,  // a stop was requested; nothing of the article is left
 };
 
 // Outcome of writing one article.
 struct ArticleWrite {
-  WriteStatus status = WriteStatus::Failed;
-  std::string error;
-  bool Written() const { return status == WriteStatus::Written; }
+    WriteStatus status = WriteStatus::Failed;
+    std::string error;
+    bool Written() const { return status == WriteStatus::Written; }
 };
 
 // Outcome of PrepareOutput: ok, or the warning text to show.
 struct OutputCheck {
-  bool ok = false;
-  std::string message;
+    bool ok = false;
+    std::string message;
 };
 
 // Longest file name the file system takes, in bytes.
@@ -85,7 +85,7 @@ bool EmptyAccumulateFile(OutputRun& run);
 // else 0. A failed write leaves no partial file; article files are never reached through a
 // symbolic link.
 ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
-                  const std::string& article, int folderIndex);
+                          const std::string& article, int folderIndex);
 
 // Closes the accumulate file if one is open.
 void CloseOutput(OutputRun& run);

@@ -27,72 +27,73 @@ inline constexpr int kMaxExpansionDepth = 48;
 
 // One element as used during a run.
 struct LoadedElement {
-  std::string name;
-  ElementType type = ElementType::Text;
-  ElementParams params;  // parsed and normalised
+    std::string name;
+    ElementType type = ElementType::Text;
+    ElementParams params;  // parsed and normalised
 
-  // Text elements only.
-  std::vector<std::string> blocks;
-  int blockCount = 0;
-  std::vector<std::string> separatorList;
-  int position = 0;
-  ShuffleBag bag;
-  std::vector<PathSource> pathSources;  // path lists only, one per path
-  std::vector<bool> pathFound;          // path lists only, one per path
+    // Text elements only.
+    std::vector<std::string> blocks;
+    int blockCount = 0;
+    std::vector<std::string> separatorList;
+    int position = 0;
+    ShuffleBag bag;
+    std::vector<PathSource> pathSources;  // path lists only, one per path
+    std::vector<bool> pathFound;          // path lists only, one per path
 };
 
 // Why an expansion was cut short or left something as it was.
 enum class NoticeKind {
-  Cycle,        // an element reaches itself
-  DepthLimit,   // blocks nested kMaxExpansionDepth deep without a cycle
-  PassLimit,    // kMaxExpansionPasses passes without a cycle
-  SizeLimit,    // the article would pass kMaxArticleBytes
-  ValueCut,     // a random element's length was cut to its cap
-  UnknownName,  // a reference names no element of the checked libraries
+    Cycle,        // an element reaches itself
+    DepthLimit,   // blocks nested kMaxExpansionDepth deep without a cycle
+    PassLimit,    // kMaxExpansionPasses passes without a cycle
+    SizeLimit,    // the article would pass kMaxArticleBytes
+    ValueCut,     // a random element's length was cut to its cap
+    UnknownName,  // a reference names no element of the checked libraries
 };
 
 // One thing to tell the user about a run, each kind and name once per run.
 struct RunNotice {
-  NoticeKind kind = NoticeKind::Cycle;
-  std::string name;
-  bool operator==(const RunNotice&) const = default;
+    NoticeKind kind = NoticeKind::Cycle;
+    std::string name;
+    bool operator==(const RunNotice&) const = default;
 };
 
 // Options of the options menu that steer composition.
 struct CompositionOptions {
-  bool crossElementSame = false;      // 跨元素调用相同
-  bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
-  bool onlySleepingElements = false;  // 仅限调完休眠元素
+    bool crossElementSame = false;      // 跨元素调用相同
+    bool stopOnExhaustion = false;      // 任一元素调完全局停止生成
+    bool onlySleepingElements = false;  // 仅限调完休眠元素
 };
 
 // What a composition calls out to.
 struct CompositionHooks {
-  RandomGenerator* random = &DefaultRandom();
-  // Called after every replacement (the gui processes pending events here); may set stopRequested.
-  std::function<void()> onStep;
+    RandomGenerator* random = &DefaultRandom();
+    // Called after every replacement (the gui processes pending events here); may set
+    // stopRequested.
+    std::function<void()> onStep;
 };
 
 // The state of one run (a preview or a generation of many articles).
 struct CompositionRun {
-  CompositionOptions options;
-  ElementLookup lookup;  // where elements come from; without it every name is unknown
-  CompositionHooks hooks;
+    CompositionOptions options;
+    ElementLookup lookup;  // where elements come from; without it every name is unknown
+    CompositionHooks hooks;
 
-  std::vector<std::string> templates;
-  ShuffleBag templateBag;
-  std::deque<LoadedElement> elements;  // deque: references stay valid while elements load
-  std::vector<std::string> unknownNames;
-  std::vector<std::pair<std::string, std::string>> sharedValues;  // (reference text, value)
-  bool stopRequested = false;
-  std::string article;
-  std::string title;
+    std::vector<std::string> templates;
+    ShuffleBag templateBag;
+    std::deque<LoadedElement> elements;  // deque: references stay valid while elements load
+    std::vector<std::string> unknownNames;
+    std::vector<std::pair<std::string, std::string>> sharedValues;  // (reference text, value)
+    bool stopRequested = false;
+    std::string article;
+    std::string title;
 
-  // Bounds hit and unknown names, in the order they happened.
-  std::vector<RunNotice> notices;
+    // Bounds hit and unknown names, in the order they happened.
+    std::vector<RunNotice> notices;
 
-  bool cutOff = false;                     // the current expansion hit a bound; set until it ends
-  int depth = 0;                           // nesting of immediate block expansion
-  std::vector<std::string> expansionStack;  // names of elements whose blocks are being expanded
+    bool cutOff = false;  // the current expansion hit a bound; set until it ends
+    int depth = 0;        // nesting of immediate block expansion
+    std::vector<std::string> expansionStack;  // names of elements whose blocks are being expanded
 };
 
 // Draws a template and expands it into run.article. False when the run has no template, the

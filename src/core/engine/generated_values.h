@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/records/element_records.h"
 #include "core/engine/random.h"
+#include "core/records/element_records.h"
 
 namespace proseloom {
 
@@ -31,13 +31,14 @@ const std::u32string& ChinesePool(int tableMask);
 
 // How a long value learns of a stop request, and what it reports back.
 struct LongValue {
-  std::function<bool()> stopped;  // polled now and then while a long random value grows
-  bool cut = false;               // the random element's length was cut to kMaxRandomChars
+    std::function<bool()> stopped;  // polled now and then while a long random value grows
+    bool cut = false;               // the random element's length was cut to kMaxRandomChars
 };
 
 // One value of a random, numbering, number or time element; advances a numbering element's
 // `current` by its step and a time element's line bag. Empty text for text elements.
-std::string GenerateValue(LoadedElement& element, RandomGenerator& rng, LongValue* longValue = nullptr);
+std::string GenerateValue(LoadedElement& element, RandomGenerator& rng,
+                          LongValue* longValue = nullptr);
 
 // `count` characters (at most kMaxRandomChars), each of a kind drawn among the enabled ones
 // (digit, lower-case letter, capital letter, Chinese character from params.tableMask's pool);

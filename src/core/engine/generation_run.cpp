@@ -12,123 +12,125 @@ namespace {
 constexpr double kTolerance = 1e-7;
 
 RunStart Refuse(GenerationRun& run, StartOutcome outcome, std::string warning) {
-  EndRun(run);
-  return {outcome, std::move(warning)};
+    EndRun(run);
+    return {outcome, std::move(warning)};
 }
 
 // Wires the composition state to the selection, the options and the callbacks.
 void FillComposition(GenerationRun& run, const RunSelection& selection,
                      const CompositionOptions& options, RandomGenerator& random,
                      const RunCallbacks& callbacks) {
-  // Nothing of an earlier run carries over except the last article and title.
-  std::string article = std::move(run.composition.article);
-  std::string title = std::move(run.composition.title);
-  run.composition = CompositionRun{};
-  CompositionRun& composition = run.composition;
-  composition.article = std::move(article);
-  composition.title = std::move(title);
-  composition.templates = selection.templates;
-  composition.options = options;
-  composition.lookup = selection.lookup;
-  composition.hooks.random = &random;
-  run.output.stopRequested = [&run, stop = callbacks.stopRequested] {
-    if (stop && stop()) run.composition.stopRequested = true;
-    return run.composition.stopRequested;
-  };
-  if (!callbacks.step && !callbacks.stopRequested) return;
-  composition.hooks.onStep = [&composition, step = callbacks.step, stop = callbacks.stopRequested] {
-    if (step) step();
-    if (stop && stop()) composition.stopRequested = true;
-  };
+    // Nothing of an earlier run carries over except the last article and title.
+    std::string article = std::move(run.composition.article);
+    std::string title = std::move(run.composition.title);
+    run.composition = CompositionRun{};
+    CompositionRun& composition = run.composition;
+    composition.article = std::move(article);
+    composition.title = std::move(title);
+    composition.templates = selection.templates;
+    composition.options = options;
+    composition.lookup = selection.lookup;
+    composition.hooks.random = &random;
+    run.output.stopRequested = [&run, stop = callbacks.stopRequested] {
+        if (stop && stop()) run.composition.stopRequested = true;
+        return run.composition.stopRequested;
+    };
+    if (!callbacks.step && !callbacks.stopRequested) return;
+    composition.hooks.onStep = [&composition, step = callbacks.step,
+                                stop = callbacks.stopRequested] {
+        if (step) step();
+        if (stop && stop()) composition.stopRequested = true;
+    };
 }
 
 // Tests the outside stop request as well as the run's own flag (set by an exhausted element).
 bool StopNow(GenerationRun& run, const RunCallbacks& callbacks) {
-  if (callbacks.stopRequested && callbacks.stopRequested()) run.composition.stopRequested = true;
-  return run.composition.stopRequested;
+    if (callbacks.stopRequested && callbacks.stopRequested()) run.composition.stopRequested = true;
+    return run.composition.stopRequested;
 }
 
 // One article's way to disk; titleDropped when MakeTitle refused it.
 struct Attempt {
-  ArticleWrite write;
-  bool titleDropped = false;
+    ArticleWrite write;
+    bool titleDropped = false;
 };
 
 Attempt ComposeTitleWrite(GenerationRun& run, const RunCallbacks& callbacks, int folderIndex) {
-  CompositionRun& composition = run.composition;
-  ComposeArticle(composition);
-  // An article composed while a stop was requested is discarded.
-  if (StopNow(run, callbacks)) return {{WriteStatus::Stopped, ""}};
-  if (!MakeTitle(composition, run.settings.title, run.titleWords))
-    return {{WriteStatus::Skipped, ""}, true};
-  return {WriteArticle(run.settings.output, run.output, composition.title, composition.article,
-                       folderIndex)};
+    CompositionRun& composition = run.composition;
+    ComposeArticle(composition);
+    // An article composed while a stop was requested is discarded.
+    if (StopNow(run, callbacks)) return {{WriteStatus::Stopped, ""}};
+    if (!MakeTitle(composition, run.settings.title, run.titleWords))
+        return {{WriteStatus::Skipped, ""}, true};
+    return {WriteArticle(run.settings.output, run.output, composition.title, composition.article,
+                         folderIndex)};
 }
 
 // Counts articles written and attempts that met only existing titles.
 struct LoopState {
-  GenerationResult& result;
-  int attempts = 0;
-  int attemptsBeforeLastWrite = 0;
-  int duplicatesInARow = 0;
+    GenerationResult& result;
+    int attempts = 0;
+    int attemptsBeforeLastWrite = 0;
+    int duplicatesInARow = 0;
 };
 
 // False when the run must end after this article.
 bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& output) {
-  const ArticleWrite& write = attempt.write;
-  ++state.attempts;
-  switch (write.status) {
-    case WriteStatus::Written:
-      ++state.result.written;
-      state.attemptsBeforeLastWrite = state.attempts;
-      state.duplicatesInARow = 0;
-      return true;
-    case WriteStatus::Stopped:
-      state.result.stopped = true;
-      return false;
-    case WriteStatus::Failed:
-      state.result.writeError = write.error;
-      return false;
-    case WriteStatus::Skipped:
-      break;
-  }
-  // A dropped title is not a duplicate; only existing files show the titles are used up.
-  if (attempt.titleDropped || output.duplicateMode != DuplicateMode::Skip) return true;
-  if (++state.duplicatesInARow < std::max(kMinDuplicateAttempts, state.attemptsBeforeLastWrite)) return true;
-  state.result.duplicateAttempts = state.duplicatesInARow;
-  return false;
+    const ArticleWrite& write = attempt.write;
+    ++state.attempts;
+    switch (write.status) {
+        case WriteStatus::Written:
+            ++state.result.written;
+            state.attemptsBeforeLastWrite = state.attempts;
+            state.duplicatesInARow = 0;
+            return true;
+        case WriteStatus::Stopped:
+            state.result.stopped = true;
+            return false;
+        case WriteStatus::Failed:
+            state.result.writeError = write.error;
+            return false;
+        case WriteStatus::Skipped:
+            break;
+    }
+    // A dropped title is not a duplicate; only existing files show the titles are used up.
+    if (attempt.titleDropped || output.duplicateMode != DuplicateMode::Skip) return true;
+    if (++state.duplicatesInARow < std::max(kMinDuplicateAttempts, state.attemptsBeforeLastWrite))
+        return true;
+    state.result.duplicateAttempts = state.duplicatesInARow;
+    return false;
 }
 
 // One iteration: one article, or one into each sub-folder of a multi-folder run. False once the
 // run must end.
 bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, LoopState& state) {
-  const OutputSettings& output = run.settings.output;
-  const bool multi = output.mode == OutputMode::ToFolder && output.folderCount >= 2;
-  const int folders = multi ? output.folderCount : 1;
-  for (int k = 1; k <= folders; ++k) {
-    if (!Tally(state, ComposeTitleWrite(run, callbacks, multi ? k : 0), output)) return false;
-  }
-  if (!StopNow(run, callbacks)) return true;
-  state.result.stopped = true;
-  return false;
+    const OutputSettings& output = run.settings.output;
+    const bool multi = output.mode == OutputMode::ToFolder && output.folderCount >= 2;
+    const int folders = multi ? output.folderCount : 1;
+    for (int k = 1; k <= folders; ++k) {
+        if (!Tally(state, ComposeTitleWrite(run, callbacks, multi ? k : 0), output)) return false;
+    }
+    if (!StopNow(run, callbacks)) return true;
+    state.result.stopped = true;
+    return false;
 }
 
 void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks,
                     GenerationResult& result) {
-  LoopState state{result};
-  for (int iteration = 1; iteration <= count; ++iteration) {
-    if (!RunIteration(run, callbacks, state)) break;
-    if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) break;
-  }
+    LoopState state{result};
+    for (int iteration = 1; iteration <= count; ++iteration) {
+        if (!RunIteration(run, callbacks, state)) break;
+        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) break;
+    }
 }
 
 std::string TrimmedNumber(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", std::round(value * 100.0) / 100.0);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::round(value * 100.0) / 100.0);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -136,102 +138,103 @@ std::string TrimmedNumber(double value) {
 RunStart StartRun(GenerationRun& run, const GenerationSettings& settings,
                   const RunSelection& selection, const CompositionOptions& options, bool preview,
                   RandomGenerator& random, const RunCallbacks& callbacks) {
-  run.settings = settings;
-  run.titleWords = PrepareTitleWords(run.settings.title);
-  const OutputCheck check = PrepareOutput(run.settings.output, run.output, preview);
-  if (!check.ok) return Refuse(run, StartOutcome::OutputRefused, check.message);
-  if (callbacks.saveEdits && !callbacks.saveEdits()) return Refuse(run, StartOutcome::Cancelled, "");
-  if (!selection.templateSelected) {
-    return Refuse(run, StartOutcome::Refused,
-                  "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择");
-  }
-  if (selection.templates.empty())
-    return Refuse(run, StartOutcome::Refused, "模板库下没有模板，请先添加一个模板！");
-  if (selection.elementLibraries.empty()) {
-    return Refuse(run, StartOutcome::Refused,
-                  "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。");
-  }
-  if (!EmptyAccumulateFile(run.output))
-    return Refuse(run, StartOutcome::OutputRefused, "累加文件路径无法写出！");
-  FillComposition(run, selection, options, random, callbacks);
-  return {StartOutcome::Started, ""};
+    run.settings = settings;
+    run.titleWords = PrepareTitleWords(run.settings.title);
+    const OutputCheck check = PrepareOutput(run.settings.output, run.output, preview);
+    if (!check.ok) return Refuse(run, StartOutcome::OutputRefused, check.message);
+    if (callbacks.saveEdits && !callbacks.saveEdits())
+        return Refuse(run, StartOutcome::Cancelled, "");
+    if (!selection.templateSelected) {
+        return Refuse(run, StartOutcome::Refused,
+                      "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择");
+    }
+    if (selection.templates.empty())
+        return Refuse(run, StartOutcome::Refused, "模板库下没有模板，请先添加一个模板！");
+    if (selection.elementLibraries.empty()) {
+        return Refuse(run, StartOutcome::Refused,
+                      "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。");
+    }
+    if (!EmptyAccumulateFile(run.output))
+        return Refuse(run, StartOutcome::OutputRefused, "累加文件路径无法写出！");
+    FillComposition(run, selection, options, random, callbacks);
+    return {StartOutcome::Started, ""};
 }
 
 void EndRun(GenerationRun& run) {
-  CompositionRun& composition = run.composition;
-  composition.templates.clear();
-  composition.elements.clear();
-  composition.unknownNames.clear();
-  composition.sharedValues.clear();
-  composition.notices.clear();
-  composition.hooks.onStep = nullptr;
-  run.output.stopRequested = nullptr;
-  CloseOutput(run.output);
+    CompositionRun& composition = run.composition;
+    composition.templates.clear();
+    composition.elements.clear();
+    composition.unknownNames.clear();
+    composition.sharedValues.clear();
+    composition.notices.clear();
+    composition.hooks.onStep = nullptr;
+    run.output.stopRequested = nullptr;
+    CloseOutput(run.output);
 }
 
 GenerationResult GenerateArticles(const GenerationSettings& settings, const RunSelection& selection,
                                   const CompositionOptions& options, int count,
                                   RandomGenerator& random, const RunCallbacks& callbacks) {
-  const auto started = std::chrono::steady_clock::now();
-  GenerationRun run;
-  const RunStart start = StartRun(run, settings, selection, options, false, random, callbacks);
-  GenerationResult result;
-  result.outcome = start.outcome;
-  result.warning = start.warning;
-  if (start.outcome == StartOutcome::OutputRefused) return result;
-  if (start.outcome == StartOutcome::Started) {
-    result.outputPath = run.settings.output.path;
-    GenerationLoop(run, count, callbacks, result);
-    result.notices = run.composition.notices;
-    EndRun(run);
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - started;
-  result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-  result.finalMessage = FinalMessage(result.written, result.elapsedMs);
-  return result;
+    const auto started = std::chrono::steady_clock::now();
+    GenerationRun run;
+    const RunStart start = StartRun(run, settings, selection, options, false, random, callbacks);
+    GenerationResult result;
+    result.outcome = start.outcome;
+    result.warning = start.warning;
+    if (start.outcome == StartOutcome::OutputRefused) return result;
+    if (start.outcome == StartOutcome::Started) {
+        result.outputPath = run.settings.output.path;
+        GenerationLoop(run, count, callbacks, result);
+        result.notices = run.composition.notices;
+        EndRun(run);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    result.finalMessage = FinalMessage(result.written, result.elapsedMs);
+    return result;
 }
 
 PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelection& selection,
                              const CompositionOptions& options, RandomGenerator& random,
                              const RunCallbacks& callbacks) {
-  GenerationRun run;
-  const RunStart start = StartRun(run, settings, selection, options, true, random, callbacks);
-  PreviewResult result;
-  result.outcome = start.outcome;
-  result.warning = start.warning;
-  if (start.outcome != StartOutcome::Started) return result;
-  ComposeArticle(run.composition);
-  result.notices = run.composition.notices;
-  result.stopped = StopNow(run, callbacks);
-  if (!result.stopped) {
-    // A rejected title still shows: the preview displays whatever was composed.
-    MakeTitle(run.composition, run.settings.title, run.titleWords);
-    result.title = run.composition.title;
-    result.article = run.composition.article;
-  }
-  EndRun(run);
-  return result;
+    GenerationRun run;
+    const RunStart start = StartRun(run, settings, selection, options, true, random, callbacks);
+    PreviewResult result;
+    result.outcome = start.outcome;
+    result.warning = start.warning;
+    if (start.outcome != StartOutcome::Started) return result;
+    ComposeArticle(run.composition);
+    result.notices = run.composition.notices;
+    result.stopped = StopNow(run, callbacks);
+    if (!result.stopped) {
+        // A rejected title still shows: the preview displays whatever was composed.
+        MakeTitle(run.composition, run.settings.title, run.titleWords);
+        result.title = run.composition.title;
+        result.article = run.composition.article;
+    }
+    EndRun(run);
+    return result;
 }
 
 std::string DurationText(std::int64_t milliseconds) {
-  if (milliseconds < 1000) return std::to_string(milliseconds) + " 毫秒";
-  struct Unit {
-    double size;   // how many of the previous unit make one
-    double limit;  // below this the unit is used
-    const char* name;
-  };
-  static constexpr Unit kUnits[] = {{1000, 60, " 秒"}, {60, 60, " 分"}, {60, 24, " 时"},
-                                    {24, 30, " 天"},   {30, 12, " 月"}};
-  double value = static_cast<double>(milliseconds);
-  for (const Unit& unit : kUnits) {
-    value /= unit.size;
-    if (value < unit.limit - kTolerance) return TrimmedNumber(value) + unit.name;
-  }
-  return TrimmedNumber(value / 12) + " 年";
+    if (milliseconds < 1000) return std::to_string(milliseconds) + " 毫秒";
+    struct Unit {
+        double size;   // how many of the previous unit make one
+        double limit;  // below this the unit is used
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {
+        {1000, 60, " 秒"}, {60, 60, " 分"}, {60, 24, " 时"}, {24, 30, " 天"}, {30, 12, " 月"}};
+    double value = static_cast<double>(milliseconds);
+    for (const Unit& unit : kUnits) {
+        value /= unit.size;
+        if (value < unit.limit - kTolerance) return TrimmedNumber(value) + unit.name;
+    }
+    return TrimmedNumber(value / 12) + " 年";
 }
 
 std::string FinalMessage(int written, std::int64_t milliseconds) {
-  return "生成了 " + std::to_string(written) + " 篇！耗时 " + DurationText(milliseconds);
+    return "生成了 " + std::to_string(written) + " 篇！耗时 " + DurationText(milliseconds);
 }
 
 }  // namespace proseloom

@@ -13,10 +13,10 @@ struct LoadedElement;
 
 // State of one path of a path-list text element, for one run.
 struct PathSource {
-  std::vector<std::string> blocks;  // the file's blocks, built on first use
-  int blockCount = 0;               // 0 until the file has been read and cut
-  int position = 0;                 // sequence counter within the file
-  ShuffleBag bag;                   // for AdvancedRandom within the file
+    std::vector<std::string> blocks;  // the file's blocks, built on first use
+    int blockCount = 0;               // 0 until the file has been read and cut
+    int position = 0;                 // sequence counter within the file
+    ShuffleBag bag;                   // for AdvancedRandom within the file
 };
 
 // Marker that MultiSplit puts in place of every separator (U+3113).
@@ -32,10 +32,12 @@ void BuildTextBlocks(LoadedElement& element, std::string_view content, RandomGen
 std::string DrawBlock(CompositionRun& run, LoadedElement& element);
 
 // Cuts text into runs of RandomInt(low, high) characters (CR LF counts as one character).
-std::vector<std::string> StrideSplit(std::string_view text, int low, int high, RandomGenerator& rng);
+std::vector<std::string> StrideSplit(std::string_view text, int low, int high,
+                                     RandomGenerator& rng);
 
 // Cuts text at any of the separators (first matching in list order, letters caseless).
-std::vector<std::string> MultiSplit(std::string_view text, const std::vector<std::string>& separators);
+std::vector<std::string> MultiSplit(std::string_view text,
+                                    const std::vector<std::string>& separators);
 
 // Plain split at one separator: consecutive separators give empty items, a trailing separator
 // gives no empty last item, an empty text gives none, an empty separator gives the whole text.

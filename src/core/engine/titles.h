@@ -14,39 +14,39 @@ enum class TitleSource : int { FirstLine = 0, RandomSentence = 1 };
 
 // How an article's title is taken and processed; defaults are the settings form's.
 struct TitleSettings {
-  TitleSource source = TitleSource::FirstLine;
-  int minSentenceLength = 10;
-  bool removeFromArticle = false;
-  bool stripSymbols = false;
-  bool randomLength = false;
-  int lengthMin = 30;
-  int lengthMax = 50;
-  bool checkLength = true;
-  int lengthLimit = 200;
-  bool cutWhenLong = true;  // false: skip the article instead
-  bool clearTitle = false;
-  bool insertWord = false;
-  std::string insertWords;  // one word per line
-  bool insertIntoArticle = false;
-  bool avoidTags = false;
-  std::string insertPattern = "<b>?</b>";  // "?" stands for the word
-  int insertCountMin = 2;
-  int insertCountMax = 4;
-  bool sideWords = false;
-  bool eitherSide = false;
-  std::string leftWords;   // one word per line
-  std::string rightWords;  // one word per line
+    TitleSource source = TitleSource::FirstLine;
+    int minSentenceLength = 10;
+    bool removeFromArticle = false;
+    bool stripSymbols = false;
+    bool randomLength = false;
+    int lengthMin = 30;
+    int lengthMax = 50;
+    bool checkLength = true;
+    int lengthLimit = 200;
+    bool cutWhenLong = true;  // false: skip the article instead
+    bool clearTitle = false;
+    bool insertWord = false;
+    std::string insertWords;  // one word per line
+    bool insertIntoArticle = false;
+    bool avoidTags = false;
+    std::string insertPattern = "<b>?</b>";  // "?" stands for the word
+    int insertCountMin = 2;
+    int insertCountMax = 4;
+    bool sideWords = false;
+    bool eitherSide = false;
+    std::string leftWords;   // one word per line
+    std::string rightWords;  // one word per line
 };
 
 // The three word lists of a run with their no-repeat bags; made when a run starts and
 // carried from article to article.
 struct TitleWords {
-  std::vector<std::string> insertWords;
-  std::vector<std::string> leftWords;
-  std::vector<std::string> rightWords;
-  ShuffleBag insertBag;
-  ShuffleBag leftBag;
-  ShuffleBag rightBag;
+    std::vector<std::string> insertWords;
+    std::vector<std::string> leftWords;
+    std::vector<std::string> rightWords;
+    ShuffleBag insertBag;
+    ShuffleBag leftBag;
+    ShuffleBag rightBag;
 };
 
 // The word lists of settings cut at line breaks (an empty list is one empty word), bags empty.

@@ -5,116 +5,119 @@
 namespace proseloom {
 
 int ElementIndex::EntryPosition(std::string_view library) const {
-  for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].libraryName == library) return static_cast<int>(i);
-  }
-  return -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].libraryName == library) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void ElementIndex::RebuildTable(std::size_t entry) {
-  NameTable& table = m_tables[entry];
-  table.clear();
-  const auto& names = m_entries[entry].elementNames;
-  table.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) table.emplace(names[i], static_cast<int>(i));
+    NameTable& table = m_tables[entry];
+    table.clear();
+    const auto& names = m_entries[entry].elementNames;
+    table.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) table.emplace(names[i], static_cast<int>(i));
 }
 
 int ElementIndex::FirstPosition(std::size_t entry, std::string_view name) const {
-  const auto it = m_tables[entry].find(name);
-  return it == m_tables[entry].end() ? -1 : it->second;
+    const auto it = m_tables[entry].find(name);
+    return it == m_tables[entry].end() ? -1 : it->second;
 }
 
 std::optional<ElementLocation> ElementIndex::FindElement(std::string_view name) const {
-  for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].excluded) continue;
-    const int at = FirstPosition(i, name);
-    if (at < 0) continue;
-    const ElementIndexEntry& entry = m_entries[i];
-    return ElementLocation{entry.libraryName, entry.recordNumbers[static_cast<std::size_t>(at)],
-                           entry.elementTypes[static_cast<std::size_t>(at)]};
-  }
-  return std::nullopt;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].excluded) continue;
+        const int at = FirstPosition(i, name);
+        if (at < 0) continue;
+        const ElementIndexEntry& entry = m_entries[i];
+        return ElementLocation{entry.libraryName, entry.recordNumbers[static_cast<std::size_t>(at)],
+                               entry.elementTypes[static_cast<std::size_t>(at)]};
+    }
+    return std::nullopt;
 }
 
 void ElementIndex::AddLibrary(ElementIndexEntry entry) {
-  // Parallel lists of unequal length would break look-ups; keep the common length.
-  const std::size_t size = std::min({entry.elementNames.size(), entry.elementTypes.size(),
-                                     entry.recordNumbers.size()});
-  entry.elementNames.resize(size);
-  entry.elementTypes.resize(size);
-  entry.recordNumbers.resize(size);
-  const int old = EntryPosition(entry.libraryName);
-  if (old >= 0) {
-    m_entries.erase(m_entries.begin() + old);
-    m_tables.erase(m_tables.begin() + old);
-  }
-  m_entries.push_back(std::move(entry));
-  m_tables.emplace_back();
-  RebuildTable(m_entries.size() - 1);
+    // Parallel lists of unequal length would break look-ups; keep the common length.
+    const std::size_t size = std::min(
+        {entry.elementNames.size(), entry.elementTypes.size(), entry.recordNumbers.size()});
+    entry.elementNames.resize(size);
+    entry.elementTypes.resize(size);
+    entry.recordNumbers.resize(size);
+    const int old = EntryPosition(entry.libraryName);
+    if (old >= 0) {
+        m_entries.erase(m_entries.begin() + old);
+        m_tables.erase(m_tables.begin() + old);
+    }
+    m_entries.push_back(std::move(entry));
+    m_tables.emplace_back();
+    RebuildTable(m_entries.size() - 1);
 }
 
 void ElementIndex::RenameLibrary(std::string_view oldName, std::string_view newName) {
-  const int at = EntryPosition(oldName);
-  if (at >= 0) m_entries[static_cast<std::size_t>(at)].libraryName = newName;
+    const int at = EntryPosition(oldName);
+    if (at >= 0) m_entries[static_cast<std::size_t>(at)].libraryName = newName;
 }
 
 void ElementIndex::SetExcluded(std::string_view library, bool excluded) {
-  const int at = EntryPosition(library);
-  if (at >= 0) m_entries[static_cast<std::size_t>(at)].excluded = excluded;
+    const int at = EntryPosition(library);
+    if (at >= 0) m_entries[static_cast<std::size_t>(at)].excluded = excluded;
 }
 
 void ElementIndex::AddElement(std::string_view library, std::string_view name, int type,
                               int recordNumber) {
-  const int at = EntryPosition(library);
-  if (at < 0) return;
-  ElementIndexEntry& entry = m_entries[static_cast<std::size_t>(at)];
-  entry.elementNames.emplace_back(name);
-  entry.elementTypes.push_back(type);
-  entry.recordNumbers.push_back(recordNumber);
-  m_tables[static_cast<std::size_t>(at)].emplace(name, static_cast<int>(entry.elementNames.size() - 1));
+    const int at = EntryPosition(library);
+    if (at < 0) return;
+    ElementIndexEntry& entry = m_entries[static_cast<std::size_t>(at)];
+    entry.elementNames.emplace_back(name);
+    entry.elementTypes.push_back(type);
+    entry.recordNumbers.push_back(recordNumber);
+    m_tables[static_cast<std::size_t>(at)].emplace(name,
+                                                   static_cast<int>(entry.elementNames.size() - 1));
 }
 
 void ElementIndex::RemoveElement(std::string_view library, std::string_view name) {
-  const int at = EntryPosition(library);
-  if (at < 0) return;
-  const auto e = static_cast<std::size_t>(at);
-  const int position = FirstPosition(e, name);
-  if (position < 0) return;
-  ElementIndexEntry& entry = m_entries[e];
-  entry.elementNames.erase(entry.elementNames.begin() + position);
-  entry.elementTypes.erase(entry.elementTypes.begin() + position);
-  entry.recordNumbers.erase(entry.recordNumbers.begin() + position);
-  // Later positions shift down by one; rebuilding is simpler than patching every list.
-  RebuildTable(e);
+    const int at = EntryPosition(library);
+    if (at < 0) return;
+    const auto e = static_cast<std::size_t>(at);
+    const int position = FirstPosition(e, name);
+    if (position < 0) return;
+    ElementIndexEntry& entry = m_entries[e];
+    entry.elementNames.erase(entry.elementNames.begin() + position);
+    entry.elementTypes.erase(entry.elementTypes.begin() + position);
+    entry.recordNumbers.erase(entry.recordNumbers.begin() + position);
+    // Later positions shift down by one; rebuilding is simpler than patching every list.
+    RebuildTable(e);
 }
 
 void ElementIndex::RenameElement(std::string_view library, std::string_view oldName,
                                  std::string_view newName) {
-  const int at = EntryPosition(library);
-  if (at < 0) return;
-  const auto e = static_cast<std::size_t>(at);
-  const int position = FirstPosition(e, oldName);
-  if (position < 0) return;
-  m_entries[e].elementNames[static_cast<std::size_t>(position)] = newName;
-  // Another element of the old name may now come first; rebuilding finds it.
-  RebuildTable(e);
+    const int at = EntryPosition(library);
+    if (at < 0) return;
+    const auto e = static_cast<std::size_t>(at);
+    const int position = FirstPosition(e, oldName);
+    if (position < 0) return;
+    m_entries[e].elementNames[static_cast<std::size_t>(position)] = newName;
+    // Another element of the old name may now come first; rebuilding finds it.
+    RebuildTable(e);
 }
 
 void ElementIndex::SetElementType(std::string_view library, std::string_view name, int type) {
-  const int at = EntryPosition(library);
-  if (at < 0) return;
-  const int position = FirstPosition(static_cast<std::size_t>(at), name);
-  if (position >= 0) m_entries[static_cast<std::size_t>(at)].elementTypes[static_cast<std::size_t>(position)] = type;
+    const int at = EntryPosition(library);
+    if (at < 0) return;
+    const int position = FirstPosition(static_cast<std::size_t>(at), name);
+    if (position >= 0)
+        m_entries[static_cast<std::size_t>(at)].elementTypes[static_cast<std::size_t>(position)] =
+            type;
 }
 
 void ElementIndex::Clear() {
-  m_entries.clear();
-  m_tables.clear();
+    m_entries.clear();
+    m_tables.clear();
 }
 
 const ElementIndexEntry* ElementIndex::FindLibrary(std::string_view library) const {
-  const int at = EntryPosition(library);
-  return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)];
+    const int at = EntryPosition(library);
+    return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)];
 }
 
 }  // namespace proseloom

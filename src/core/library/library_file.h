@@ -13,24 +13,24 @@ namespace proseloom {
 
 // An open library file: the SQLite connection, its fields and the record-number map.
 struct LibraryStore::Library {
-  std::string name;
-  sqlite3* db = nullptr;
-  std::vector<FieldSpec> fields;
-  std::vector<std::int64_t> bookmarks;  // record number - 1 -> bookmark (ascending)
-  std::vector<char> deleted;            // parallel to bookmarks
-  int current = 0;                      // current record number, 0 for none
+    std::string name;
+    sqlite3* db = nullptr;
+    std::vector<FieldSpec> fields;
+    std::vector<std::int64_t> bookmarks;  // record number - 1 -> bookmark (ascending)
+    std::vector<char> deleted;            // parallel to bookmarks
+    int current = 0;                      // current record number, 0 for none
 
-  Library() = default;
-  ~Library();
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
+    Library() = default;
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
 };
 
 // Result of opening or creating a library file.
 struct LibraryFileStatus {
-  bool ok = false;
-  int code = 0;
-  std::string message;
+    bool ok = false;
+    int code = 0;
+    std::string message;
 };
 
 // Column of field number (1-based).
@@ -54,18 +54,18 @@ LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStor
 // inside a transaction on it; waits up to waitMs for one that is, then fails with SQLITE_BUSY.
 // A file SQLite cannot lock for another reason (damaged, foreign) does not fail.
 class LibraryFileLock {
- public:
-  LibraryFileLock(const std::filesystem::path& path, int waitMs);
-  ~LibraryFileLock();
-  LibraryFileLock(const LibraryFileLock&) = delete;
-  LibraryFileLock& operator=(const LibraryFileLock&) = delete;
+public:
+    LibraryFileLock(const std::filesystem::path& path, int waitMs);
+    ~LibraryFileLock();
+    LibraryFileLock(const LibraryFileLock&) = delete;
+    LibraryFileLock& operator=(const LibraryFileLock&) = delete;
 
-  const LibraryFileStatus& Status() const { return m_status; }
+    const LibraryFileStatus& Status() const { return m_status; }
 
- private:
-  sqlite3* m_db = nullptr;
-  bool m_locked = false;
-  LibraryFileStatus m_status;
+private:
+    sqlite3* m_db = nullptr;
+    bool m_locked = false;
+    LibraryFileStatus m_status;
 };
 
 }  // namespace proseloom

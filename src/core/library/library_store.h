@@ -39,14 +39,22 @@ inline constexpr std::string_view kFirstTemplateName = "模板";
 extern const std::string_view kFirstTemplateText;
 
 enum class FieldKind : int {
-  Text = 0, Int32 = 1, Logical = 2, DateTime = 3, Bytes = 4,
-  Memo = 5, Byte = 6, Int64 = 7, Single = 8, Double = 9
+    Text = 0,
+    Int32 = 1,
+    Logical = 2,
+    DateTime = 3,
+    Bytes = 4,
+    Memo = 5,
+    Byte = 6,
+    Int64 = 7,
+    Single = 8,
+    Double = 9
 };
 
 struct FieldSpec {
-  std::string name;
-  FieldKind kind = FieldKind::Text;
-  int width = 0;  // bytes for Text fields; 0 means no limit
+    std::string name;
+    FieldKind kind = FieldKind::Text;
+    int width = 0;  // bytes for Text fields; 0 means no limit
 };
 
 // Fields of a schema string ("名，0，100；内容，5"); a missing width is 0, an unknown code is Text.
@@ -54,19 +62,19 @@ std::vector<FieldSpec> ParseSchema(std::string_view schema);
 
 // One record as the trees list it: field 1, field 3 (elements, else 0) and the deleted mark.
 struct RecordSummary {
-  int recordNumber = 0;
-  std::int64_t bookmark = 0;
-  std::string name;
-  int type = 0;
-  bool deleted = false;
+    int recordNumber = 0;
+    std::int64_t bookmark = 0;
+    std::string name;
+    int type = 0;
+    bool deleted = false;
 };
 
 // An entry of the deleted lists.
 struct DeletedEntry {
-  std::string name;
-  int recordNumber = 0;
-  std::string libraryName;
-  int elementType = 0;
+    std::string name;
+    int recordNumber = 0;
+    std::string libraryName;
+    int elementType = 0;
 };
 
 // Sends a file or folder to the trash; true on success.
@@ -79,155 +87,158 @@ TrashFunction MakeFolderTrash(std::filesystem::path trashFolder);
 // files. Record operations act on the current record of the current library. Every write is
 // committed when it returns. Failures return false / nothing and set LastErrorText.
 class LibraryStore {
- public:
-  LibraryStore();
-  ~LibraryStore();  // CloseAll
-  LibraryStore(const LibraryStore&) = delete;
-  LibraryStore& operator=(const LibraryStore&) = delete;
+public:
+    LibraryStore();
+    ~LibraryStore();  // CloseAll
+    LibraryStore(const LibraryStore&) = delete;
+    LibraryStore& operator=(const LibraryStore&) = delete;
 
-  // Closes all, then uses folder (created with its parents when missing) as the store folder.
-  bool Open(const std::filesystem::path& folder);
-  // Purges marked records of every open library, closes them, clears order and current library.
-  void CloseAll();
+    // Closes all, then uses folder (created with its parents when missing) as the store folder.
+    bool Open(const std::filesystem::path& folder);
+    // Purges marked records of every open library, closes them, clears order and current library.
+    void CloseAll();
 
-  // Store folder (ends in '/'), its last component, and the current library name.
-  const std::string& Folder() const { return m_folder; }
-  const std::string& FolderName() const { return m_folderName; }
-  const std::string& CurrentLibrary() const { return m_current; }
-  // Names of the libraries opened in this run, in opening order.
-  std::vector<std::string> OpenLibraries() const;
+    // Store folder (ends in '/'), its last component, and the current library name.
+    const std::string& Folder() const { return m_folder; }
+    const std::string& FolderName() const { return m_folderName; }
+    const std::string& CurrentLibrary() const { return m_current; }
+    // Names of the libraries opened in this run, in opening order.
+    std::vector<std::string> OpenLibraries() const;
 
-  // Replaces the trash used by DeleteLibrary (default: a folder "回收站" of the data folder).
-  void SetTrash(TrashFunction trash);
+    // Replaces the trash used by DeleteLibrary (default: a folder "回收站" of the data folder).
+    void SetTrash(TrashFunction trash);
 
-  // Library names: the cached order when useCache and not empty, else the .EDB files by name.
-  std::vector<std::string> ListLibraries(bool useCache = true);
-  int LibraryCount();
-  // Name at index from 1; "表名超出" outside the order.
-  std::string LibraryNameAt(int index);
-  std::vector<std::string> GetOrder() const { return m_order; }
-  void SetOrder(std::vector<std::string> order) { m_order = std::move(order); }
+    // Library names: the cached order when useCache and not empty, else the .EDB files by name.
+    std::vector<std::string> ListLibraries(bool useCache = true);
+    int LibraryCount();
+    // Name at index from 1; "表名超出" outside the order.
+    std::string LibraryNameAt(int index);
+    std::vector<std::string> GetOrder() const { return m_order; }
+    void SetOrder(std::vector<std::string> order) { m_order = std::move(order); }
 
-  bool LibraryExists(std::string_view name) const;
-  // Creates NAME.EDB from a schema string and appends the name to the order; does not select.
-  // The name must pass NewLibraryNameProblem (library_names.h).
-  bool CreateLibrary(std::string_view name, std::string_view schema);
-  // Opens (once per run) and makes current; creates the library folder. On failure no library
-  // is current.
-  bool SelectLibrary(std::string_view name);
-  // Closes the current library, or the named one.
-  void CloseLibrary();
-  void CloseLibrary(std::string_view name);
-  // Renames .EDB (must succeed), then .EDT and the folder (best effort); updates the order.
-  // newName must pass NewLibraryNameProblem. Waits briefly for, or refuses, a library another
-  // process is writing.
-  bool RenameLibrary(std::string_view oldName, std::string_view newName);
-  // Sends .EDB to the trash (must succeed), then .EDT and the folder; drops it from the order.
-  // Waits briefly for, or refuses, a library another process is writing.
-  bool DeleteLibrary(std::string_view name);
+    bool LibraryExists(std::string_view name) const;
+    // Creates NAME.EDB from a schema string and appends the name to the order; does not select.
+    // The name must pass NewLibraryNameProblem (library_names.h).
+    bool CreateLibrary(std::string_view name, std::string_view schema);
+    // Opens (once per run) and makes current; creates the library folder. On failure no library
+    // is current.
+    bool SelectLibrary(std::string_view name);
+    // Closes the current library, or the named one.
+    void CloseLibrary();
+    void CloseLibrary(std::string_view name);
+    // Renames .EDB (must succeed), then .EDT and the folder (best effort); updates the order.
+    // newName must pass NewLibraryNameProblem. Waits briefly for, or refuses, a library another
+    // process is writing.
+    bool RenameLibrary(std::string_view oldName, std::string_view newName);
+    // Sends .EDB to the trash (must succeed), then .EDT and the folder; drops it from the order.
+    // Waits briefly for, or refuses, a library another process is writing.
+    bool DeleteLibrary(std::string_view name);
 
-  std::filesystem::path DataFilePath(std::string_view name) const;
-  std::filesystem::path MemoFilePath(std::string_view name) const;
-  std::filesystem::path LibraryFolderPath(std::string_view name) const;
-  // Overflow file of a record of the current library.
-  std::filesystem::path OverflowFilePath(std::int64_t bookmark) const;
+    std::filesystem::path DataFilePath(std::string_view name) const;
+    std::filesystem::path MemoFilePath(std::string_view name) const;
+    std::filesystem::path LibraryFolderPath(std::string_view name) const;
+    // Overflow file of a record of the current library.
+    std::filesystem::path OverflowFilePath(std::int64_t bookmark) const;
 
-  // Record navigation in the current library; record numbers from 1, deleted ones included.
-  int RecordCount() const;
-  int RecordNumber() const;  // 0 when there is no current record
-  bool GoToRecord(int recordNumber);
-  bool GoToLastRecord();
-  std::int64_t Bookmark() const;  // 0 when there is no current record
-  bool GoToBookmark(std::int64_t bookmark);
-  int FieldCount() const;
-  std::vector<FieldSpec> Fields() const;
+    // Record navigation in the current library; record numbers from 1, deleted ones included.
+    int RecordCount() const;
+    int RecordNumber() const;  // 0 when there is no current record
+    bool GoToRecord(int recordNumber);
+    bool GoToLastRecord();
+    std::int64_t Bookmark() const;  // 0 when there is no current record
+    bool GoToBookmark(std::int64_t bookmark);
+    int FieldCount() const;
+    std::vector<FieldSpec> Fields() const;
 
-  // Appends an empty record and makes it current.
-  bool AddBlankRecord();
-  bool MarkDeleted();
-  bool Undelete();
-  bool IsDeleted() const;
+    // Appends an empty record and makes it current.
+    bool AddBlankRecord();
+    bool MarkDeleted();
+    bool Undelete();
+    bool IsDeleted() const;
 
-  // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).
-  // With overflow, texts over kOverflowLimit GB18030 bytes live in the overflow file.
-  std::optional<std::string> ReadTextField(int field, int recordNumber = 0, bool overflow = false);
-  bool WriteTextField(int field, std::string_view text, int recordNumber = 0, bool overflow = false);
-  // GB18030 bytes of the text the last ReadTextField took from an overflow file; 0 when the last
-  // read did not use one.
-  std::size_t LastOverflowByteCount() const { return m_lastOverflowBytes; }
-  std::optional<std::int64_t> ReadNumberField(int field, int recordNumber = 0);
-  bool WriteIntegerField(int field, std::int64_t value, int recordNumber = 0);
-  std::optional<bool> ReadLogicalField(int field, int recordNumber = 0);
-  bool WriteLogicalField(int field, bool value, int recordNumber = 0);
-  std::optional<std::string> ReadBytesField(int field, int recordNumber = 0);
-  bool WriteBytesField(int field, std::string_view bytes, int recordNumber = 0);
+    // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).
+    // With overflow, texts over kOverflowLimit GB18030 bytes live in the overflow file.
+    std::optional<std::string> ReadTextField(int field, int recordNumber = 0,
+                                             bool overflow = false);
+    bool WriteTextField(int field, std::string_view text, int recordNumber = 0,
+                        bool overflow = false);
+    // GB18030 bytes of the text the last ReadTextField took from an overflow file; 0 when the last
+    // read did not use one.
+    std::size_t LastOverflowByteCount() const { return m_lastOverflowBytes; }
+    std::optional<std::int64_t> ReadNumberField(int field, int recordNumber = 0);
+    bool WriteIntegerField(int field, std::int64_t value, int recordNumber = 0);
+    std::optional<bool> ReadLogicalField(int field, int recordNumber = 0);
+    bool WriteLogicalField(int field, bool value, int recordNumber = 0);
+    std::optional<std::string> ReadBytesField(int field, int recordNumber = 0);
+    bool WriteBytesField(int field, std::string_view bytes, int recordNumber = 0);
 
-  // True when a record's field 1 equals name and (includeDeleted or it is not marked deleted).
-  bool NameExists(std::string_view name, bool includeDeleted);
+    // True when a record's field 1 equals name and (includeDeleted or it is not marked deleted).
+    bool NameExists(std::string_view name, bool includeDeleted);
 
-  // Whole records of the current library (element content read with overflow).
-  std::optional<TemplateRecord> ReadTemplateRecord(int recordNumber);
-  std::optional<ElementRecord> ReadElementRecord(int recordNumber);
-  // An element record of any library, opened when needed; neither the current library nor any
-  // library's current record moves, so a run can read while the trees keep their place.
-  std::optional<ElementRecord> ReadElementRecordIn(std::string_view library, int recordNumber);
-  // Appends whole records in one transaction each call; the last one becomes current.
-  bool AddTemplateRecords(const std::vector<TemplateRecord>& records);
-  bool AddElementRecords(const std::vector<ElementRecord>& records);
-  bool AddTemplateRecord(const TemplateRecord& record);
-  bool AddElementRecord(const ElementRecord& record);
+    // Whole records of the current library (element content read with overflow).
+    std::optional<TemplateRecord> ReadTemplateRecord(int recordNumber);
+    std::optional<ElementRecord> ReadElementRecord(int recordNumber);
+    // An element record of any library, opened when needed; neither the current library nor any
+    // library's current record moves, so a run can read while the trees keep their place.
+    std::optional<ElementRecord> ReadElementRecordIn(std::string_view library, int recordNumber);
+    // Appends whole records in one transaction each call; the last one becomes current.
+    bool AddTemplateRecords(const std::vector<TemplateRecord>& records);
+    bool AddElementRecords(const std::vector<ElementRecord>& records);
+    bool AddTemplateRecord(const TemplateRecord& record);
+    bool AddElementRecord(const ElementRecord& record);
 
-  // Every record of the current library in record order, in one query (for loading trees).
-  std::optional<std::vector<RecordSummary>> ListRecords();
+    // Every record of the current library in record order, in one query (for loading trees).
+    std::optional<std::vector<RecordSummary>> ListRecords();
 
-  // "(错误码:" + code + ") " + message of the last failure.
-  std::string LastErrorText() const;
-  int LastErrorCode() const { return m_errorCode; }
+    // "(错误码:" + code + ") " + message of the last failure.
+    std::string LastErrorText() const;
+    int LastErrorCode() const { return m_errorCode; }
 
-  struct Library;  // an open library (internal)
+    struct Library;  // an open library (internal)
 
- private:
-  Library* CurrentOrFail();
-  const Library* Current() const;
-  Library* FindOpen(std::string_view name);
-  // The open library of that name, opened first when needed; the current library stays.
-  Library* OpenLibrary(std::string_view name);
-  bool SetError(int code, std::string message);
-  bool SetDbError(Library& lib);
-  // newName: the stricter rule for names being given; else only a usable file name.
-  bool CheckName(std::string_view name, bool newName);
-  // The journal, memo file and folder of a library that exist and are of the kind the store
-  // makes, so a delete or rename moves nothing of another library.
-  std::vector<std::filesystem::path> OwnSideFiles(std::string_view name) const;
-  // Creates the library's folder, except for names made under older rules whose folder would
-  // stand where another library keeps a file.
-  void MakeLibraryFolder(std::string_view name) const;
-  std::filesystem::path OverflowPathIn(std::string_view library, std::int64_t bookmark) const;
-  bool PositionAt(Library& lib, int recordNumber);
-  bool CloseAndPurge(Library& lib);
-  const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
-  bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
-  Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** fieldDef);
-  bool StoreOverflowText(Library& lib, int field, std::string_view text);
-  bool StepFieldRow(Library& lib, SqliteStatement& select, int recordNumber);
-  // Field reads of a record whose number lies in range; the current record stays.
-  std::optional<std::string> ReadTextAt(Library& lib, int field, int recordNumber, bool overflow);
-  std::optional<std::int64_t> ReadNumberAt(Library& lib, int field, int recordNumber);
-  std::optional<ElementRecord> ReadElementAt(Library& lib, int recordNumber);
-  bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
+private:
+    Library* CurrentOrFail();
+    const Library* Current() const;
+    Library* FindOpen(std::string_view name);
+    // The open library of that name, opened first when needed; the current library stays.
+    Library* OpenLibrary(std::string_view name);
+    bool SetError(int code, std::string message);
+    bool SetDbError(Library& lib);
+    // newName: the stricter rule for names being given; else only a usable file name.
+    bool CheckName(std::string_view name, bool newName);
+    // The journal, memo file and folder of a library that exist and are of the kind the store
+    // makes, so a delete or rename moves nothing of another library.
+    std::vector<std::filesystem::path> OwnSideFiles(std::string_view name) const;
+    // Creates the library's folder, except for names made under older rules whose folder would
+    // stand where another library keeps a file.
+    void MakeLibraryFolder(std::string_view name) const;
+    std::filesystem::path OverflowPathIn(std::string_view library, std::int64_t bookmark) const;
+    bool PositionAt(Library& lib, int recordNumber);
+    bool CloseAndPurge(Library& lib);
+    const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
+    bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
+    Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** fieldDef);
+    bool StoreOverflowText(Library& lib, int field, std::string_view text);
+    bool StepFieldRow(Library& lib, SqliteStatement& select, int recordNumber);
+    // Field reads of a record whose number lies in range; the current record stays.
+    std::optional<std::string> ReadTextAt(Library& lib, int field, int recordNumber, bool overflow);
+    std::optional<std::int64_t> ReadNumberAt(Library& lib, int field, int recordNumber);
+    std::optional<ElementRecord> ReadElementAt(Library& lib, int recordNumber);
+    bool InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount, bool overflow);
 
-  std::string m_folder;
-  std::string m_folderName;
-  std::string m_current;
-  std::vector<std::string> m_order;
-  std::vector<std::unique_ptr<Library>> m_open;
-  TrashFunction m_trash;
-  std::size_t m_lastOverflowBytes = 0;
-  int m_errorCode = 0;
-  std::string m_errorMessage;
+    std::string m_folder;
+    std::string m_folderName;
+    std::string m_current;
+    std::vector<std::string> m_order;
+    std::vector<std::unique_ptr<Library>> m_open;
+    TrashFunction m_trash;
+    std::size_t m_lastOverflowBytes = 0;
+    int m_errorCode = 0;
+    std::string m_errorMessage;
 };
 
-// A library name of the form word + "库" + n, n from 1, that does not exist yet (word 模板 or 元素).
+// A library name of the form word + "库" + n, n from 1, that does not exist yet (word 模板 or
+// 元素).
 std::string NewLibraryName(const LibraryStore& store, std::string_view kindWord);
 // base, then base + "1", base + "2", ... the first that does not exist as a library.
 std::string UniqueLibraryName(const LibraryStore& store, std::string_view base);

@@ -18,19 +18,19 @@ enum class TreeItemKind { Root, Library, Entry };
 
 // One item of a library tree; items are numbered in tree order from 0 (the root).
 struct TreeItem {
-  TreeItemKind kind = TreeItemKind::Root;
-  std::string libraryName;  // library and entry items
-  std::string text;         // shown text: the root caption, the library name, field 1
-  int recordNumber = 0;     // entry items
-  int elementType = 0;      // element entries: field 3
+    TreeItemKind kind = TreeItemKind::Root;
+    std::string libraryName;  // library and entry items
+    std::string text;         // shown text: the root caption, the library name, field 1
+    int recordNumber = 0;     // entry items
+    int elementType = 0;      // element entries: field 3
 };
 
 // A tree as loading it gives: root, then each library followed by its non-deleted entries.
 struct LibraryTree {
-  LibraryKind kind = LibraryKind::Template;
-  std::vector<TreeItem> items;
-  std::vector<DeletedEntry> deleted;              // records found marked deleted, in load order
-  std::vector<std::string> unreadableLibraries;   // could not be selected; shown without entries
+    LibraryKind kind = LibraryKind::Template;
+    std::vector<TreeItem> items;
+    std::vector<DeletedEntry> deleted;             // records found marked deleted, in load order
+    std::vector<std::string> unreadableLibraries;  // could not be selected; shown without entries
 };
 
 // Root caption: "======= 模板区 =======" or "======= 元素区 =======".

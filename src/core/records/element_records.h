@@ -34,15 +34,15 @@ std::optional<ElementType> ElementTypeFromCode(std::int64_t code);
 std::string_view ElementTypeCaption(ElementType type);
 
 struct TemplateRecord {
-  std::string name;     // field 1, at most 100 bytes
-  std::string content;  // field 2, any length
+    std::string name;     // field 1, at most 100 bytes
+    std::string content;  // field 2, any length
 };
 
 struct ElementRecord {
-  std::string name;     // field 1, at most 100 bytes, compared byte for byte
-  std::string content;  // field 2, any length
-  int type = 0;         // field 3, the ElementType code as stored (may lie outside 0 to 4)
-  std::string params;   // field 4, the parameter string, at most 500 bytes
+    std::string name;     // field 1, at most 100 bytes, compared byte for byte
+    std::string content;  // field 2, any length
+    int type = 0;         // field 3, the ElementType code as stored (may lie outside 0 to 4)
+    std::string params;   // field 4, the parameter string, at most 500 bytes
 };
 
 enum class SplitMode : int { SymbolSplit = 0, Stride = 1 };
@@ -52,72 +52,73 @@ enum class TimeSource : int { SystemTime = 0, RandomTime = 1 };
 
 // Integer fields keep the value as read; NormaliseElementParams and the helpers below interpret it.
 struct TextParams {
-  int splitMode = 0;
-  std::string separators;
-  int strideMin = 0;
-  int strideMax = 0;
-  int cycleMode = 0;
-  bool distinctPerUse = false;
-  bool pathList = false;
-  bool sleepWhenDone = false;
-  bool repeat = false;
-  int repeatMin = 0;
-  int repeatMax = 0;
-  std::string repeatSeparator;
-  bool trimBlocks = false;
-  bool dropEmpty = false;
+    int splitMode = 0;
+    std::string separators;
+    int strideMin = 0;
+    int strideMax = 0;
+    int cycleMode = 0;
+    bool distinctPerUse = false;
+    bool pathList = false;
+    bool sleepWhenDone = false;
+    bool repeat = false;
+    int repeatMin = 0;
+    int repeatMax = 0;
+    std::string repeatSeparator;
+    bool trimBlocks = false;
+    bool dropEmpty = false;
 };
 
 struct RandomParams {
-  int lengthMin = 0;
-  int lengthMax = 0;
-  bool digits = false;
-  bool lowerLetters = false;
-  bool upperLetters = false;
-  bool chinese = false;
-  bool mostCommon = false;
-  bool common = false;
-  bool lessCommon = false;
-  bool surnames = false;
-  bool toTraditional = false;
-  bool toFullWidth = false;
-  int tableMask = 0;  // run-time: 1 most common, 2 common, 4 less common, 8 surnames
+    int lengthMin = 0;
+    int lengthMax = 0;
+    bool digits = false;
+    bool lowerLetters = false;
+    bool upperLetters = false;
+    bool chinese = false;
+    bool mostCommon = false;
+    bool common = false;
+    bool lessCommon = false;
+    bool surnames = false;
+    bool toTraditional = false;
+    bool toFullWidth = false;
+    int tableMask = 0;  // run-time: 1 most common, 2 common, 4 less common, 8 surnames
 };
 
 struct NumberingParams {
-  int start = 0;
-  int step = 0;
-  int form = 0;
-  int zeroCount = 0;
-  bool fixedWidth = false;
-  bool upperCase = false;
-  bool formalNumerals = false;
-  bool amountForm = false;
-  std::int64_t current = 0;  // run-time: the next number of the sequence
+    int start = 0;
+    int step = 0;
+    int form = 0;
+    int zeroCount = 0;
+    bool fixedWidth = false;
+    bool upperCase = false;
+    bool formalNumerals = false;
+    bool amountForm = false;
+    std::int64_t current = 0;  // run-time: the next number of the sequence
 };
 
 struct NumberParams {
-  int minimum = 0;
-  int maximum = 0;
-  bool toChinese = false;
-  bool formalNumerals = false;
-  bool amountForm = false;
+    int minimum = 0;
+    int maximum = 0;
+    bool toChinese = false;
+    bool formalNumerals = false;
+    bool amountForm = false;
 };
 
 struct TimeParams {
-  int source = 0;
-  std::string templates;
-  int yearMin = 0, yearMax = 0;
-  int monthMin = 0, monthMax = 0;
-  int dayMin = 0, dayMax = 0;
-  int hourMin = 0, hourMax = 0;
-  int minuteMin = 0, minuteMax = 0;
-  int secondMin = 0, secondMax = 0;
-  std::vector<std::string> templateLines;  // run-time: templates cut at CR LF
+    int source = 0;
+    std::string templates;
+    int yearMin = 0, yearMax = 0;
+    int monthMin = 0, monthMax = 0;
+    int dayMin = 0, dayMax = 0;
+    int hourMin = 0, hourMax = 0;
+    int minuteMin = 0, minuteMax = 0;
+    int secondMin = 0, secondMax = 0;
+    std::vector<std::string> templateLines;  // run-time: templates cut at CR LF
 };
 
 // The parameter set of one type; the alternative's index is the ElementType code.
-using ElementParams = std::variant<TextParams, RandomParams, NumberingParams, NumberParams, TimeParams>;
+using ElementParams =
+    std::variant<TextParams, RandomParams, NumberingParams, NumberParams, TimeParams>;
 
 // The type whose parameter set params holds.
 ElementType ElementTypeOf(const ElementParams& params);
@@ -157,7 +158,8 @@ ElementParams ParseElementParams(std::string_view text, ElementType type);
 // Replaces out-of-range values and fills the run-time values.
 void NormaliseElementParams(ElementParams& params, ElementType type);
 
-// Interpretation of the integer modes after normalisation rules: 1 Stride, anything else SymbolSplit.
+// Interpretation of the integer modes after normalisation rules: 1 Stride, anything else
+// SymbolSplit.
 SplitMode SplitModeOf(const TextParams& params);
 // 1 Random, 0 AdvancedRandom, anything else Sequential.
 CycleMode CycleModeOf(const TextParams& params);

@@ -12,7 +12,7 @@ TextParams InitialText() {
     p.separators = "\r\n";  // 换行
     p.strideMin = 2;
     p.strideMax = 4;
-    p.cycleMode = 0;        // 高级随机
+    p.cycleMode = 0;  // 高级随机
     p.repeatMin = 3;
     p.repeatMax = 5;
     p.repeatSeparator = "<br>";
@@ -65,11 +65,16 @@ TimeParams InitialTime() {
 
 ElementParams InitialParams(ElementType type) {
     switch (type) {
-        case ElementType::Random: return InitialRandom();
-        case ElementType::Numbering: return InitialNumbering();
-        case ElementType::Number: return InitialNumber();
-        case ElementType::Time: return InitialTime();
-        case ElementType::Text: break;
+        case ElementType::Random:
+            return InitialRandom();
+        case ElementType::Numbering:
+            return InitialNumbering();
+        case ElementType::Number:
+            return InitialNumber();
+        case ElementType::Time:
+            return InitialTime();
+        case ElementType::Text:
+            break;
     }
     return InitialText();
 }

@@ -8,11 +8,11 @@ namespace proseloom {
 
 // What decides the data folder, gathered so the choice can be tested without the environment.
 struct DataFolderInputs {
-    std::string homeOption;       // --home DIR, empty when not given
-    std::string homeEnvironment;  // $PROSELOOM_HOME
-    std::string executableFolder; // folder of the running program
-    std::string xdgDataHome;      // $XDG_DATA_HOME
-    std::string userHome;         // $HOME
+    std::string homeOption;        // --home DIR, empty when not given
+    std::string homeEnvironment;   // $PROSELOOM_HOME
+    std::string executableFolder;  // folder of the running program
+    std::string xdgDataHome;       // $XDG_DATA_HOME
+    std::string userHome;          // $HOME
 };
 
 // The data folder: --home, else PROSELOOM_HOME, else the executable's folder when "程序数据"
@@ -38,10 +38,10 @@ HomeArgument ReadHomeArgument(const std::vector<std::string>& args, std::size_t&
                               std::string& folder);
 
 // Fixed places inside a data folder.
-std::string SettingsFilePath(const std::string& dataFolder);     // 澄岫·文句织机.ini
-std::string TemplateStoreFolder(const std::string& dataFolder);  // 程序数据/模板库
-std::string ElementStoreFolder(const std::string& dataFolder);   // 程序数据/元素库
-std::string DeletedContentFolder(const std::string& dataFolder); // 已删除内容
-std::string PreviewPagePath(const std::string& dataFolder);      // 程序数据/网页模式.html
+std::string SettingsFilePath(const std::string& dataFolder);      // 澄岫·文句织机.ini
+std::string TemplateStoreFolder(const std::string& dataFolder);   // 程序数据/模板库
+std::string ElementStoreFolder(const std::string& dataFolder);    // 程序数据/元素库
+std::string DeletedContentFolder(const std::string& dataFolder);  // 已删除内容
+std::string PreviewPagePath(const std::string& dataFolder);       // 程序数据/网页模式.html
 
 }  // namespace proseloom

@@ -1,16 +1,16 @@
 #include "core/settings/settings_file.h"
 
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "core/settings/settings_encoding.h"
 #include "core/textio/files.h"
 #include "core/textio/text_files.h"
-#include "core/textio/utf8.h"
 #include "core/textio/text_utils.h"
+#include "core/textio/utf8.h"
 
 namespace proseloom {
 
@@ -140,7 +140,8 @@ std::optional<std::string> SettingsFile::ReadRawKey(const std::string& section,
     return m_buffer.substr(span->start, span->end - span->start);
 }
 
-std::string SettingsFile::ReadTextKey(const std::string& key, const std::string& defaultText) const {
+std::string SettingsFile::ReadTextKey(const std::string& key,
+                                      const std::string& defaultText) const {
     auto raw = ReadRawKey(m_section, key);
     if (!raw) return defaultText;
     auto text = DecodeSettingsText(*raw);
@@ -194,7 +195,8 @@ bool SettingsFile::WriteBytesKey(const std::string& key, const std::string& byte
     return false;
 }
 
-std::string SettingsFile::ReadBytesKey(const std::string& key, const std::string& defaultBytes) const {
+std::string SettingsFile::ReadBytesKey(const std::string& key,
+                                       const std::string& defaultBytes) const {
     Result<std::string> bytes = ReadWholeFile(BytesKeyPath(m_section, key));
     if (!bytes || bytes->empty()) return defaultBytes;
     return std::move(bytes).Value();

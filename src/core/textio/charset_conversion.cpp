@@ -1,7 +1,7 @@
 #include "core/textio/charset_conversion.h"
 
-#include <sys/mman.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 

@@ -90,8 +90,8 @@ Result<std::string> ReadWholeFile(const std::string& path) {
     return ReadWholeFile(path, nullptr, room);
 }
 
-Result<std::string> ReadWholeFile(const std::string& path,
-                                  std::size_t (*roomFor)(std::size_t size), std::size_t& room) {
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t (*roomFor)(std::size_t size),
+                                  std::size_t& room) {
     // Non-blocking open, so a FIFO without a writer cannot hold the caller for ever.
     Result<UniqueFd> file = Open(path, O_RDONLY | O_NONBLOCK);
     if (!file) return file.GetStatus();
@@ -153,7 +153,8 @@ Status SyncFolder(const std::string& folder) {
     Result<UniqueFd> dir = Open(folder, O_RDONLY | O_DIRECTORY);
     if (!dir) return dir.GetStatus();
     // Some file systems cannot sync a folder at all; the rename itself has still happened.
-    if (::fsync(dir->Get()) != 0 && errno != EINVAL && errno != ENOTSUP) return SystemFailure(errno);
+    if (::fsync(dir->Get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return SystemFailure(errno);
     return {};
 }
 

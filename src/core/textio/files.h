@@ -55,8 +55,8 @@ Result<std::string> ReadWholeFile(const std::string& path);
 
 // ReadWholeFile, with the content placed after `room` spare bytes at the front of the buffer
 // (room is asked for by size: the callback gets the file's size and gives the room).
-Result<std::string> ReadWholeFile(const std::string& path,
-                                  std::size_t (*roomFor)(std::size_t size), std::size_t& room);
+Result<std::string> ReadWholeFile(const std::string& path, std::size_t (*roomFor)(std::size_t size),
+                                  std::size_t& room);
 
 // Writes all of bytes to fd, retrying after interruptions.
 Status WriteAll(int fd, std::string_view bytes);

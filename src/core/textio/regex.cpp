@@ -144,14 +144,15 @@ RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text,
     RegexMatchSet set;
     if (pattern == nullptr || start > text.size()) return set;
     if (text.data() == nullptr) text = std::string_view("", 0);  // the engine wants a real pointer
-    const MatchDataPtr matchData(pcre2_match_data_create_from_pattern(pattern->code.get(), nullptr));
+    const MatchDataPtr matchData(
+        pcre2_match_data_create_from_pattern(pattern->code.get(), nullptr));
     pcre2_match_data* data = matchData.get();
     CodePointCounter counter(text);
     std::size_t offset = start;
     uint32_t options = 0;
     while (limit < 0 || static_cast<int>(set.matches.size()) < limit) {
-        const int rc =
-            pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options, data, nullptr);
+        const int rc = pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options,
+                                   data, nullptr);
         if (rc == PCRE2_ERROR_NOMATCH && options != 0 && offset < text.size()) {
             offset = NextStart(text, offset);  // no non-empty match here: move on one character
             options = 0;

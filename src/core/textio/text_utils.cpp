@@ -296,7 +296,8 @@ std::string CutToByteLimit(std::string_view text, std::size_t maxBytes) {
     for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
         const std::size_t start = maxBytes - back;
         if ((p[start] & 0xC0) == 0x80) continue;
-        const std::size_t length = Utf8SequenceLength(p + start, text.size() - start, Utf8Check::Strict);
+        const std::size_t length =
+            Utf8SequenceLength(p + start, text.size() - start, Utf8Check::Strict);
         if (length > back) end = start;
         break;
     }

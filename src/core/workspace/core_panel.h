@@ -22,8 +22,8 @@ RunChoices ReadSavedChoices(SettingsFile& settings);
 
 // What the trees had selected when the desktop program saved them, as item indices.
 struct SavedSelection {
-    int templateItem = 1;               // 模板选中项
-    std::vector<int> checkedElements;   // 元素打勾组
+    int templateItem = 1;              // 模板选中项
+    std::vector<int> checkedElements;  // 元素打勾组
 };
 SavedSelection ReadSavedSelection(SettingsFile& settings);
 

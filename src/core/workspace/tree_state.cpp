@@ -31,12 +31,16 @@ int IndexOf(const LibraryTree& tree, TreeItemKind kind, const std::string& libra
 
 void SavedTreeState::Capture(Workspace& data) {
     m_keys.clear();
-    LibraryTree trees[] = {data.LoadTree(LibraryKind::Template), data.LoadTree(LibraryKind::Element)};
+    LibraryTree trees[] = {data.LoadTree(LibraryKind::Template),
+                           data.LoadTree(LibraryKind::Element)};
     for (const SavedKeyRule& rule : kKeys) {
         const LibraryTree& tree = trees[rule.tree == LibraryKind::Template ? 0 : 1];
         data.Settings().SetSection(kCorePanelSection);
-        SavedKey saved{rule.tree, rule.key, rule.isList,
-                       data.Settings().ReadTextKey(rule.key, rule.defaultText), {}};
+        SavedKey saved{rule.tree,
+                       rule.key,
+                       rule.isList,
+                       data.Settings().ReadTextKey(rule.key, rule.defaultText),
+                       {}};
         for (int index : ParseIndexList(saved.oldText)) {
             ItemRef ref;
             ref.oldIndex = index;
@@ -55,11 +59,13 @@ void SavedTreeState::Capture(Workspace& data) {
 }
 
 void SavedTreeState::Restore(Workspace& data) {
-    LibraryTree trees[] = {data.LoadTree(LibraryKind::Template), data.LoadTree(LibraryKind::Element)};
+    LibraryTree trees[] = {data.LoadTree(LibraryKind::Template),
+                           data.LoadTree(LibraryKind::Element)};
     for (SavedKey& saved : m_keys) {
         for (ItemRef& ref : saved.items)
             for (const Workspace::Rename& rename : data.Renames())
-                if (rename.kind == saved.tree && ref.library == rename.from) ref.library = rename.to;
+                if (rename.kind == saved.tree && ref.library == rename.from)
+                    ref.library = rename.to;
         const LibraryTree& tree = trees[saved.tree == LibraryKind::Template ? 0 : 1];
         std::vector<int> indices;
         for (const ItemRef& ref : saved.items) {
@@ -67,14 +73,18 @@ void SavedTreeState::Restore(Workspace& data) {
                                            : IndexOf(tree, ref.kind, ref.library, ref.recordNumber);
             // A removed item: a list drops it; a selection keeps its position, as the tree
             // selects the item that moved into the place of the removed one.
-            if (now >= 0) indices.push_back(now);
-            else if (!saved.isList) indices.push_back(ref.oldIndex);
+            if (now >= 0)
+                indices.push_back(now);
+            else if (!saved.isList)
+                indices.push_back(ref.oldIndex);
         }
         std::string text = FormatIndexList(indices);
         if (text == saved.oldText || ParseIndexList(saved.oldText) == indices) continue;
         data.Settings().SetSection(kCorePanelSection);
-        if (saved.isList) data.Settings().WriteTextKey(saved.key, text);
-        else data.Settings().WriteNumberKey(saved.key, indices.empty() ? 1 : indices.front());
+        if (saved.isList)
+            data.Settings().WriteTextKey(saved.key, text);
+        else
+            data.Settings().WriteNumberKey(saved.key, indices.empty() ? 1 : indices.front());
     }
 }
 

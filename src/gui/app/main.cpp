@@ -2,5 +2,5 @@
 #include "gui/shell/app_startup.h"
 
 int main(int argc, char** argv) {
-  return proseloom::RunApplication(argc, argv, proseloom::ProgramCatalog());
+    return proseloom::RunApplication(argc, argv, proseloom::ProgramCatalog());
 }

@@ -3,8 +3,8 @@
 namespace proseloom {
 
 WindowCatalog ProgramCatalog() {
-  // Empty entries show a stand-in window carrying the tool's name.
-  return {};
+    // Empty entries show a stand-in window carrying the tool's name.
+    return {};
 }
 
 }  // namespace proseloom

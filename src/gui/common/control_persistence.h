@@ -15,9 +15,9 @@ class SettingsFile;
 // The free-text marker of a control is the dynamic property "tag".
 inline constexpr char kTagProperty[] = "tag";
 // Tag that keeps a control out of the settings file.
-QString NoSaveTag();     // "禁止保存"
+QString NoSaveTag();  // "禁止保存"
 // Tag that sends a control's text value to a side file as bytes.
-QString BytesTag();      // "字节集方式"
+QString BytesTag();  // "字节集方式"
 
 // Sets / reads the tag of a control.
 void SetControlTag(QObject* control, const QString& tag);
@@ -31,10 +31,11 @@ ControlKind ControlKindOf(const QString& name);
 
 // Which controls SaveControls / LoadControls visit.
 struct ControlScope {
-  QString section;             // when not empty, selected before the pass
-  QWidget* container = nullptr;  // only the controls inside it; the whole window when null
-  QStringList skip;            // control names left alone
-  bool comboLists = false;     // combo boxes also keep their item list (".列表") and edit text (".内容")
+    QString section;               // when not empty, selected before the pass
+    QWidget* container = nullptr;  // only the controls inside it; the whole window when null
+    QStringList skip;              // control names left alone
+    bool comboLists =
+        false;  // combo boxes also keep their item list (".列表") and edit text (".内容")
 };
 
 // Saves every named control of the window (or of scope.container) under the scope's section.

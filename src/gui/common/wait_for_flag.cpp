@@ -8,10 +8,10 @@ namespace {
 
 template <typename Flag>
 void WaitSteps(int limitMs, const Flag& flag) {
-  for (int counted = 0; counted < limitMs && !flag; counted += 10) {
-    QThread::msleep(10);
-    QCoreApplication::processEvents();
-  }
+    for (int counted = 0; counted < limitMs && !flag; counted += 10) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

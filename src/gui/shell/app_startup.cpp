@@ -18,56 +18,56 @@ namespace proseloom {
 namespace {
 
 struct StartOptions {
-  std::string home;
-  bool startupProbe = false;  // end as soon as the main window is shown (start-up timing)
-  bool homeMissing = false;   // --home without a folder: refused before anything starts
+    std::string home;
+    bool startupProbe = false;  // end as soon as the main window is shown (start-up timing)
+    bool homeMissing = false;   // --home without a folder: refused before anything starts
 };
 
 StartOptions ParseOptions(int argc, char** argv) {
-  const std::vector<std::string> words(argv, argv + argc);
-  StartOptions options;
-  for (std::size_t i = 1; i < words.size();) {
-    const HomeArgument home = ReadHomeArgument(words, i, options.home);
-    if (home == HomeArgument::Folder) continue;
-    if (home == HomeArgument::Missing) options.homeMissing = true;
-    if (words[i] == "--startup-probe") options.startupProbe = true;
-    ++i;
-  }
-  return options;
+    const std::vector<std::string> words(argv, argv + argc);
+    StartOptions options;
+    for (std::size_t i = 1; i < words.size();) {
+        const HomeArgument home = ReadHomeArgument(words, i, options.home);
+        if (home == HomeArgument::Folder) continue;
+        if (home == HomeArgument::Missing) options.homeMissing = true;
+        if (words[i] == "--startup-probe") options.startupProbe = true;
+        ++i;
+    }
+    return options;
 }
 
 }  // namespace
 
 int RunApplication(int argc, char** argv, WindowCatalog catalog) {
-  const StartOptions options = ParseOptions(argc, argv);
-  if (options.homeMissing) {
-    std::fprintf(stderr, "%s\n", kHomeMissing);
-    return 2;  // bad usage, as the command line answers it
-  }
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
+    const StartOptions options = ParseOptions(argc, argv);
+    if (options.homeMissing) {
+        std::fprintf(stderr, "%s\n", kHomeMissing);
+        return 2;  // bad usage, as the command line answers it
+    }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
 
-  SingleInstance instance;
-  if (!instance.FindRunningInstance(MainWindowClassName())) return 0;
+    SingleInstance instance;
+    if (!instance.FindRunningInstance(MainWindowClassName())) return 0;
 
-  const std::string dataFolder = ResolveDataFolder(options.home);
-  QDir().mkpath(QString::fromStdString(dataFolder));
-  SettingsFile settings;
-  settings.Open(SettingsFilePath(dataFolder));  // on failure every read gives its default
+    const std::string dataFolder = ResolveDataFolder(options.home);
+    QDir().mkpath(QString::fromStdString(dataFolder));
+    SettingsFile settings;
+    settings.Open(SettingsFilePath(dataFolder));  // on failure every read gives its default
 
-  MainWindow window({&settings, QString::fromStdString(dataFolder)}, std::move(catalog));
-  QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
-  QObject::connect(&instance, &SingleInstance::showRequested, &window, &MainWindow::BringToFront);
-  window.show();
-  if (options.startupProbe) {
-    QTimer::singleShot(0, &app, [] {
-      std::puts("shown");
-      std::fflush(stdout);
-      QCoreApplication::quit();
-    });
-  }
-  return app.exec();
+    MainWindow window({&settings, QString::fromStdString(dataFolder)}, std::move(catalog));
+    QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, &MainWindow::BringToFront);
+    window.show();
+    if (options.startupProbe) {
+        QTimer::singleShot(0, &app, [] {
+            std::puts("shown");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+    return app.exec();
 }
 
 }  // namespace proseloom

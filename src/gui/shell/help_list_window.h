@@ -14,13 +14,13 @@ QString HelpRowText(int row);
 
 // List of concepts (列表框) beside the text of the chosen one (编辑框).
 class HelpListWindow : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit HelpListWindow(QWidget* parent = nullptr);
-  // Selects a row and shows its text, as a click on it does.
-  void ChooseRow(int row);
-  // The text shown in 编辑框 (CR LF breaks).
-  QString ShownText() const;
+    explicit HelpListWindow(QWidget* parent = nullptr);
+    // Selects a row and shows its text, as a click on it does.
+    void ChooseRow(int row);
+    // The text shown in 编辑框 (CR LF breaks).
+    QString ShownText() const;
 };
 
 }  // namespace proseloom

@@ -6,8 +6,8 @@ namespace proseloom {
 
 // One row of the help list: its name and its help text (UTF-8, CR LF breaks).
 struct HelpTopic {
-  const char* name;
-  const char* text;
+    const char* name;
+    const char* text;
 };
 
 // Every row in order, separators included.

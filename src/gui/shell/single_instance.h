@@ -15,23 +15,23 @@ QString InstanceServerName(const QString& className, const QString& programPath)
 // One running instance per program file: the first start listens on a local socket, a later start
 // of the same file asks it to show itself and ends.
 class SingleInstance : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit SingleInstance(QObject* parent = nullptr);
-  ~SingleInstance() override;
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
 
-  // True when this process may go on (it now listens); false when an earlier instance of the same
-  // program file was found and asked to show. An empty class name means "cxsoft". programPath
-  // defaults to this executable. A socket left by a crashed instance is removed.
-  bool FindRunningInstance(const QString& className, const QString& programPath = {});
+    // True when this process may go on (it now listens); false when an earlier instance of the same
+    // program file was found and asked to show. An empty class name means "cxsoft". programPath
+    // defaults to this executable. A socket left by a crashed instance is removed.
+    bool FindRunningInstance(const QString& className, const QString& programPath = {});
 
 signals:
-  // A later start asked this instance to show its window.
-  void showRequested();
+    // A later start asked this instance to show its window.
+    void showRequested();
 
 private:
-  void OnConnection();
-  QLocalServer* m_server = nullptr;
+    void OnConnection();
+    QLocalServer* m_server = nullptr;
 };
 
 }  // namespace proseloom

@@ -1,6 +1,3 @@
-#include "temp_folder.h"
-#include "core/engine/generation_run.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/records/element_records.h"
+#include "core/engine/generation_run.h"
 #include "core/library/element_index.h"
 #include "core/library/library_store.h"
 #include "core/library/store_lookup.h"
+#include "core/records/element_records.h"
 #include "core/textio/text_files.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {
@@ -26,316 +25,323 @@ namespace fs = std::filesystem;
 const char kTemplate[] = "【标题】\r\n<p>【内容】</p>";
 
 ElementRecord TextElement(const std::string& name, const std::string& content, int cycleMode) {
-  TextParams params;
-  params.cycleMode = cycleMode;
-  return {name, content, 0, FormatElementParams(params, ElementType::Text)};
+    TextParams params;
+    params.cycleMode = cycleMode;
+    return {name, content, 0, FormatElementParams(params, ElementType::Text)};
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class GenerationRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(m_tmp.Path().empty());
-    m_dir = m_tmp.Path().string() + "/";
-    m_settings.output.path = m_dir + "out";
-    // Titles 甲 乙 丙 丁 戊 in turn, a constant body.
-    AddElement(TextElement("标题", "甲\r\n乙\r\n丙\r\n丁\r\n戊", 2));
-    AddElement(TextElement("内容", "正文", 2));
-    m_selection.templateSelected = true;
-    m_selection.templates = {kTemplate};
-    m_selection.elementLibraries = {"元素库"};
-    m_selection.lookup = [this](const std::string& name) -> std::optional<ElementRecord> {
-      auto it = m_elements.find(name);
-      if (it == m_elements.end()) return std::nullopt;
-      return it->second;
-    };
-  }
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_tmp.Path().empty());
+        m_dir = m_tmp.Path().string() + "/";
+        m_settings.output.path = m_dir + "out";
+        // Titles 甲 乙 丙 丁 戊 in turn, a constant body.
+        AddElement(TextElement("标题", "甲\r\n乙\r\n丙\r\n丁\r\n戊", 2));
+        AddElement(TextElement("内容", "正文", 2));
+        m_selection.templateSelected = true;
+        m_selection.templates = {kTemplate};
+        m_selection.elementLibraries = {"元素库"};
+        m_selection.lookup = [this](const std::string& name) -> std::optional<ElementRecord> {
+            auto it = m_elements.find(name);
+            if (it == m_elements.end()) return std::nullopt;
+            return it->second;
+        };
+    }
 
-  void AddElement(const ElementRecord& record) { m_elements[record.name] = record; }
+    void AddElement(const ElementRecord& record) { m_elements[record.name] = record; }
 
-  GenerationResult Generate(int count, const RunCallbacks& callbacks = {}) {
-    return GenerateArticles(m_settings, m_selection, m_options, count, m_random, callbacks);
-  }
+    GenerationResult Generate(int count, const RunCallbacks& callbacks = {}) {
+        return GenerateArticles(m_settings, m_selection, m_options, count, m_random, callbacks);
+    }
 
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+    std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        if (!fs::exists(folder)) return names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
-  testing::TempFolder m_tmp;
-  std::string m_dir;
-  std::map<std::string, ElementRecord> m_elements;
-  GenerationSettings m_settings;
-  RunSelection m_selection;
-  CompositionOptions m_options;
-  RandomGenerator m_random{12345};
+    testing::TempFolder m_tmp;
+    std::string m_dir;
+    std::map<std::string, ElementRecord> m_elements;
+    GenerationSettings m_settings;
+    RunSelection m_selection;
+    CompositionOptions m_options;
+    RandomGenerator m_random{12345};
 };
 
 TEST_F(GenerationRunTest, MissingSelectionsAreRefusedWithTheirMessages) {
-  const struct {
-    bool selected;
-    std::vector<std::string> templates;
-    std::vector<std::string> libraries;
-    std::string warning;
-  } cases[] = {
-      {false, {kTemplate}, {"元素库"},
-       "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择"},
-      {true, {}, {"元素库"}, "模板库下没有模板，请先添加一个模板！"},
-      {true, {kTemplate}, {}, "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。"},
-  };
-  for (const auto& c : cases) {
-    m_selection.templateSelected = c.selected;
-    m_selection.templates = c.templates;
-    m_selection.elementLibraries = c.libraries;
-    const GenerationResult result = Generate(5);
-    EXPECT_EQ(result.outcome, StartOutcome::Refused);
-    EXPECT_EQ(result.warning, c.warning);
-    EXPECT_EQ(result.written, 0);
-    EXPECT_EQ(result.finalMessage.rfind("生成了 0 篇！耗时 ", 0), 0u) << result.finalMessage;
-    EXPECT_TRUE(FilesIn(m_settings.output.path).empty());
-    const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
-    EXPECT_EQ(preview.outcome, StartOutcome::Refused);
-    EXPECT_EQ(preview.warning, c.warning);
-  }
+    const struct {
+        bool selected;
+        std::vector<std::string> templates;
+        std::vector<std::string> libraries;
+        std::string warning;
+    } cases[] = {
+        {false,
+         {kTemplate},
+         {"元素库"},
+         "请先选定一个当前模板或模板库！当选定模板库时，库下模板将随机选择"},
+        {true, {}, {"元素库"}, "模板库下没有模板，请先添加一个模板！"},
+        {true, {kTemplate}, {}, "请先打勾至少一个元素库！可以同时打勾多个元素库参与调用。"},
+    };
+    for (const auto& c : cases) {
+        m_selection.templateSelected = c.selected;
+        m_selection.templates = c.templates;
+        m_selection.elementLibraries = c.libraries;
+        const GenerationResult result = Generate(5);
+        EXPECT_EQ(result.outcome, StartOutcome::Refused);
+        EXPECT_EQ(result.warning, c.warning);
+        EXPECT_EQ(result.written, 0);
+        EXPECT_EQ(result.finalMessage.rfind("生成了 0 篇！耗时 ", 0), 0u) << result.finalMessage;
+        EXPECT_TRUE(FilesIn(m_settings.output.path).empty());
+        const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
+        EXPECT_EQ(preview.outcome, StartOutcome::Refused);
+        EXPECT_EQ(preview.warning, c.warning);
+    }
 }
 
 TEST_F(GenerationRunTest, CancelledSaveQuestionAndRefusedOutput) {
-  int asked = 0;
-  RunCallbacks cancel;
-  cancel.saveEdits = [&] { ++asked; return false; };
-  GenerationResult result = Generate(5, cancel);
-  EXPECT_EQ(result.outcome, StartOutcome::Cancelled);
-  EXPECT_EQ(result.warning, "");
-  EXPECT_EQ(result.finalMessage.rfind("生成了 0 篇！耗时 ", 0), 0u);
-  EXPECT_EQ(asked, 1);
+    int asked = 0;
+    RunCallbacks cancel;
+    cancel.saveEdits = [&] {
+        ++asked;
+        return false;
+    };
+    GenerationResult result = Generate(5, cancel);
+    EXPECT_EQ(result.outcome, StartOutcome::Cancelled);
+    EXPECT_EQ(result.warning, "");
+    EXPECT_EQ(result.finalMessage.rfind("生成了 0 篇！耗时 ", 0), 0u);
+    EXPECT_EQ(asked, 1);
 
-  // The output is checked before the question, and its refusal has no final message.
-  m_settings.output.mode = OutputMode::SiteGroup;
-  m_settings.output.path = m_dir + "site/<标题>.htm";
-  result = Generate(5, cancel);
-  EXPECT_EQ(result.outcome, StartOutcome::OutputRefused);
-  EXPECT_NE(result.warning.find("递变站群"), std::string::npos);
-  EXPECT_EQ(result.finalMessage, "");
-  EXPECT_EQ(asked, 1);
+    // The output is checked before the question, and its refusal has no final message.
+    m_settings.output.mode = OutputMode::SiteGroup;
+    m_settings.output.path = m_dir + "site/<标题>.htm";
+    result = Generate(5, cancel);
+    EXPECT_EQ(result.outcome, StartOutcome::OutputRefused);
+    EXPECT_NE(result.warning.find("递变站群"), std::string::npos);
+    EXPECT_EQ(result.finalMessage, "");
+    EXPECT_EQ(asked, 1);
 }
 
 // How a run ends early: at the first failed write (counting only what was written), on a stop
 // request, or once every title exists under 跳过.
 TEST_F(GenerationRunTest, EndsAtWriteFailuresStopsAndUsedUpTitles) {
-  std::ofstream(m_dir + "file") << "x";
-  AddElement(TextElement("标题", "同一个标题", 2));
-  const struct {
-    std::string what;
-    std::string path;
-    bool stop;
-    int written;
-    std::string writeError;
-    int duplicateAttempts;
-  } cases[] = {
-      {"under a file", m_dir + "file/sub", false, 0, "无法创建目录：" + m_dir + "file/sub/", 0},
-      {"stopped", m_dir + "stopped", true, 0, "", 0},
-      {"titles used up", m_dir + "used", false, 1, "", kMinDuplicateAttempts},
-  };
-  for (const auto& c : cases) {
-    m_settings.output.path = c.path;
-    m_settings.output.duplicateMode = DuplicateMode::Skip;
-    int steps = 0;
-    RunCallbacks callbacks;
-    callbacks.stopRequested = [&] { return c.stop && ++steps > 1; };
-    const GenerationResult result = Generate(1000000, callbacks);
-    EXPECT_EQ(result.written, c.written) << c.what;
-    EXPECT_EQ(result.writeError, c.writeError) << c.what;
-    EXPECT_EQ(result.stopped, c.stop) << c.what;
-    EXPECT_EQ(result.duplicateAttempts, c.duplicateAttempts) << c.what;
-  }
+    std::ofstream(m_dir + "file") << "x";
+    AddElement(TextElement("标题", "同一个标题", 2));
+    const struct {
+        std::string what;
+        std::string path;
+        bool stop;
+        int written;
+        std::string writeError;
+        int duplicateAttempts;
+    } cases[] = {
+        {"under a file", m_dir + "file/sub", false, 0, "无法创建目录：" + m_dir + "file/sub/", 0},
+        {"stopped", m_dir + "stopped", true, 0, "", 0},
+        {"titles used up", m_dir + "used", false, 1, "", kMinDuplicateAttempts},
+    };
+    for (const auto& c : cases) {
+        m_settings.output.path = c.path;
+        m_settings.output.duplicateMode = DuplicateMode::Skip;
+        int steps = 0;
+        RunCallbacks callbacks;
+        callbacks.stopRequested = [&] { return c.stop && ++steps > 1; };
+        const GenerationResult result = Generate(1000000, callbacks);
+        EXPECT_EQ(result.written, c.written) << c.what;
+        EXPECT_EQ(result.writeError, c.writeError) << c.what;
+        EXPECT_EQ(result.stopped, c.stop) << c.what;
+        EXPECT_EQ(result.duplicateAttempts, c.duplicateAttempts) << c.what;
+    }
 }
 
 TEST_F(GenerationRunTest, WritesTitledArticlesAndReportsTheCount) {
-  int asked = 0;
-  RunCallbacks callbacks;
-  callbacks.saveEdits = [&] { ++asked; return true; };
-  const GenerationResult result = Generate(5, callbacks);
-  EXPECT_EQ(result.outcome, StartOutcome::Started);
-  EXPECT_EQ(result.written, 5);
-  EXPECT_EQ(result.finalMessage.rfind("生成了 5 篇！耗时 ", 0), 0u) << result.finalMessage;
-  EXPECT_EQ(asked, 1);
-  const std::vector<std::string> expected = {"丁.htm", "丙.htm", "乙.htm", "戊.htm", "甲.htm"};
-  EXPECT_EQ(FilesIn(m_settings.output.path), expected);
-  EXPECT_EQ(ReadBytes(m_settings.output.path + "/乙.htm"),
-            Utf8ToGb18030("乙\r\n<p>正文</p>"));
+    int asked = 0;
+    RunCallbacks callbacks;
+    callbacks.saveEdits = [&] {
+        ++asked;
+        return true;
+    };
+    const GenerationResult result = Generate(5, callbacks);
+    EXPECT_EQ(result.outcome, StartOutcome::Started);
+    EXPECT_EQ(result.written, 5);
+    EXPECT_EQ(result.finalMessage.rfind("生成了 5 篇！耗时 ", 0), 0u) << result.finalMessage;
+    EXPECT_EQ(asked, 1);
+    const std::vector<std::string> expected = {"丁.htm", "丙.htm", "乙.htm", "戊.htm", "甲.htm"};
+    EXPECT_EQ(FilesIn(m_settings.output.path), expected);
+    EXPECT_EQ(ReadBytes(m_settings.output.path + "/乙.htm"), Utf8ToGb18030("乙\r\n<p>正文</p>"));
 }
 
 TEST_F(GenerationRunTest, FewerArticlesWhenTitlesRepeatOrAreRejected) {
-  AddElement(TextElement("标题", "天气", 2));
-  EXPECT_EQ(Generate(3).written, 1);  // duplicates are skipped and not counted
+    AddElement(TextElement("标题", "天气", 2));
+    EXPECT_EQ(Generate(3).written, 1);  // duplicates are skipped and not counted
 
-  m_settings.title.lengthLimit = 1;
-  m_settings.title.cutWhenLong = false;
-  AddElement(TextElement("标题", "很长的标题", 2));
-  EXPECT_EQ(Generate(3).written, 0);
-  EXPECT_EQ(Generate(0).written, 0);
+    m_settings.title.lengthLimit = 1;
+    m_settings.title.cutWhenLong = false;
+    AddElement(TextElement("标题", "很长的标题", 2));
+    EXPECT_EQ(Generate(3).written, 0);
+    EXPECT_EQ(Generate(0).written, 0);
 }
 
 TEST_F(GenerationRunTest, TemplateLibraryUsesEveryTemplateOnce) {
-  m_selection.templates = {"一\r\n【内容】", "二\r\n【内容】", "三\r\n【内容】"};
-  EXPECT_EQ(Generate(3).written, 3);
-  const std::vector<std::string> expected = {"一.htm", "三.htm", "二.htm"};
-  EXPECT_EQ(FilesIn(m_settings.output.path), expected);
+    m_selection.templates = {"一\r\n【内容】", "二\r\n【内容】", "三\r\n【内容】"};
+    EXPECT_EQ(Generate(3).written, 3);
+    const std::vector<std::string> expected = {"一.htm", "三.htm", "二.htm"};
+    EXPECT_EQ(FilesIn(m_settings.output.path), expected);
 }
 
 TEST_F(GenerationRunTest, MultiFolderRunWritesIntoEverySubFolder) {
-  m_settings.output.folderCount = 5;
-  m_settings.output.duplicateMode = DuplicateMode::Rename;
-  EXPECT_EQ(Generate(2).written, 10);
-  for (int k = 1; k <= 5; ++k)
-    EXPECT_EQ(FilesIn(m_settings.output.path + "/" + std::to_string(k)).size(), 2u) << k;
+    m_settings.output.folderCount = 5;
+    m_settings.output.duplicateMode = DuplicateMode::Rename;
+    EXPECT_EQ(Generate(2).written, 10);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(FilesIn(m_settings.output.path + "/" + std::to_string(k)).size(), 2u) << k;
 }
 
 TEST_F(GenerationRunTest, SingleFileRunAccumulatesArticles) {
-  m_settings.output.mode = OutputMode::SingleFile;
-  m_settings.output.path = m_dir + "all.htm";
-  std::ofstream(m_settings.output.path) << "earlier articles";
-  // A run that does not start leaves the accumulate file as it was.
-  RunCallbacks cancel;
-  cancel.saveEdits = [] { return false; };
-  EXPECT_EQ(Generate(3, cancel).outcome, StartOutcome::Cancelled);
-  m_selection.templateSelected = false;
-  EXPECT_EQ(Generate(3).outcome, StartOutcome::Refused);
-  EXPECT_EQ(ReadBytes(m_settings.output.path), "earlier articles");
+    m_settings.output.mode = OutputMode::SingleFile;
+    m_settings.output.path = m_dir + "all.htm";
+    std::ofstream(m_settings.output.path) << "earlier articles";
+    // A run that does not start leaves the accumulate file as it was.
+    RunCallbacks cancel;
+    cancel.saveEdits = [] { return false; };
+    EXPECT_EQ(Generate(3, cancel).outcome, StartOutcome::Cancelled);
+    m_selection.templateSelected = false;
+    EXPECT_EQ(Generate(3).outcome, StartOutcome::Refused);
+    EXPECT_EQ(ReadBytes(m_settings.output.path), "earlier articles");
 
-  m_selection.templateSelected = true;
-  EXPECT_EQ(Generate(3).written, 3);
-  EXPECT_EQ(ReadBytes(m_settings.output.path),
-            Utf8ToGb18030("甲\r\n<p>正文</p>乙\r\n<p>正文</p>丙\r\n<p>正文</p>"));
+    m_selection.templateSelected = true;
+    EXPECT_EQ(Generate(3).written, 3);
+    EXPECT_EQ(ReadBytes(m_settings.output.path),
+              Utf8ToGb18030("甲\r\n<p>正文</p>乙\r\n<p>正文</p>丙\r\n<p>正文</p>"));
 }
 
 TEST_F(GenerationRunTest, ProgressReportsAndStops) {
-  std::vector<std::vector<int>> calls;
-  RunCallbacks callbacks;
-  callbacks.progress = [&](int written, int iteration, int count) {
-    calls.push_back({written, iteration, count});
-    return iteration < 2;
-  };
-  EXPECT_EQ(Generate(5, callbacks).written, 2);
-  EXPECT_EQ(calls, (std::vector<std::vector<int>>{{1, 1, 5}, {2, 2, 5}}));
+    std::vector<std::vector<int>> calls;
+    RunCallbacks callbacks;
+    callbacks.progress = [&](int written, int iteration, int count) {
+        calls.push_back({written, iteration, count});
+        return iteration < 2;
+    };
+    EXPECT_EQ(Generate(5, callbacks).written, 2);
+    EXPECT_EQ(calls, (std::vector<std::vector<int>>{{1, 1, 5}, {2, 2, 5}}));
 
-  // A stop requested from outside discards the article being composed.
-  bool stop = false;
-  int steps = 0;
-  RunCallbacks outside;
-  outside.progress = [&](int, int iteration, int) {
-    stop = iteration == 3;
-    return true;
-  };
-  outside.step = [&] { ++steps; };
-  outside.stopRequested = [&] { return stop; };
-  fs::remove_all(m_settings.output.path);
-  EXPECT_EQ(Generate(5, outside).written, 3);
-  EXPECT_EQ(FilesIn(m_settings.output.path).size(), 3u);
-  EXPECT_GT(steps, 0);
+    // A stop requested from outside discards the article being composed.
+    bool stop = false;
+    int steps = 0;
+    RunCallbacks outside;
+    outside.progress = [&](int, int iteration, int) {
+        stop = iteration == 3;
+        return true;
+    };
+    outside.step = [&] { ++steps; };
+    outside.stopRequested = [&] { return stop; };
+    fs::remove_all(m_settings.output.path);
+    EXPECT_EQ(Generate(5, outside).written, 3);
+    EXPECT_EQ(FilesIn(m_settings.output.path).size(), 3u);
+    EXPECT_GT(steps, 0);
 }
 
 // The five titles run out after five articles; the sixth is discarded when the option stops.
 TEST_F(GenerationRunTest, ExhaustedElementStopsTheRunOnlyWhenAsked) {
-  AddElement(TextElement("内容", "正文", 1));  // plain random never runs out
-  m_settings.output.duplicateMode = DuplicateMode::Rename;
-  EXPECT_EQ(Generate(8).written, 8);
-  m_options.stopOnExhaustion = true;
-  EXPECT_EQ(Generate(8).written, 5);
+    AddElement(TextElement("内容", "正文", 1));  // plain random never runs out
+    m_settings.output.duplicateMode = DuplicateMode::Rename;
+    EXPECT_EQ(Generate(8).written, 8);
+    m_options.stopOnExhaustion = true;
+    EXPECT_EQ(Generate(8).written, 5);
 }
 
 TEST_F(GenerationRunTest, PreviewComposesWithoutWriting) {
-  const struct {
-    OutputMode mode;
-    std::string path;
-  } cases[] = {{OutputMode::SiteGroup, m_dir + "site/<标题>.htm"},
-               {OutputMode::SingleFile, m_dir + "all.htm"},
-               {OutputMode::ToFolder, m_dir + "out"}};
-  for (const auto& c : cases) {
-    m_settings.output.mode = c.mode;
-    m_settings.output.path = c.path;
-    m_settings.title.lengthLimit = 0;  // a rejected title still shows
-    m_settings.title.cutWhenLong = false;
-    const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
-    EXPECT_EQ(preview.outcome, StartOutcome::Started);
-    EXPECT_EQ(preview.title, "甲");
-    EXPECT_EQ(preview.article, "甲\r\n<p>正文</p>");
-    EXPECT_TRUE(FilesIn(m_dir).empty());
-  }
+    const struct {
+        OutputMode mode;
+        std::string path;
+    } cases[] = {{OutputMode::SiteGroup, m_dir + "site/<标题>.htm"},
+                 {OutputMode::SingleFile, m_dir + "all.htm"},
+                 {OutputMode::ToFolder, m_dir + "out"}};
+    for (const auto& c : cases) {
+        m_settings.output.mode = c.mode;
+        m_settings.output.path = c.path;
+        m_settings.title.lengthLimit = 0;  // a rejected title still shows
+        m_settings.title.cutWhenLong = false;
+        const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
+        EXPECT_EQ(preview.outcome, StartOutcome::Started);
+        EXPECT_EQ(preview.title, "甲");
+        EXPECT_EQ(preview.article, "甲\r\n<p>正文</p>");
+        EXPECT_TRUE(FilesIn(m_dir).empty());
+    }
 }
 
 // A run object kept between runs (as the preview window does) starts every run afresh.
 TEST_F(GenerationRunTest, ReusedRunStartsAfreshButKeepsTheLastArticle) {
-  GenerationRun run;
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(StartRun(run, m_settings, m_selection, m_options, true, m_random, {}).outcome,
-              StartOutcome::Started);
-    ComposeArticle(run.composition);
-    ComposeArticle(run.composition);
-    EndRun(run);
-    EXPECT_EQ(run.composition.article, "乙\r\n<p>正文</p>");
-    EXPECT_TRUE(run.composition.elements.empty());
-  }
+    GenerationRun run;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(StartRun(run, m_settings, m_selection, m_options, true, m_random, {}).outcome,
+                  StartOutcome::Started);
+        ComposeArticle(run.composition);
+        ComposeArticle(run.composition);
+        EndRun(run);
+        EXPECT_EQ(run.composition.article, "乙\r\n<p>正文</p>");
+        EXPECT_TRUE(run.composition.elements.empty());
+    }
 }
 
 TEST_F(GenerationRunTest, SameSeedGivesTheSameArticle) {
-  AddElement(TextElement("内容", "一\r\n二\r\n三\r\n四\r\n五\r\n六\r\n七\r\n八\r\n九\r\n十", 1));
-  m_selection.templates = {"【标题】\r\n【内容】【内容】【内容】【内容】【内容】【内容】"};
-  m_options.crossElementSame = false;
-  RandomGenerator first(99);
-  RandomGenerator second(99);
-  const PreviewResult a = PreviewArticle(m_settings, m_selection, m_options, first);
-  const PreviewResult b = PreviewArticle(m_settings, m_selection, m_options, second);
-  EXPECT_EQ(a.article, b.article);
+    AddElement(TextElement("内容", "一\r\n二\r\n三\r\n四\r\n五\r\n六\r\n七\r\n八\r\n九\r\n十", 1));
+    m_selection.templates = {"【标题】\r\n【内容】【内容】【内容】【内容】【内容】【内容】"};
+    m_options.crossElementSame = false;
+    RandomGenerator first(99);
+    RandomGenerator second(99);
+    const PreviewResult a = PreviewArticle(m_settings, m_selection, m_options, first);
+    const PreviewResult b = PreviewArticle(m_settings, m_selection, m_options, second);
+    EXPECT_EQ(a.article, b.article);
 }
 
 TEST_F(GenerationRunTest, CyclesAreReportedAndTheArticleStillWritten) {
-  AddElement(TextElement("内容", "绕【内容】", 2));
-  const GenerationResult result = Generate(1);
-  EXPECT_EQ(result.written, 1);
-  EXPECT_EQ(result.notices, (std::vector<RunNotice>{{NoticeKind::Cycle, "内容"}}));
+    AddElement(TextElement("内容", "绕【内容】", 2));
+    const GenerationResult result = Generate(1);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(result.notices, (std::vector<RunNotice>{{NoticeKind::Cycle, "内容"}}));
 }
 
 // Elements come from the store through the index: the first checked library in order wins.
 TEST_F(GenerationRunTest, ElementsComeFromTheStoreInIndexOrder) {
-  LibraryStore store;
-  ASSERT_TRUE(store.Open(m_dir + "元素库"));
-  ElementIndex index;
-  for (const char* library : {"甲库", "乙库"}) {
-    ASSERT_TRUE(store.CreateLibrary(library, kElementSchema));
-    ASSERT_TRUE(store.SelectLibrary(library));
-    ASSERT_TRUE(store.AddElementRecord(TextElement("标题", library, 2))) << store.LastErrorText();
-    ASSERT_TRUE(store.AddElementRecord(TextElement("内容", "正文", 2)));
-    index.AddLibrary({library, {"标题", "内容"}, {0, 0}, {1, 2}, false});
-  }
-  index.AddLibrary({"甲库", {"标题", "内容"}, {0, 0}, {1, 2}, false});  // now after 乙库
-  m_selection.lookup = StoreElementLookup(index, store);
-  m_selection.elementLibraries = {"乙库", "甲库"};
-  const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
-  EXPECT_EQ(preview.article, "乙库\r\n<p>正文</p>");
+    LibraryStore store;
+    ASSERT_TRUE(store.Open(m_dir + "元素库"));
+    ElementIndex index;
+    for (const char* library : {"甲库", "乙库"}) {
+        ASSERT_TRUE(store.CreateLibrary(library, kElementSchema));
+        ASSERT_TRUE(store.SelectLibrary(library));
+        ASSERT_TRUE(store.AddElementRecord(TextElement("标题", library, 2)))
+            << store.LastErrorText();
+        ASSERT_TRUE(store.AddElementRecord(TextElement("内容", "正文", 2)));
+        index.AddLibrary({library, {"标题", "内容"}, {0, 0}, {1, 2}, false});
+    }
+    index.AddLibrary({"甲库", {"标题", "内容"}, {0, 0}, {1, 2}, false});  // now after 乙库
+    m_selection.lookup = StoreElementLookup(index, store);
+    m_selection.elementLibraries = {"乙库", "甲库"};
+    const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
+    EXPECT_EQ(preview.article, "乙库\r\n<p>正文</p>");
 }
 
 TEST(DurationTextTest, LargestFittingUnitWithTwoDecimals) {
-  const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
-  const struct {
-    std::int64_t ms;
-    std::string text;
-  } cases[] = {
-      {0, "0 毫秒"},          {150, "150 毫秒"},       {999, "999 毫秒"},
-      {1000, "1 秒"},         {1333, "1.33 秒"},       {12500, "12.5 秒"},
-      {90 * second, "1.5 分"}, {hour, "1 时"},         {36 * hour, "1.5 天"},
-      {45 * day, "1.5 月"},   {360 * day, "1 年"},     {540 * day, "1.5 年"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
-  EXPECT_EQ(FinalMessage(7, 150), "生成了 7 篇！耗时 150 毫秒");
+    const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+    const struct {
+        std::int64_t ms;
+        std::string text;
+    } cases[] = {
+        {0, "0 毫秒"},         {150, "150 毫秒"},    {999, "999 毫秒"},       {1000, "1 秒"},
+        {1333, "1.33 秒"},     {12500, "12.5 秒"},   {90 * second, "1.5 分"}, {hour, "1 时"},
+        {36 * hour, "1.5 天"}, {45 * day, "1.5 月"}, {360 * day, "1 年"},     {540 * day, "1.5 年"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
+    EXPECT_EQ(FinalMessage(7, 150), "生成了 7 篇！耗时 150 毫秒");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "core/settings/data_folder.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "core/settings/data_folder.h"
 
 namespace proseloom {
 namespace {
@@ -44,7 +44,10 @@ TEST(DataFolderTest, ChoosesInOrderOfPrecedence) {
     fs::path bare = fs::temp_directory_path() / ("bare_" + std::to_string(::getpid()));
     fs::create_directories(bare);
 
-    struct Case { DataFolderInputs in; std::string expected; };
+    struct Case {
+        DataFolderInputs in;
+        std::string expected;
+    };
     const Case cases[] = {
         {{"/h", "/env", portable.string(), "/xdg", "/home/u"}, "/h"},
         {{"", "/env", portable.string(), "/xdg", "/home/u"}, "/env"},

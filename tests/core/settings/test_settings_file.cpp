@@ -1,5 +1,3 @@
-#include "core/settings/settings_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <iterator>
 
 #include "core/settings/settings_encoding.h"
+#include "core/settings/settings_file.h"
 #include "core/textio/text_files.h"
 #include "temp_folder.h"
 
@@ -96,7 +95,10 @@ TEST_F(SettingsFileTest, NumbersAndLogicalValues) {
     SettingsFile file;
     ASSERT_TRUE(file.Open(m_path));
     file.SetSection("s");
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     for (Case c : {Case{1, "1"}, Case{0.5, "0.5"}, Case{-3, "-3"}, Case{123456789, "123456789"}}) {
         ASSERT_TRUE(file.WriteNumberKey("n", c.value));
         EXPECT_EQ(*file.ReadRawKey("s", "n"), c.text);
@@ -129,7 +131,8 @@ TEST_F(SettingsFileTest, BytesGoToSideFiles) {
     ASSERT_TRUE(file.WriteBytesKey("空", ""));
     EXPECT_EQ(file.ReadBytesKey("空", "d"), "d");
     ASSERT_TRUE(file.WriteBytesKey("../../逃逸", "x"));
-    EXPECT_EQ(fs::path(file.BytesKeyPath("核心面板", "../../逃逸")).parent_path(), m_folder / "inibin");
+    EXPECT_EQ(fs::path(file.BytesKeyPath("核心面板", "../../逃逸")).parent_path(),
+              m_folder / "inibin");
 }
 
 TEST_F(SettingsFileTest, DamagedOrForeignFileStillOpens) {
@@ -218,7 +221,8 @@ TEST_F(SettingsFileTest, FileSavedAsUtf8IsReadAndWrittenBackAsGb18030) {
 }
 
 TEST_F(SettingsFileTest, FileSavedAsUtf16WithAMarkIsRead) {
-    WriteFile("\xFF\xFE" + ConvertCharset("[核心面板]\r\n编辑框生成数=20\r\n", "UTF-8", "UTF-16LE"));
+    WriteFile("\xFF\xFE" +
+              ConvertCharset("[核心面板]\r\n编辑框生成数=20\r\n", "UTF-8", "UTF-16LE"));
     SettingsFile file;
     ASSERT_TRUE(file.Open(m_path));
     file.SetSection("核心面板");

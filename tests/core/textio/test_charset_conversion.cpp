@@ -83,7 +83,11 @@ TEST(Gb18030Encoding, MixedAndInvalidTextMatchesIcu) {
         "标题：今天天气很好😀，我们去公园。\r\n第二行",
         // Ill-formed input is substituted as ICU does: stray, overlong, surrogate, cut short.
         std::string("坏\xFF字节\xE4\xB8", 10),
-        "a\xC0\x80" "b\xE0\x80\x80" "c\xED\xA0\x80" "d\xF4\x90\x80\x80" "e\xF0\x9F\x98",
+        "a\xC0\x80"
+        "b\xE0\x80\x80"
+        "c\xED\xA0\x80"
+        "d\xF4\x90\x80\x80"
+        "e\xF0\x9F\x98",
     };
     for (const std::string& text : cases) {
         EXPECT_EQ(Utf8ToGb18030(text), IcuGb18030(text)) << text;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +40,8 @@ TEST(ReadWholeFile, LeavesTheAskedRoomInFront) {
     testing::TempFolder dir;
     testing::WriteBytes(dir.File("a"), "abcd");
     std::size_t room = 0;
-    const Result<std::string> bytes =
-        ReadWholeFile(dir.File("a"), [](std::size_t size) { return size * 2; }, room);
+    const Result<std::string> bytes = ReadWholeFile(
+        dir.File("a"), [](std::size_t size) { return size * 2; }, room);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(room, 8u);
     EXPECT_EQ(bytes->substr(room), "abcd");

@@ -25,9 +25,9 @@ TEST(ScriptRegex, FixedPatternsOfTheProgram) {
         {"x*", "abc", "-", "-a-b-c-"},
         {"(a)(b)?", "ac", "<$2|$1|$&|$$|$9>", "<|a|a|$|$9>c"},
         {"b", "abc", "[$`|$']", "a[a|c]c"},
-        {"ABC", "xabcx", "!", "x!x"},  // ignore case by default
+        {"ABC", "xabcx", "!", "x!x"},               // ignore case by default
         {"[\\v]|\\v", "a\r\n\vb\v", "", "a\r\nb"},  // \v is the vertical tab alone
-        {"\\\\v", "\\v\v", "", "\v"},           // an escaped backslash before v
+        {"\\\\v", "\\v\v", "", "\v"},               // an escaped backslash before v
     };
     for (const ReplaceCase& c : cases) {
         ScriptRegex re;

@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto,
                  Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
         ReadCase{"GzipThenDetect", Gzip(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
-    [](const ::testing::TestParamInfo<ReadCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& tested) {
+        return std::string(tested.param.name);
+    });
 
 TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
     const ReadTextResult r = ReadText({}, {}, "中文", E::Auto);
@@ -111,7 +113,8 @@ TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
 TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
     TempFolder dir;
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
-    for (const std::string& path : {dir.File("missing.txt"), dir.Path().string(), dir.File("fifo")}) {
+    for (const std::string& path :
+         {dir.File("missing.txt"), dir.Path().string(), dir.File("fifo")}) {
         const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
         EXPECT_FALSE(r.opened) << path;
         EXPECT_EQ(r.text, "");

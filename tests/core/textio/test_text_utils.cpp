@@ -27,7 +27,7 @@ TEST(ExtractBetween, FindsMarkersIgnoringCaseAndMovesPosition) {
         {"标题：中文。", "", "：", 0, "标题", 10},
         {"标题：中文。", "：", "", 0, "中文。", 19},
         {"abc", "", "", 0, "abc", 4},
-        {"abc", "", "c", 2, "", 2},  // an empty head is only the start
+        {"abc", "", "c", 2, "", 2},     // an empty head is only the start
         {"aSbc", "ſ", "c", 0, "b", 5},  // folding may match fewer bytes than the marker has
     };
     for (const Case& c : cases) {
@@ -119,7 +119,9 @@ TEST(CutToByteLimit, NeverSplitsACharacter) {
     EXPECT_EQ(CutToByteLimit("中", 0), "");
     // Every limit lands on the last character end that fits, ill-formed bytes being characters of
     // their own.
-    const std::string texts[] = {"a中😀b\r\n文", "\x80\x80中\xE4\xB8" "a\xF0\x9F\x98\x80\xFF\xF0\x9F"};
+    const std::string texts[] = {"a中😀b\r\n文",
+                                 "\x80\x80中\xE4\xB8"
+                                 "a\xF0\x9F\x98\x80\xFF\xF0\x9F"};
     for (const std::string& text : texts) {
         for (std::size_t limit = 0; limit <= text.size() + 1; ++limit) {
             std::size_t expected = 0;
@@ -159,12 +161,8 @@ TEST(LineBreaks, EveryKindBecomesOneForm) {
 
 TEST(IndexList, ParsesSavedTextsAndSkipsWhatIsNoNumber) {
     const std::pair<const char*, std::vector<int>> cases[] = {
-        {"1,3,7", {1, 3, 7}},
-        {"1,3, 7 ", {1, 3, 7}},
-        {"", {}},
-        {"1,,x,5,", {1, 5}},
-        {"-1,+2", {-1, 2}},
-        {"3a,+-4,99999999999,2", {2}},
+        {"1,3,7", {1, 3, 7}}, {"1,3, 7 ", {1, 3, 7}}, {"", {}},
+        {"1,,x,5,", {1, 5}},  {"-1,+2", {-1, 2}},     {"3a,+-4,99999999999,2", {2}},
     };
     for (const auto& [text, indices] : cases) EXPECT_EQ(ParseIndexList(text), indices) << text;
     EXPECT_EQ(FormatIndexList({1, 4, -1}), "1,4,-1");

@@ -1,8 +1,7 @@
-#include "core/workspace/workspace.h"
-
 #include <gtest/gtest.h>
 
 #include "core/workspace/tree_state.h"
+#include "core/workspace/workspace.h"
 #include "temp_folder.h"
 
 namespace proseloom {

@@ -4,76 +4,76 @@
 
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
-#include "gui/support/recording_prompter.h"
 #include "gui/common/wait_for_flag.h"
+#include "gui/support/recording_prompter.h"
 
 using namespace proseloom;
 
 class ShellHelpersTest : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
 private slots:
-  void pickFolder() {
-    RecordingPrompter prompter;
-    ScopedPrompter use(prompter);
-    prompter.fileAnswers = {{QStringLiteral("  /tmp/选中 ")}, {}};
-    QCOMPARE(PickFolder(QStringLiteral("/home")), QStringLiteral("/tmp/选中"));
-    QCOMPARE(prompter.calls[0].title, QStringLiteral("请选择一个文件夹"));
-    QCOMPARE(prompter.calls[0].text, QStringLiteral("/home"));
-    QCOMPARE(PickFolder(QString(), QStringLiteral("标题")), QString());  // cancelled
-    QCOMPARE(prompter.calls[1].title, QStringLiteral("标题"));
-  }
+    void pickFolder() {
+        RecordingPrompter prompter;
+        ScopedPrompter use(prompter);
+        prompter.fileAnswers = {{QStringLiteral("  /tmp/选中 ")}, {}};
+        QCOMPARE(PickFolder(QStringLiteral("/home")), QStringLiteral("/tmp/选中"));
+        QCOMPARE(prompter.calls[0].title, QStringLiteral("请选择一个文件夹"));
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("/home"));
+        QCOMPARE(PickFolder(QString(), QStringLiteral("标题")), QString());  // cancelled
+        QCOMPARE(prompter.calls[1].title, QStringLiteral("标题"));
+    }
 
-  void pickFolderIntoBox() {
-    RecordingPrompter prompter;
-    ScopedPrompter use(prompter);
-    QLineEdit box(QStringLiteral("/start"));
-    prompter.fileAnswers = {{}, {QStringLiteral("/chosen")}};
-    PickFolderInto(&box);
-    QCOMPARE(box.text(), QStringLiteral("/start"));  // cancelled: left alone
-    PickFolderInto(&box);
-    QCOMPARE(box.text(), QStringLiteral("/chosen"));
-    QCOMPARE(prompter.calls[1].text, QStringLiteral("/start"));
-  }
+    void pickFolderIntoBox() {
+        RecordingPrompter prompter;
+        ScopedPrompter use(prompter);
+        QLineEdit box(QStringLiteral("/start"));
+        prompter.fileAnswers = {{}, {QStringLiteral("/chosen")}};
+        PickFolderInto(&box);
+        QCOMPARE(box.text(), QStringLiteral("/start"));  // cancelled: left alone
+        PickFolderInto(&box);
+        QCOMPARE(box.text(), QStringLiteral("/chosen"));
+        QCOMPARE(prompter.calls[1].text, QStringLiteral("/start"));
+    }
 
-  void waitForFlagEndsWhenAnEventSetsIt() {
-    bool flag = false;
-    QTimer::singleShot(30, [&flag] { flag = true; });
-    QElapsedTimer clock;
-    clock.start();
-    WaitForFlag(60000, flag);
-    QVERIFY(flag);  // came back because events ran and set it, not because the limit passed
-  }
+    void waitForFlagEndsWhenAnEventSetsIt() {
+        bool flag = false;
+        QTimer::singleShot(30, [&flag] { flag = true; });
+        QElapsedTimer clock;
+        clock.start();
+        WaitForFlag(60000, flag);
+        QVERIFY(flag);  // came back because events ran and set it, not because the limit passed
+    }
 
-  void waitForFlagEndsAtTheLimit() {
-    bool flag = false;
-    int events = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&events] { ++events; });
-    ticker.start(0);
-    WaitForFlag(50, flag);
-    QVERIFY(!flag);
-    QVERIFY(events > 0);
-    std::atomic<bool> set{true};
-    events = 0;
-    WaitForFlag(60000, set);  // already set: no step at all
-    QCOMPARE(events, 0);
-  }
+    void waitForFlagEndsAtTheLimit() {
+        bool flag = false;
+        int events = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&events] { ++events; });
+        ticker.start(0);
+        WaitForFlag(50, flag);
+        QVERIFY(!flag);
+        QVERIFY(events > 0);
+        std::atomic<bool> set{true};
+        events = 0;
+        WaitForFlag(60000, set);  // already set: no step at all
+        QCOMPARE(events, 0);
+    }
 
-  void fileFilters_data() {
-    QTest::addColumn<QString>("pipe");
-    QTest::addColumn<QString>("qt");
-    QTest::newRow("two") << QStringLiteral("文本文本|*.txt;*.ini|全部文件|*.*")
-                         << QStringLiteral("文本文本 (*.txt *.ini);;全部文件 (*.*)");
-    QTest::newRow("one") << QStringLiteral("网页|*.html") << QStringLiteral("网页 (*.html)");
-    QTest::newRow("empty") << QString() << QString();
-  }
+    void fileFilters_data() {
+        QTest::addColumn<QString>("pipe");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("two") << QStringLiteral("文本文本|*.txt;*.ini|全部文件|*.*")
+                             << QStringLiteral("文本文本 (*.txt *.ini);;全部文件 (*.*)");
+        QTest::newRow("one") << QStringLiteral("网页|*.html") << QStringLiteral("网页 (*.html)");
+        QTest::newRow("empty") << QString() << QString();
+    }
 
-  void fileFilters() {
-    QFETCH(QString, pipe);
-    QFETCH(QString, qt);
-    QCOMPARE(QtFileFilter(pipe), qt);
-  }
+    void fileFilters() {
+        QFETCH(QString, pipe);
+        QFETCH(QString, qt);
+        QCOMPARE(QtFileFilter(pipe), qt);
+    }
 };
 
 QTEST_MAIN(ShellHelpersTest)

@@ -12,46 +12,48 @@ namespace proseloom {
 // is empty). Install it with ScopedPrompter.
 class RecordingPrompter : public Prompter {
 public:
-  struct Call {
-    QString kind;  // "inform", "warn", "okcancel", "yesno", "yesnocancel", "files", "file", "save", "folder"
-    QString title;
-    QString text;
-  };
+    struct Call {
+        QString kind;  // "inform", "warn", "okcancel", "yesno", "yesnocancel", "files", "file",
+                       // "save", "folder"
+        QString title;
+        QString text;
+    };
 
-  QList<Call> calls;
-  QList<Answer> answers;          // for the questions; Yes counts as OK
-  QList<QStringList> fileAnswers; // for the file and folder choosers (first item for single results)
-  Answer defaultAnswer = Answer::Cancel;
+    QList<Call> calls;
+    QList<Answer> answers;  // for the questions; Yes counts as OK
+    QList<QStringList>
+        fileAnswers;  // for the file and folder choosers (first item for single results)
+    Answer defaultAnswer = Answer::Cancel;
 
-  void Inform(QWidget* parent, const QString& title, const QString& text) override;
-  void Warn(QWidget* parent, const QString& title, const QString& text) override;
-  bool AskOkCancel(QWidget* parent, const QString& title, const QString& text) override;
-  bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
-  Answer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
-  QStringList ChooseOpenFiles(QWidget* parent, const QString& title, const QString& filter,
-                              const QString& folder) override;
-  QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
-                         const QString& folder) override;
-  QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
-                         const QString& startPath) override;
-  QString ChooseFolder(QWidget* parent, const QString& title, const QString& initialFolder,
-                       bool includeFiles) override;
+    void Inform(QWidget* parent, const QString& title, const QString& text) override;
+    void Warn(QWidget* parent, const QString& title, const QString& text) override;
+    bool AskOkCancel(QWidget* parent, const QString& title, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    Answer AskYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
+    QStringList ChooseOpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& folder) override;
+    QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& folder) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& startPath) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& initialFolder,
+                         bool includeFiles) override;
 
 private:
-  Answer NextAnswer(const QString& kind, const QString& title, const QString& text);
-  QStringList NextFiles(const QString& kind, const QString& title);
+    Answer NextAnswer(const QString& kind, const QString& title, const QString& text);
+    QStringList NextFiles(const QString& kind, const QString& title);
 };
 
 // Installs a prompter for the lifetime of this object and restores the previous one afterwards.
 class ScopedPrompter {
 public:
-  explicit ScopedPrompter(Prompter& prompter);
-  ~ScopedPrompter();
-  ScopedPrompter(const ScopedPrompter&) = delete;
-  ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+    explicit ScopedPrompter(Prompter& prompter);
+    ~ScopedPrompter();
+    ScopedPrompter(const ScopedPrompter&) = delete;
+    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
 
 private:
-  Prompter* m_previous;
+    Prompter* m_previous;
 };
 
 }  // namespace proseloom
