@@ -6,7 +6,7 @@ JOBS       ?= 2
 LOCK       := flock /tmp/proseloom-build.lock
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan test-asan-core demo run bench fuzz clean
+.PHONY: deps configure build test test-asan test-asan-core demo run bench fuzz format format-check clean
 
 deps:
 	scripts/install-deps
@@ -48,6 +48,14 @@ fuzz: deps
 	  -DPROSELOOM_FUZZ=ON -DPROSELOOM_GUI=OFF -DPROSELOOM_BENCH=OFF >/dev/null
 	$(LOCK) cmake --build build-fuzz -j$(JOBS) --target fuzz_read_text
 	build-fuzz/fuzz/fuzz_read_text -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=4096
+
+# Every tracked C++ file in the project's clang-format style; format-check changes nothing.
+SOURCES = $$(git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(SOURCES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-asan-core build-fuzz
