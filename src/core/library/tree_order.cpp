@@ -70,29 +70,6 @@ LibraryTree LoadLibraryTree(LibraryStore& store, LibraryKind kind,
     return tree;
 }
 
-std::vector<int> ParseItemIndices(std::string_view text) {
-    std::vector<int> indices;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view piece = text.substr(start, end - start);
-        if (piece.find_first_of("0123456789") != std::string_view::npos) {
-            indices.push_back(ReadIntegerText(piece));
-        }
-        start = end + 1;
-    }
-    return indices;
-}
-
-std::string FormatItemIndices(const std::vector<int>& indices) {
-    std::string text;
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        text += (i ? "," : "") + std::to_string(indices[i]);
-    }
-    return text;
-}
-
 const TreeItem* TreeItemAt(const LibraryTree& tree, int index) {
     if (index < 0 || index >= static_cast<int>(tree.items.size())) return nullptr;
     return &tree.items[static_cast<std::size_t>(index)];

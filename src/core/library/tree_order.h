@@ -45,11 +45,6 @@ std::vector<std::string> ReconcileOrder(const std::vector<std::string>& saved,
 LibraryTree LoadLibraryTree(LibraryStore& store, LibraryKind kind,
                             const std::vector<std::string>& savedOrder);
 
-// Item indices from a saved text such as "1,3,7" (blank and unreadable pieces skipped).
-std::vector<int> ParseItemIndices(std::string_view text);
-// Item indices joined by ",".
-std::string FormatItemIndices(const std::vector<int>& indices);
-
 // The item at index, or nullptr outside the tree.
 const TreeItem* TreeItemAt(const LibraryTree& tree, int index);
 // Index of a library's item, or -1.

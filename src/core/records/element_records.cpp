@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxParamFields = 15;
 
-// Full-width forms (U+FF01..U+FF5E) and the ideographic space map onto ASCII.
-char32_t ToHalfWidth(char32_t c) {
-    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
-    if (c == 0x3000) return ' ';
-    return c;
-}
-
 std::string Field(const std::vector<std::string>& fields, std::size_t number) {
     return number <= fields.size() ? fields[number - 1] : std::string();
 }
@@ -242,28 +235,6 @@ ElementParams DefaultElementParams(ElementType type) {
             return TimeParams{};
     }
     return TextParams{};
-}
-
-int ReadIntegerText(std::string_view text) {
-    bool started = false;  // a sign or digit has been seen
-    bool negative = false;
-    long long value = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = ToHalfWidth(DecodeChar(text, i));
-        if (!started && (c == U' ' || c == U'\t')) continue;
-        if (!started && (c == U'+' || c == U'-')) {
-            negative = c == U'-';
-            started = true;
-            continue;
-        }
-        if (c < U'0' || c > U'9') break;
-        started = true;
-        if (value <= INT_MAX) value = value * 10 + (c - U'0');
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 bool ReadLogicalText(std::string_view text) { return text == kTrueText; }

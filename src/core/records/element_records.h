@@ -126,11 +126,6 @@ ElementType ElementTypeOf(const ElementParams& params);
 // Default (all fields empty) parameter set of a type.
 ElementParams DefaultElementParams(ElementType type);
 
-// Reads an integer the way text boxes are read: full-width forms become half-width, leading
-// blanks and one sign are allowed, the number at the start is taken; anything else gives 0.
-// Values beyond the int range are clamped.
-int ReadIntegerText(std::string_view text);
-
 // True only for the exact text "真".
 bool ReadLogicalText(std::string_view text);
 

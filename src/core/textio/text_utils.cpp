@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -322,28 +323,50 @@ std::string WithLineBreaks(std::string_view text, std::string_view lineBreak) {
     return out;
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 std::string ToCrLf(std::string_view text) { return WithLineBreaks(text, "\r\n"); }
 
 std::string ToLf(std::string_view text) { return WithLineBreaks(text, "\n"); }
 
+namespace {
+
+// Full-width forms (U+FF01..U+FF5E) and the ideographic space map onto ASCII.
+char32_t ToHalfWidth(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;
+    if (c == 0x3000) return ' ';
+    return c;
+}
+
+}  // namespace
+
+int ReadIntegerText(std::string_view text) {
+    bool started = false;  // a sign or digit has been seen
+    bool negative = false;
+    long long value = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = ToHalfWidth(DecodeChar(text, i));
+        if (!started && (c == U' ' || c == U'\t')) continue;
+        if (!started && (c == U'+' || c == U'-')) {
+            negative = c == U'-';
+            started = true;
+            continue;
+        }
+        if (c < U'0' || c > U'9') break;
+        started = true;
+        if (value <= INT_MAX) value = value * 10 + (c - U'0');
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
 std::vector<int> ParseIndexList(std::string_view text) {
     std::vector<int> indices;
-    for (const std::string& item : SplitText(text, ",")) {
-        std::string_view piece = TrimSpaces(item);
-        if (piece.size() > 1 && piece[0] == '+' && piece[1] != '-') piece.remove_prefix(1);
-        int value = 0;
-        const char* end = piece.data() + piece.size();
-        const auto [stop, ec] = std::from_chars(piece.data(), end, value);
-        if (!piece.empty() && ec == std::errc() && stop == end) indices.push_back(value);
-    }
+    for (const std::string& piece : SplitText(text, ","))
+        if (piece.find_first_of("0123456789") != std::string::npos)
+            indices.push_back(ReadIntegerText(piece));
     return indices;
 }
 

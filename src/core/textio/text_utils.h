@@ -33,8 +33,13 @@ std::string ToCrLf(std::string_view text);
 // Every line break as a lone LF, the form text boxes and editors hand out.
 std::string ToLf(std::string_view text);
 
-// Item indices from a saved text such as "1,3,7": each piece, spaces around it aside, is a whole
-// number with an optional sign; blank and unreadable pieces are skipped.
+// Reads an integer the way text boxes are read: full-width forms become half-width, leading
+// blanks and one sign are allowed, the number at the start is taken; anything else gives 0.
+// Values beyond the int range are clamped.
+int ReadIntegerText(std::string_view text);
+
+// Item indices from a saved text such as "1,3,7": each piece holding a digit is read with
+// ReadIntegerText, as the windows read their saved values; other pieces are skipped.
 std::vector<int> ParseIndexList(std::string_view text);
 
 // Item indices joined by ",".

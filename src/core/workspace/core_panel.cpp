@@ -100,7 +100,7 @@ SavedSelection ReadSavedSelection(SettingsFile& file) {
     file.SetSection(kCorePanelSection);
     SavedSelection saved;
     saved.templateItem = file.ReadIntKey("模板选中项", 1);
-    saved.checkedElements = ParseItemIndices(file.ReadTextKey("元素打勾组", "1"));
+    saved.checkedElements = ParseIndexList(file.ReadTextKey("元素打勾组", "1"));
     return saved;
 }
 

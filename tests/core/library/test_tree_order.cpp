@@ -13,13 +13,6 @@ TEST(ReconcileOrder, SavedNamesFirstThenNewOnes) {
     EXPECT_TRUE(ReconcileOrder({"甲"}, {}).empty());
 }
 
-TEST(ItemIndices, ParseAndFormat) {
-    EXPECT_EQ(ParseItemIndices("1,3, 7"), (std::vector<int>{1, 3, 7}));
-    EXPECT_EQ(ParseItemIndices(""), std::vector<int>{});
-    EXPECT_EQ(ParseItemIndices("1,,x,5"), (std::vector<int>{1, 5}));
-    EXPECT_EQ(FormatItemIndices({1, 4}), "1,4");
-}
-
 class TreeOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,30 +15,6 @@ std::string JoinFields(const std::vector<std::string>& fields) {
     return out;
 }
 
-TEST(ReadIntegerText, ReadsTheLeadingNumber) {
-    const struct {
-        const char* text;
-        int value;
-    } cases[] = {
-        {"8", 8},
-        {"-1", -1},
-        {"+7", 7},
-        {"  42abc", 42},
-        {"", 0},
-        {"真", 0},
-        {"abc12", 0},
-        {"１２３", 123},
-        {"－５", -5},
-        {"　９", 9},
-        {"- 5", 0},
-        {"--5", 0},
-        {"3.9", 3},
-        {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ReadIntegerText(c.text), c.value) << c.text;
-}
-
 TEST(ReadLogicalText, OnlyExactTrueTextIsTrue) {
     EXPECT_TRUE(ReadLogicalText("真"));
     for (const char* text : {"", "假", "真 ", "1", "true"})

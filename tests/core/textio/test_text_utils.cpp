@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <tuple>
 #include <utility>
 
@@ -159,10 +160,34 @@ TEST(LineBreaks, EveryKindBecomesOneForm) {
     }
 }
 
-TEST(IndexList, ParsesSavedTextsAndSkipsWhatIsNoNumber) {
+TEST(ReadIntegerText, ReadsTheLeadingNumber) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"8", 8},
+        {"-1", -1},
+        {"+7", 7},
+        {"  42abc", 42},
+        {"", 0},
+        {"真", 0},
+        {"abc12", 0},
+        {"１２３", 123},
+        {"－５", -5},
+        {"　９", 9},
+        {"- 5", 0},
+        {"--5", 0},
+        {"3.9", 3},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadIntegerText(c.text), c.value) << c.text;
+}
+
+TEST(IndexList, ReadsSavedTextsAsTheWindowsDoAndSkipsPiecesWithoutDigits) {
     const std::pair<const char*, std::vector<int>> cases[] = {
         {"1,3,7", {1, 3, 7}}, {"1,3, 7 ", {1, 3, 7}}, {"", {}},
-        {"1,,x,5,", {1, 5}},  {"-1,+2", {-1, 2}},     {"3a,+-4,99999999999,2", {2}},
+        {"1,,x,5,", {1, 5}},  {"-1,+2", {-1, 2}},     {"3a,+-4,99999999999,2", {3, 0, INT_MAX, 2}},
     };
     for (const auto& [text, indices] : cases) EXPECT_EQ(ParseIndexList(text), indices) << text;
     EXPECT_EQ(FormatIndexList({1, 4, -1}), "1,4,-1");
