@@ -22,6 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path Resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(fs::path(path), ec);
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute.lexically_normal();
+    // "a/b/" names the folder b: drop the empty last part so comparing by parts works.
+    if (resolved.has_relative_path() && resolved.filename().empty())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
+// Both resolved: target is base or lies below it.
+bool IsInside(const fs::path& target, const fs::path& base) {
+    const auto parts = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    return parts.first == base.end();
+}
+
 constexpr std::string_view kTitleMarker = "<标题>";
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
@@ -229,7 +246,7 @@ ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& ru
     // An empty title would leave a hidden name such as ".html": the counter stands in for it.
     path = ReplaceAll(path, kTitleMarker, name.empty() ? counter : name);
     ++run.counter;
-    if (!settings.protectedFolder.empty() && IsInsideFolder(path, settings.protectedFolder))
+    if (!run.protectedBase.empty() && IsInside(Resolved(path), run.protectedBase))
         return Failure("不能生成到程序数据目录中：" + path);
     if (!EnsureFolders(path)) return FolderFailure(FolderOf(path));
     return Finished(path, WriteArticleFile(path, article, settings.encoding, false, run));
@@ -270,17 +287,6 @@ std::string OutputRefusal(const OutputSettings& settings) {
     if (!fixed.empty() && IsInsideFolder(fixed, settings.protectedFolder))
         return "不能生成到程序数据目录中：" + settings.path;
     return "";
-}
-
-fs::path Resolved(const std::string& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(fs::path(path), ec);
-    fs::path resolved = fs::weakly_canonical(absolute, ec);
-    if (ec) resolved = absolute.lexically_normal();
-    // "a/b/" names the folder b: drop the empty last part so comparing by parts works.
-    if (resolved.has_relative_path() && resolved.filename().empty())
-        resolved = resolved.parent_path();
-    return resolved;
 }
 
 bool IsRootOrEmpty(const std::string& path) {
@@ -325,6 +331,8 @@ OutputCheck PrepareOutput(OutputSettings& settings, OutputRun& run, bool preview
     run.counter = settings.counterStart;
     run.readyFolders.clear();
     run.nextNumber.clear();
+    run.protectedBase =
+        settings.protectedFolder.empty() ? fs::path() : Resolved(settings.protectedFolder);
     return {true, ""};
 }
 
@@ -379,10 +387,7 @@ std::string TitleFileName(const std::string& title, std::size_t reservedBytes) {
 }
 
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
-    const fs::path target = Resolved(path);
-    const fs::path base = Resolved(folder);
-    const auto parts = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
-    return parts.first == base.end();
+    return IsInside(Resolved(path), Resolved(folder));
 }
 
 std::string DeleteOutputQuestion(const OutputSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,8 @@ struct OutputRun {
     std::unordered_set<std::string> readyFolders;  // save folders already created in this run
     // Next number to try per numbered name, so renaming does not count up from 1 every time.
     std::unordered_map<std::string, long long> nextNumber;
+    // The protected folder resolved once for the run; empty when there is none.
+    std::filesystem::path protectedBase;
     // Polled in long writes and in the search for a free name; true abandons the article.
     std::function<bool()> stopRequested;
 };
