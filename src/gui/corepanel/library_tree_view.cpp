@@ -1,0 +1,189 @@
+#include "gui/corepanel/library_tree_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
+
+namespace proseloom {
+
+namespace {
+
+enum Role { KindRole = Qt::UserRole, LibraryRole, RecordRole, CheckedRole };
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+QIcon NodeIcon(TreeItemKind kind) {
+    QStyle* style = QApplication::style();
+    switch (kind) {
+        case TreeItemKind::Root:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case TreeItemKind::Library:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case TreeItemKind::Entry:
+            return style->standardIcon(QStyle::SP_FileIcon);
+    }
+    return {};
+}
+
+}  // namespace
+
+LibraryTreeView::LibraryTreeView(LibraryKind kind, QWidget* parent)
+    : QTreeWidget(parent), m_kind(kind) {
+    const bool templates = kind == LibraryKind::Template;
+    setObjectName(templates ? QStringLiteral("模板树型框") : QStringLiteral("元素树型框"));
+    setAccessibleName(templates ? QStringLiteral("模板树") : QStringLiteral("元素树"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setUniformRowHeights(true);  // row heights are not measured one by one: 100,000 rows stay fast
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    connect(this, &QTreeWidget::itemChanged, this, &LibraryTreeView::OnItemChanged);
+}
+
+QTreeWidgetItem* LibraryTreeView::MakeNode(const TreeItem& item, bool checked) const {
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, QString::fromStdString(item.text));
+    node->setIcon(0, NodeIcon(item.kind));
+    node->setData(0, KindRole, static_cast<int>(item.kind));
+    node->setData(0, LibraryRole, QString::fromStdString(item.libraryName));
+    node->setData(0, RecordRole, item.recordNumber);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (item.kind != TreeItemKind::Root) flags |= Qt::ItemIsEditable;
+    if (item.kind == TreeItemKind::Library && m_kind == LibraryKind::Element) {
+        flags |= Qt::ItemIsUserCheckable;
+        node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        node->setData(0, CheckedRole, checked);
+    }
+    node->setFlags(flags);
+    return node;
+}
+
+void LibraryTreeView::Fill(const LibraryTree& tree, const std::vector<int>& checked,
+                           const std::vector<int>& expanded, int selected) {
+    m_filling = true;
+    clear();
+    const std::vector<int> checks = checked.empty() ? std::vector<int>{1} : checked;
+    const std::vector<int> opens = expanded.empty() ? std::vector<int>{1} : expanded;
+    std::vector<QTreeWidgetItem*> byIndex;
+    byIndex.reserve(tree.items.size());
+    QTreeWidgetItem* root = nullptr;
+    QTreeWidgetItem* library = nullptr;
+    QList<QTreeWidgetItem*> libraries;
+    QList<QTreeWidgetItem*> entries;
+    auto flushEntries = [&] {
+        if (library) library->addChildren(entries);
+        entries.clear();
+    };
+    for (std::size_t i = 0; i < tree.items.size(); ++i) {
+        const TreeItem& item = tree.items[i];
+        QTreeWidgetItem* node = MakeNode(item, Contains(checks, static_cast<int>(i)));
+        byIndex.push_back(node);
+        if (item.kind == TreeItemKind::Root) {
+            root = node;
+        } else if (item.kind == TreeItemKind::Library) {
+            flushEntries();
+            library = node;
+            libraries.push_back(node);
+        } else {
+            entries.push_back(node);
+        }
+    }
+    flushEntries();
+    if (root) {
+        root->addChildren(libraries);
+        addTopLevelItem(root);
+    }
+    for (int index : opens)
+        if (index >= 0 && index < static_cast<int>(byIndex.size()))
+            byIndex[index]->setExpanded(true);
+    if (root) root->setExpanded(true);
+    if (selected >= 0 && selected < static_cast<int>(byIndex.size()))
+        setCurrentItem(byIndex[selected]);
+    m_filling = false;
+}
+
+template <typename Fn>
+void LibraryTreeView::Walk(Fn fn) const {
+    int index = 0;
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        QTreeWidgetItem* root = topLevelItem(t);
+        if (!fn(root, index++)) return;
+        for (int l = 0; l < root->childCount(); ++l) {
+            QTreeWidgetItem* library = root->child(l);
+            if (!fn(library, index++)) return;
+            for (int e = 0; e < library->childCount(); ++e)
+                if (!fn(library->child(e), index++)) return;
+        }
+    }
+}
+
+int LibraryTreeView::IndexOf(const QTreeWidgetItem* item) const {
+    int found = -1;
+    Walk([&](QTreeWidgetItem* node, int index) {
+        if (node != item) return true;
+        found = index;
+        return false;
+    });
+    return found;
+}
+
+QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
+    QTreeWidgetItem* found = nullptr;
+    Walk([&](QTreeWidgetItem* node, int i) {
+        if (i != index) return true;
+        found = node;
+        return false;
+    });
+    return found;
+}
+
+int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
+
+std::vector<int> LibraryTreeView::CheckedIndices() const {
+    std::vector<int> indices;
+    Walk([&](QTreeWidgetItem* node, int index) {
+        if ((node->flags() & Qt::ItemIsUserCheckable) && node->checkState(0) == Qt::Checked)
+            indices.push_back(index);
+        return true;
+    });
+    return indices;
+}
+
+std::vector<int> LibraryTreeView::ExpandedIndices() const {
+    std::vector<int> indices;
+    Walk([&](QTreeWidgetItem* node, int index) {
+        if (node->isExpanded()) indices.push_back(index);
+        return true;
+    });
+    return indices;
+}
+
+TreeItemKind LibraryTreeView::NodeKind(const QTreeWidgetItem* item) {
+    return static_cast<TreeItemKind>(item->data(0, KindRole).toInt());
+}
+
+QString LibraryTreeView::LibraryName(const QTreeWidgetItem* item) {
+    return item->data(0, LibraryRole).toString();
+}
+
+int LibraryTreeView::RecordNumber(const QTreeWidgetItem* item) {
+    return item->data(0, RecordRole).toInt();
+}
+
+void LibraryTreeView::OnItemChanged(QTreeWidgetItem* item, int column) {
+    if (m_filling || column != 0 || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+    // itemChanged also reports renames: only a changed check state counts.
+    const bool checked = item->checkState(0) == Qt::Checked;
+    if (item->data(0, CheckedRole).toBool() == checked) return;
+    m_filling = true;
+    item->setData(0, CheckedRole, checked);
+    m_filling = false;
+    emit libraryCheckChanged(item, checked);
+}
+
+}  // namespace proseloom
