@@ -31,14 +31,14 @@ LibraryStore& Workspace::Store(LibraryKind kind) {
 }
 
 std::vector<std::string> Workspace::SavedOrder(LibraryKind kind) {
-    m_settings.SetSection(kCorePanelSection);
-    return SplitLines(m_settings.ReadTextKey(OrderKey(kind), ""));
+    m_settings->SetSection(kCorePanelSection);
+    return SplitLines(m_settings->ReadTextKey(OrderKey(kind), ""));
 }
 
 Status Workspace::SaveOrder(LibraryKind kind) {
-    m_settings.SetSection(kCorePanelSection);
-    if (m_settings.WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()))) return {};
-    return Status::Failure(m_settings.LastError());
+    m_settings->SetSection(kCorePanelSection);
+    if (m_settings->WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()))) return {};
+    return Status::Failure(m_settings->LastError());
 }
 
 Status Workspace::PrepareStore(LibraryKind kind) {
@@ -59,8 +59,19 @@ Status Workspace::PrepareStore(LibraryKind kind) {
 }
 
 Status Workspace::Open(const std::string& folder) {
+    m_settings = &m_ownSettings;
+    if (!m_ownSettings.Open(SettingsFilePath(folder)))
+        return Status::Failure(m_ownSettings.LastError());
+    return OpenStores(folder);
+}
+
+Status Workspace::OpenWith(SettingsFile& settings, const std::string& folder) {
+    m_settings = &settings;
+    return OpenStores(folder);
+}
+
+Status Workspace::OpenStores(const std::string& folder) {
     m_folder = folder;
-    if (!m_settings.Open(SettingsFilePath(folder))) return Status::Failure(m_settings.LastError());
     if (Status templates = PrepareStore(LibraryKind::Template); !templates) return templates;
     return PrepareStore(LibraryKind::Element);
 }

@@ -24,8 +24,11 @@ public:
 
     // Opens folder; a failure's message names the problem.
     Status Open(const std::string& folder);
+    // The same with a settings file a program already holds open on folder: one file object
+    // per settings file, so neither overwrites what the other wrote.
+    Status OpenWith(SettingsFile& settings, const std::string& folder);
     const std::string& Folder() const { return m_folder; }
-    SettingsFile& Settings() { return m_settings; }
+    SettingsFile& Settings() { return *m_settings; }
     LibraryStore& Store(LibraryKind kind);
     // Saves the store's display order ("模板顺序组" / "元素顺序组") at once; a failure carries
     // the settings file's message.
@@ -49,9 +52,11 @@ public:
 private:
     std::vector<std::string> SavedOrder(LibraryKind kind);
     Status PrepareStore(LibraryKind kind);
+    Status OpenStores(const std::string& folder);
 
     std::string m_folder;
-    SettingsFile m_settings;
+    SettingsFile m_ownSettings;
+    SettingsFile* m_settings = &m_ownSettings;
     LibraryStore m_templates;
     LibraryStore m_elements;
     std::vector<Rename> m_renames;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
 #include "core/workspace/workspace.h"
 #include "temp_folder.h"
@@ -24,6 +25,19 @@ TEST_F(WorkspaceTest, FirstOpenMakesAndOrdersTheFirstLibraries) {
     EXPECT_TRUE(m_data.Store(LibraryKind::Element).LibraryExists(kFirstElementLibrary));
     EXPECT_EQ(Saved("模板顺序组"), kFirstTemplateLibrary);
     EXPECT_EQ(Saved("元素顺序组"), kFirstElementLibrary);
+}
+
+// A program that holds the settings file open shares it: what the workspace writes is in the
+// program's object, and a later save of the program keeps it.
+TEST(WorkspaceOpenWithTest, SharesTheProgramsSettingsFile) {
+    testing::TempFolder temp;
+    SettingsFile settings;
+    ASSERT_TRUE(settings.Open(SettingsFilePath(temp.Path().string())));
+    Workspace data;
+    ASSERT_TRUE(data.OpenWith(settings, temp.Path().string()));
+    EXPECT_EQ(&data.Settings(), &settings);
+    settings.SetSection(kCorePanelSection);
+    EXPECT_EQ(settings.ReadTextKey("元素顺序组"), kFirstElementLibrary);
 }
 
 TEST_F(WorkspaceTest, SelectExistingNamesTheMissingLibrary) {
