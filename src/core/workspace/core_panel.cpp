@@ -97,11 +97,31 @@ RunChoices ReadSavedChoices(SettingsFile& file) {
 }
 
 SavedSelection ReadSavedSelection(SettingsFile& file) {
-    file.SetSection(kCorePanelSection);
     SavedSelection saved;
-    saved.templateItem = file.ReadIntKey("模板选中项", 1);
-    saved.checkedElements = ParseIndexList(file.ReadTextKey("元素打勾组", "1"));
+    saved.templateItem = ReadSavedTreeView(file, LibraryKind::Template).selected;
+    saved.checkedElements = ReadSavedTreeView(file, LibraryKind::Element).checked;
     return saved;
+}
+
+SavedTreeView ReadSavedTreeView(SettingsFile& file, LibraryKind kind) {
+    file.SetSection(kCorePanelSection);
+    const bool templates = kind == LibraryKind::Template;
+    SavedTreeView view;
+    view.selected = file.ReadIntKey(templates ? "模板选中项" : "元素选中项", 1);
+    view.expanded = ParseIndexList(file.ReadTextKey(templates ? "模板展开组" : "元素展开组", "1"));
+    if (!templates) view.checked = ParseIndexList(file.ReadTextKey("元素打勾组", "1"));
+    return view;
+}
+
+bool WriteSavedTreeView(SettingsFile& file, LibraryKind kind, const SavedTreeView& view) {
+    file.SetSection(kCorePanelSection);
+    const bool templates = kind == LibraryKind::Template;
+    bool written =
+        file.WriteNumberKey(templates ? "模板选中项" : "元素选中项", view.selected) &&
+        file.WriteTextKey(templates ? "模板展开组" : "元素展开组", FormatIndexList(view.expanded));
+    if (written && !templates)
+        written = file.WriteTextKey("元素打勾组", FormatIndexList(view.checked));
+    return written;
 }
 
 }  // namespace proseloom

@@ -27,4 +27,20 @@ struct SavedSelection {
 };
 SavedSelection ReadSavedSelection(SettingsFile& settings);
 
+// What one tree of the core panel keeps between runs, as item indices.
+struct SavedTreeView {
+    int selected = 1;           // 模板选中项 / 元素选中项
+    std::vector<int> expanded;  // 模板展开组 / 元素展开组
+    std::vector<int> checked;   // 元素打勾组 (element tree only)
+};
+SavedTreeView ReadSavedTreeView(SettingsFile& settings, LibraryKind kind);
+// Writes the keys of one tree; false with the settings file's error when a write fails.
+bool WriteSavedTreeView(SettingsFile& settings, LibraryKind kind, const SavedTreeView& view);
+
+// The check items of the option menu, in menu order, keyed in "核心面板" by their captions.
+inline constexpr const char* kOptionMenuChecks[] = {
+    "跨元素调用相同", "任一元素调完全局停止生成", "    仅限调完休眠元素", "禁止高亮元素",
+    "禁止自动输入",   "预览时复制内容",           "只显示模板区",         "只显示元素区",
+    "平分显示"};
+
 }  // namespace proseloom

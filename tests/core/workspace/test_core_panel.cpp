@@ -167,5 +167,24 @@ TEST_F(CorePanelTest, SavedSelectionReadsItemIndices) {
     }
 }
 
+// What the window writes for its trees is what both programs read back.
+TEST_F(CorePanelTest, TreeViewsRoundTrip) {
+    OpenFresh();
+    const SavedTreeView templates{4, {0, 2}, {}};
+    const SavedTreeView elements{6, {0, 1, 5}, {1, 5}};
+    ASSERT_TRUE(WriteSavedTreeView(m_file, LibraryKind::Template, templates));
+    ASSERT_TRUE(WriteSavedTreeView(m_file, LibraryKind::Element, elements));
+    SavedTreeView t = ReadSavedTreeView(m_file, LibraryKind::Template);
+    SavedTreeView e = ReadSavedTreeView(m_file, LibraryKind::Element);
+    EXPECT_EQ(t.selected, 4);
+    EXPECT_EQ(t.expanded, templates.expanded);
+    EXPECT_TRUE(t.checked.empty());
+    EXPECT_EQ(e.selected, 6);
+    EXPECT_EQ(e.expanded, elements.expanded);
+    EXPECT_EQ(e.checked, elements.checked);
+    EXPECT_EQ(ReadSavedSelection(m_file).checkedElements, elements.checked);
+    EXPECT_EQ(ReadSavedSelection(m_file).templateItem, 4);
+}
+
 }  // namespace
 }  // namespace proseloom
