@@ -4,12 +4,13 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 namespace proseloom {
 
 namespace {
 
-enum Role { KindRole = Qt::UserRole, LibraryRole, RecordRole, CheckedRole };
+enum Role { KindRole = Qt::UserRole, LibraryRole, RecordRole, CheckedRole, TextRole };
 
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -48,6 +49,7 @@ LibraryTreeView::LibraryTreeView(LibraryKind kind, QWidget* parent)
 QTreeWidgetItem* LibraryTreeView::MakeNode(const TreeItem& item, bool checked) const {
     auto* node = new QTreeWidgetItem;
     node->setText(0, QString::fromStdString(item.text));
+    node->setData(0, TextRole, node->text(0));
     node->setIcon(0, NodeIcon(item.kind));
     node->setData(0, KindRole, static_cast<int>(item.kind));
     node->setData(0, LibraryRole, QString::fromStdString(item.libraryName));
@@ -175,9 +177,33 @@ int LibraryTreeView::RecordNumber(const QTreeWidgetItem* item) {
     return item->data(0, RecordRole).toInt();
 }
 
+void LibraryTreeView::SetNodeText(QTreeWidgetItem* item, const QString& text) {
+    const bool filling = std::exchange(m_filling, true);
+    item->setText(0, text);
+    item->setData(0, TextRole, text);
+    m_filling = filling;
+}
+
+void LibraryTreeView::SetLibraryName(QTreeWidgetItem* item, const QString& library) {
+    item->setData(0, LibraryRole, library);
+}
+
+void LibraryTreeView::SetNodeChecked(QTreeWidgetItem* item, bool checked) {
+    if (item->flags() & Qt::ItemIsUserCheckable)
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
 void LibraryTreeView::OnItemChanged(QTreeWidgetItem* item, int column) {
-    if (m_filling || column != 0 || !(item->flags() & Qt::ItemIsUserCheckable)) return;
-    // itemChanged also reports renames: only a changed check state counts.
+    if (m_filling || column != 0) return;
+    // One signal reports both label edits and check clicks: tell them apart by what changed.
+    const QString oldText = item->data(0, TextRole).toString();
+    if (item->text(0) != oldText) {
+        const QString newText = item->text(0);
+        SetNodeText(item, oldText);  // the owner sets the new text once the rename succeeded
+        emit nodeRenamed(item, oldText, newText);
+        return;
+    }
+    if (!(item->flags() & Qt::ItemIsUserCheckable)) return;
     const bool checked = item->checkState(0) == Qt::Checked;
     if (item->data(0, CheckedRole).toBool() == checked) return;
     m_filling = true;

@@ -40,8 +40,16 @@ public:
 
     // Nodes made from a tree item (library nodes of the element tree get a check box).
     QTreeWidgetItem* MakeNode(const TreeItem& item, bool checked) const;
+    // Changes a label without reporting a rename.
+    void SetNodeText(QTreeWidgetItem* item, const QString& text);
+    void SetLibraryName(QTreeWidgetItem* item, const QString& library);
+    // Checks or unchecks a library node of the element tree (reported like a click).
+    void SetNodeChecked(QTreeWidgetItem* item, bool checked);
 
 signals:
+    // A label edit ended with a new text; the label shows the old text until the owner calls
+    // SetNodeText.
+    void nodeRenamed(QTreeWidgetItem* item, const QString& oldText, const QString& newText);
     // A library node's check box changed (element tree).
     void libraryCheckChanged(QTreeWidgetItem* library, bool checked);
 

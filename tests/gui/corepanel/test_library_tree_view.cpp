@@ -53,15 +53,22 @@ private slots:
         QCOMPARE(view.objectName(), QStringLiteral("模板树型框"));
     }
 
-    void checkChangesAreReportedButRenamesAreNot() {
+    void checksAndRenamesAreToldApart() {
         LibraryTreeView view(LibraryKind::Element);
         view.Fill(SampleTree(LibraryKind::Element), {1}, {}, 1);
         QSignalSpy spy(&view, &LibraryTreeView::libraryCheckChanged);
         view.ItemAt(4)->setCheckState(0, Qt::Checked);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(1).toBool(), true);
-        view.ItemAt(4)->setText(0, QStringLiteral("丙"));
+        QSignalSpy renamed(&view, &LibraryTreeView::nodeRenamed);
+        view.ItemAt(4)->setText(0, QStringLiteral("丙"));  // what a label edit does
         QCOMPARE(spy.count(), 1);
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(renamed.at(0).at(1).toString(), QStringLiteral("乙"));
+        QCOMPARE(renamed.at(0).at(2).toString(), QStringLiteral("丙"));
+        QCOMPARE(view.ItemAt(4)->text(0), QStringLiteral("乙"));  // until the rename is done
+        view.SetNodeText(view.ItemAt(4), QStringLiteral("丙"));
+        QCOMPARE(renamed.count(), 1);
         QCOMPARE(view.CheckedIndices(), (std::vector<int>{1, 4}));
     }
 
