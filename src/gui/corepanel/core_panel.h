@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/library/element_index.h"
+#include "core/library/tree_order.h"
+#include "core/textio/status.h"
+#include "core/workspace/workspace.h"
+
+class QActionGroup;
+class QMenu;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace proseloom {
+
+class ContentEditor;
+class ElementPanelWidget;
+class LibraryToolbar;
+class LibraryTreeView;
+class SettingsFile;
+
+// The placeholder an entry shows when it was opened with Alt held: its content is neither loaded
+// nor saved.
+inline constexpr const char* kHiddenContent = "[#不显示内容#]";
+
+// The first tab: template and element libraries, their editors, the element settings panel and
+// the generation bar, over one data folder. The trees are loaded on first show.
+class CorePanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // settings is the program's open settings file of dataFolder; it must outlive the panel.
+    CorePanel(SettingsFile& settings, const QString& dataFolder, QWidget* parent = nullptr);
+    ~CorePanel() override;
+
+    enum class Layout { TemplatesOnly, ElementsOnly, Halves };
+
+    // Loads both trees (once); false with a message shown when the data folder cannot be opened.
+    bool Load();
+    bool IsLoaded() const { return m_loaded; }
+    // Writes the trees' selection, expansion, checks and orders and the option menu's ticks.
+    void SaveState();
+
+    // What the toolbar buttons do, callable from tests.
+    Status SaveShownEntry(LibraryKind kind);
+    void NewEntry(LibraryKind kind, bool copyContent = false);
+    void NewLibrary(LibraryKind kind);
+    void DeleteNode(LibraryKind kind);
+    void SetLayout(Layout layout);
+    Layout CurrentLayout() const;
+
+    LibraryTreeView* Tree(LibraryKind kind) const;
+    LibraryToolbar* Toolbar(LibraryKind kind) const;
+    ContentEditor* Editor(LibraryKind kind) const;
+    ElementPanelWidget* ElementPanel() const { return m_panel; }
+    const ElementIndex& Index() const { return m_index; }
+    Workspace& Data() { return m_data; }
+    QMenu* OptionMenu() const { return m_optionMenu; }
+    // Where Ctrl and Alt are read from (tests hold keys this way).
+    void SetModifierSource(std::function<Qt::KeyboardModifiers()> source) {
+        m_modifiers = std::move(source);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Area {
+        LibraryKind kind;
+        QWidget* box = nullptr;
+        LibraryToolbar* toolbar = nullptr;
+        LibraryTreeView* tree = nullptr;
+        ContentEditor* editor = nullptr;
+        QTreeWidgetItem* previous = nullptr;  // the node shown last (the unsaved-change rule's)
+        bool returning = false;               // the selection is being put back
+        bool hiddenContent = false;           // the shown entry was opened with Alt
+        bool pagelessElement = false;         // the shown element's type has no panel page
+        std::vector<DeletedEntry> deleted;
+    };
+
+    Area& AreaOf(LibraryKind kind);
+    const Area& AreaOf(LibraryKind kind) const;
+    void BuildArea(Area& area, QVBoxLayout* layout);
+    void BuildOptionMenu();
+    void ConnectArea(Area& area);
+    void LoadArea(Area& area);
+
+    void OnCurrentChanged(Area& area, QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    bool ConfirmLeave(Area& area);
+    bool IsModified(Area& area, QTreeWidgetItem* item);
+    Status SaveEntry(Area& area, QTreeWidgetItem* item);
+    void ShowNode(Area& area, QTreeWidgetItem* item);
+    void ShowEntry(Area& area, QTreeWidgetItem* item);
+    void AutoCheck(QTreeWidgetItem* selected);
+    void SelectByPanel(Area& area, QTreeWidgetItem* item);
+    void OnToolbarButton(Area& area, int index);
+    void OnRenamed(Area& area, QTreeWidgetItem* item, const QString& oldText,
+                   const QString& newText);
+    Status RenameEntry(Area& area, QTreeWidgetItem* item, const std::string& newName);
+    Status RenameLibrary(Area& area, QTreeWidgetItem* item, const std::string& newName);
+    void OnLibraryChecked(QTreeWidgetItem* library, bool checked);
+    void OnRightClick(Area& area, const QPoint& at);
+    void RemoveNode(Area& area, QTreeWidgetItem* item);
+    void FlashCaption(LibraryKind kind, int button, const QString& caption);
+    void ApplyEditorOptions();
+    bool OptionTicked(const char* caption) const;
+    void IndexChanged();
+    QTreeWidgetItem* LibraryNodeOf(QTreeWidgetItem* item) const;
+    void ShowPreview(const QString& text);
+
+    SettingsFile& m_settings;
+    QString m_dataFolder;
+    Workspace m_data;
+    ElementIndex m_index;
+    Area m_templates{LibraryKind::Template};
+    Area m_elements{LibraryKind::Element};
+    ElementPanelWidget* m_panel = nullptr;
+    QWidget* m_generationBar = nullptr;
+    QMenu* m_optionMenu = nullptr;
+    QActionGroup* m_layoutGroup = nullptr;
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_skipOnce = false;  // the panel itself moved the selection: no save question
+    std::function<Qt::KeyboardModifiers()> m_modifiers;
+};
+
+}  // namespace proseloom

@@ -1,0 +1,513 @@
+// The tree actions of the core panel: showing nodes, the unsaved-change rule, new, save, delete,
+// rename, checks and the right click.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/workspace/panel_texts.h"
+#include "gui/common/prompter.h"
+#include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/library_toolbar.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/editors/content_editor.h"
+
+namespace proseloom {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+QString KindQ(LibraryKind kind) { return Q(std::string(KindWord(kind))); }
+
+constexpr std::size_t kLargeTextBytes = 5242880;
+constexpr int kCaptionMillis = 500;
+
+bool IsEntry(const QTreeWidgetItem* item) {
+    return item && LibraryTreeView::NodeKind(item) == TreeItemKind::Entry;
+}
+
+}  // namespace
+
+QTreeWidgetItem* CorePanel::LibraryNodeOf(QTreeWidgetItem* item) const {
+    if (!item) return nullptr;
+    switch (LibraryTreeView::NodeKind(item)) {
+        case TreeItemKind::Root:
+            return item->childCount() > 0 ? item->child(0) : nullptr;
+        case TreeItemKind::Library:
+            return item;
+        case TreeItemKind::Entry:
+            return item->parent();
+    }
+    return nullptr;
+}
+
+// ---- selection and the unsaved-change rule
+
+void CorePanel::OnCurrentChanged(Area& area, QTreeWidgetItem* current, QTreeWidgetItem*) {
+    if (!current) return;
+    if (area.returning) {
+        area.returning = false;
+        return;
+    }
+    if (!m_loading && !ConfirmLeave(area)) {
+        area.returning = true;
+        area.tree->setCurrentItem(area.previous);
+        return;
+    }
+    area.previous = current;
+    if (area.kind == LibraryKind::Element && !m_loading) AutoCheck(current);
+    ShowNode(area, current);
+}
+
+bool CorePanel::ConfirmLeave(Area& area) {
+    if (std::exchange(m_skipOnce, false)) return true;
+    QTreeWidgetItem* item = area.previous;
+    if (!IsEntry(item) || !IsModified(area, item)) return true;
+    const Answer answer = CurrentPrompter().AskYesNoCancel(
+        this, QStringLiteral("核心面板"), Q(SaveQuestionText(area.kind, S(item->text(0)))));
+    if (answer == Answer::No) return true;
+    if (answer == Answer::Yes) {
+        Status saved = SaveEntry(area, item);
+        if (saved) return true;
+        // The edit must not be lost: say why and stay on the entry.
+        CurrentPrompter().Warn(
+            this,
+            QStringLiteral("保存") + KindQ(area.kind) + QStringLiteral("失败！") + item->text(0),
+            Q(saved.Message()));
+    }
+    return false;
+}
+
+bool CorePanel::IsModified(Area& area, QTreeWidgetItem* item) {
+    if (area.pagelessElement) return false;  // shown read-only
+    LibraryStore& store = m_data.Store(area.kind);
+    if (!store.SelectLibrary(S(LibraryTreeView::LibraryName(item)))) return false;
+    const int record = LibraryTreeView::RecordNumber(item);
+    const std::string text = area.editor->GetText();
+    if (area.kind == LibraryKind::Template) {
+        auto stored = store.ReadTemplateRecord(record);
+        return stored && !area.hiddenContent && text != stored->content;
+    }
+    auto stored = store.ReadElementRecord(record);
+    if (!stored) return false;
+    if (m_panel->ReadPanel() != stored->params) return true;
+    if (m_panel->CurrentType() != ElementType::Text) return false;
+    if (static_cast<int>(m_panel->CurrentType()) != stored->type) return true;
+    return !area.hiddenContent && text != stored->content;
+}
+
+Status CorePanel::SaveEntry(Area& area, QTreeWidgetItem* item) {
+    if (area.pagelessElement && area.kind == LibraryKind::Element) return {};
+    LibraryStore& store = m_data.Store(area.kind);
+    const std::string library = S(LibraryTreeView::LibraryName(item));
+    const int record = LibraryTreeView::RecordNumber(item);
+    if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
+    if (area.kind == LibraryKind::Template) {
+        if (area.hiddenContent) return {};
+        if (!store.WriteTextField(kTemplateContentField, area.editor->GetText(), record))
+            return Status::Failure(store.LastErrorText());
+        return {};
+    }
+    Result<std::string> params = m_panel->ParamsForSave();
+    if (!params) return params.GetStatus();
+    const int type = static_cast<int>(m_panel->CurrentType());
+    std::optional<std::string> content;
+    if (!area.hiddenContent) content = type == 0 ? area.editor->GetText() : std::string();
+    if (!store.WriteElementFields(record, content, type, *params))
+        return Status::Failure(store.LastErrorText());
+    m_index.SetElementType(library, record, type);
+    IndexChanged();
+    return {};
+}
+
+Status CorePanel::SaveShownEntry(LibraryKind kind) {
+    Area& area = AreaOf(kind);
+    QTreeWidgetItem* item = area.tree->currentItem();
+    if (!IsEntry(item)) return {};
+    Status saved = SaveEntry(area, item);
+    if (saved) {
+        FlashCaption(kind, kSaveButton, QStringLiteral("完成"));
+    } else {
+        CurrentPrompter().Warn(
+            this, QStringLiteral("保存") + KindQ(kind) + QStringLiteral("失败！") + item->text(0),
+            Q(saved.Message()));
+    }
+    return saved;
+}
+
+void CorePanel::FlashCaption(LibraryKind kind, int button, const QString& caption) {
+    QToolButton* target = AreaOf(kind).toolbar->Button(button);
+    const QString own = target->text();
+    if (own == caption) return;
+    target->setText(caption);
+    // The timer belongs to the button: no waiting loop, and nothing fires after it is gone.
+    QTimer::singleShot(kCaptionMillis, target, [target, own] { target->setText(own); });
+}
+
+// ---- showing a node
+
+void CorePanel::ShowNode(Area& area, QTreeWidgetItem* item) {
+    const TreeItemKind kind = LibraryTreeView::NodeKind(item);
+    area.toolbar->ShowStateFor(kind);
+    area.hiddenContent = false;
+    area.pagelessElement = false;
+    ContentEditor* editor = area.editor;
+    // A large text switched colours off for itself only; the next node follows the option again.
+    if (area.kind == LibraryKind::Element)
+        editor->SetHighlightOff(OptionTicked("禁止高亮元素"), false);
+    if (kind == TreeItemKind::Entry) {
+        ShowEntry(area, item);
+    } else if (kind == TreeItemKind::Root) {
+        editor->SetText(RootNodeText(area.kind));
+    } else {
+        LibraryStore& store = m_data.Store(area.kind);
+        editor->SetText(store.SelectLibrary(S(item->text(0)))
+                            ? LibraryNodeText(area.kind, store.RecordCount())
+                            : LibraryOpenFailedText(area.kind, store.LastErrorText()));
+    }
+    const bool element = area.kind == LibraryKind::Element && kind == TreeItemKind::Entry;
+    editor->SetReadOnly(kind != TreeItemKind::Entry || area.hiddenContent || area.pagelessElement);
+    editor->SetFileDropsEnabled(element && !area.pagelessElement && !area.hiddenContent);
+    if (area.kind == LibraryKind::Element) {
+        m_panel->setVisible(element);
+        m_panel->setEnabled(element && !area.pagelessElement);
+        area.toolbar->PressTypeButton(
+            element && !area.pagelessElement
+                ? std::optional<int>(static_cast<int>(m_panel->CurrentType()))
+                : std::nullopt);
+    }
+}
+
+void CorePanel::ShowEntry(Area& area, QTreeWidgetItem* item) {
+    LibraryStore& store = m_data.Store(area.kind);
+    const std::string library = S(LibraryTreeView::LibraryName(item));
+    const int record = LibraryTreeView::RecordNumber(item);
+    const bool hide = m_modifiers() & Qt::AltModifier;
+    if (!store.SelectLibrary(library)) {
+        area.editor->SetText(LibraryOpenFailedText(area.kind, store.LastErrorText()));
+        area.pagelessElement = true;
+        return;
+    }
+    area.hiddenContent = hide;
+    if (area.kind == LibraryKind::Template) {
+        auto stored = store.ReadTemplateRecord(record);
+        area.editor->SetText(hide ? kHiddenContent : stored ? stored->content : std::string());
+        return;
+    }
+    auto stored = store.ReadElementRecord(record);
+    if (!stored) {
+        area.editor->SetText(LibraryOpenFailedText(area.kind, store.LastErrorText()));
+        area.pagelessElement = true;
+        return;
+    }
+    if (!hide && stored->content.size() > kLargeTextBytes)
+        area.editor->SetHighlightOff(true, false);
+    area.editor->SetText(hide ? kHiddenContent : stored->content);
+    PanelSelection selection = m_panel->SelectElement(stored->params, stored->type);
+    if (!selection.shown) {
+        area.pagelessElement = true;  // unknown type: left as stored, shown read-only
+        return;
+    }
+    if (selection.canonicalParams)
+        store.WriteTextField(kElementParamsField, *selection.canonicalParams, record);
+}
+
+void CorePanel::ShowPreview(const QString& text) {
+    QTreeWidgetItem* item = m_elements.tree->currentItem();
+    if (!IsEntry(item) || m_elements.hiddenContent) return;
+    m_elements.editor->SetText(S(text));
+    m_elements.toolbar->PressTypeButton(static_cast<int>(m_panel->CurrentType()));
+}
+
+void CorePanel::AutoCheck(QTreeWidgetItem* selected) {
+    QTreeWidgetItem* library = LibraryNodeOf(selected);
+    if (!library) return;
+    LibraryTreeView* tree = m_elements.tree;
+    const std::vector<int> checked = tree->CheckedIndices();
+    const std::vector<int> wanted = AutoCheckedLibraries(checked, tree->IndexOf(library));
+    if (wanted == checked) return;
+    for (int index : checked) tree->SetNodeChecked(tree->ItemAt(index), false);
+    for (int index : wanted) tree->SetNodeChecked(tree->ItemAt(index), true);
+}
+
+void CorePanel::OnLibraryChecked(QTreeWidgetItem* library, bool checked) {
+    m_index.SetExcluded(S(library->text(0)), !checked);
+    IndexChanged();
+}
+
+// ---- toolbar
+
+void CorePanel::OnToolbarButton(Area& area, int index) {
+    const bool ctrl = m_modifiers() & Qt::ControlModifier;
+    ContentEditor* editor = area.editor;
+    switch (index) {
+        case kNewButton:
+            NewEntry(area.kind, ctrl);
+            return;
+        case kSaveButton:
+            (void)SaveShownEntry(area.kind);
+            return;
+        case kDeleteButton:
+            DeleteNode(area.kind);
+            return;
+        case kPasteButton:
+            editor->PasteAll();
+            return;
+        case kCopyButton:
+            editor->CopyAll();
+            FlashCaption(area.kind, kCopyButton, QStringLiteral("完成"));
+            return;
+        case kClearButton:
+            editor->SetText({});
+            return;
+        default:
+            break;
+    }
+    if (area.kind == LibraryKind::Template) {
+        if (index == kFirstKindButton) editor->WrapSelection();
+        if (index == kFirstKindButton + 1) editor->WrapKnownNames();
+        return;
+    }
+    const int type = index - kFirstKindButton;
+    if (type >= 0 && type <= 4) {
+        m_panel->SelectElementType(static_cast<ElementType>(type));
+        area.toolbar->PressTypeButton(type);
+    }
+}
+
+// ---- new, delete, rename
+
+void CorePanel::SelectByPanel(Area& area, QTreeWidgetItem* item) {
+    // Set only now: a failed action before this point must not swallow the next question.
+    m_skipOnce = true;
+    area.tree->setCurrentItem(item);
+    m_skipOnce = false;
+}
+
+void CorePanel::NewEntry(LibraryKind kind, bool copyContent) {
+    Area& area = AreaOf(kind);
+    if (!ConfirmLeave(area)) return;
+    QTreeWidgetItem* current = area.tree->currentItem();
+    if (!current || LibraryTreeView::NodeKind(current) == TreeItemKind::Root) {
+        NewLibrary(kind);
+        return;
+    }
+    QTreeWidgetItem* libraryNode = LibraryNodeOf(current);
+    const std::string library = S(LibraryTreeView::LibraryName(libraryNode));
+    LibraryStore& store = m_data.Store(kind);
+    const QString failTitle = QStringLiteral("新建") + KindQ(kind) + QStringLiteral("失败！");
+    if (!store.SelectLibrary(library)) {
+        CurrentPrompter().Warn(this, failTitle, Q(store.LastErrorText()));
+        return;
+    }
+    // Only the real content of a shown entry is copied, never a help text or the placeholder.
+    const bool shownEntry = IsEntry(current) && !area.hiddenContent && !area.pagelessElement;
+    const std::string name = NewEntryName(kind, store.RecordCount() + 1);
+    bool added = false;
+    int type = 0;
+    if (kind == LibraryKind::Template) {
+        TemplateRecord record{name, copyContent && shownEntry ? area.editor->GetText() : ""};
+        added = store.AddTemplateRecord(record);
+    } else {
+        Result<std::string> params = m_panel->ParamsForSave();
+        if (!params) {
+            CurrentPrompter().Warn(this, failTitle, Q(params.Message()));
+            return;
+        }
+        type = static_cast<int>(m_panel->CurrentType());
+        ElementRecord record;
+        record.name = name;
+        record.type = type;
+        record.params = *params;
+        if (copyContent && shownEntry && type == 0) record.content = area.editor->GetText();
+        added = store.AddElementRecord(record);
+    }
+    if (!added) {
+        CurrentPrompter().Warn(this, failTitle, Q(store.LastErrorText()));
+        return;
+    }
+    const int recordNumber = store.RecordCount();
+    if (kind == LibraryKind::Element) {
+        m_index.AddElement(library, name, type, recordNumber);
+        IndexChanged();
+    }
+    TreeItem item{TreeItemKind::Entry, library, name, recordNumber, type};
+    QTreeWidgetItem* node = area.tree->MakeNode(item, false);
+    libraryNode->addChild(node);
+    libraryNode->setExpanded(true);
+    SelectByPanel(area, node);
+    area.tree->editItem(node);
+}
+
+void CorePanel::NewLibrary(LibraryKind kind) {
+    Area& area = AreaOf(kind);
+    if (!ConfirmLeave(area)) return;
+    LibraryStore& store = m_data.Store(kind);
+    const std::string name = NewLibraryName(
+        kind, [&store](const std::string& candidate) { return store.LibraryExists(candidate); });
+    const std::string_view schema =
+        kind == LibraryKind::Template ? kTemplateSchema : kElementSchema;
+    if (!store.CreateLibrary(name, schema)) {
+        CurrentPrompter().Warn(this,
+                               QStringLiteral("新建") + KindQ(kind) + QStringLiteral("库失败！"),
+                               Q(store.LastErrorText()));
+        return;
+    }
+    std::vector<std::string> order = store.GetOrder();
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    store.SetOrder(order);
+    (void)m_data.SaveOrder(kind);
+    if (kind == LibraryKind::Element) {
+        ElementIndexEntry entry;
+        entry.libraryName = name;
+        entry.excluded = true;  // the new node is unchecked
+        m_index.AddLibrary(entry);
+        IndexChanged();
+    }
+    QTreeWidgetItem* root = area.tree->topLevelItem(0);
+    QTreeWidgetItem* node = area.tree->MakeNode({TreeItemKind::Library, name, name, 0, 0}, false);
+    root->addChild(node);
+    SelectByPanel(area, node);
+    area.tree->editItem(node);
+}
+
+void CorePanel::DeleteNode(LibraryKind kind) {
+    Area& area = AreaOf(kind);
+    QTreeWidgetItem* item = area.tree->currentItem();
+    if (!item || LibraryTreeView::NodeKind(item) == TreeItemKind::Root) return;
+    LibraryStore& store = m_data.Store(kind);
+    const std::string library = S(LibraryTreeView::LibraryName(item));
+    const QString word = KindQ(kind);
+    if (IsEntry(item)) {
+        const int record = LibraryTreeView::RecordNumber(item);
+        if (!store.SelectLibrary(library) || !store.GoToRecord(record) || !store.MarkDeleted()) {
+            CurrentPrompter().Inform(
+                this, QStringLiteral("删除") + word + QStringLiteral("失败!") + item->text(0),
+                Q(store.LastErrorText()));
+            return;
+        }
+        DeletedEntry deleted;
+        deleted.name = S(item->text(0));
+        deleted.recordNumber = record;
+        deleted.libraryName = library;
+        if (kind == LibraryKind::Element)
+            deleted.elementType =
+                static_cast<int>(store.ReadNumberField(kElementTypeField, record).value_or(0));
+        area.deleted.insert(area.deleted.begin(), deleted);
+        if (kind == LibraryKind::Element) {
+            m_index.RemoveElement(library, record);
+            IndexChanged();
+        }
+    } else {
+        const std::string folder =
+            S(m_dataFolder) + "/程序数据/" + std::string(KindWord(kind)) + "库";
+        if (!CurrentPrompter().AskOkCancel(this,
+                                           QStringLiteral("删除") + word + QStringLiteral("库"),
+                                           Q(DeleteLibraryQuestionText(kind, library, folder))))
+            return;
+        if (!store.DeleteLibrary(library)) {
+            CurrentPrompter().Inform(
+                this, QStringLiteral("删除") + word + QStringLiteral("库失败!") + Q(library),
+                Q(store.LastErrorText()));
+            return;
+        }
+        (void)m_data.SaveOrder(kind);
+        if (kind == LibraryKind::Element) {
+            m_index.RemoveLibrary(library);
+            IndexChanged();
+        }
+    }
+    RemoveNode(area, item);
+}
+
+void CorePanel::RemoveNode(Area& area, QTreeWidgetItem* item) {
+    const int index = area.tree->IndexOf(item);
+    area.previous = nullptr;
+    m_skipOnce = true;
+    delete item;
+    m_skipOnce = false;
+    const int count = [&] {
+        int n = 0;
+        while (area.tree->ItemAt(n)) ++n;
+        return n;
+    }();
+    QTreeWidgetItem* next = area.tree->ItemAt(SelectionAfterRemoval(index, count));
+    if (next) SelectByPanel(area, next);
+}
+
+void CorePanel::OnRenamed(Area& area, QTreeWidgetItem* item, const QString& oldText,
+                          const QString& newText) {
+    if (newText.isEmpty() || newText == oldText) return;
+    const std::string name = S(newText);
+    Status renamed =
+        IsEntry(item) ? RenameEntry(area, item, name) : RenameLibrary(area, item, name);
+    if (!renamed) {
+        CurrentPrompter().Warn(
+            this, QStringLiteral("重命名失败："),
+            QStringLiteral("将 ") + oldText + QStringLiteral(" 改成 ") + newText +
+                QStringLiteral(" 失败！请检查是否存在特殊字符。\r\n\r\n") + Q(renamed.Message()));
+        return;
+    }
+    area.tree->SetNodeText(item, newText);
+}
+
+Status CorePanel::RenameEntry(Area& area, QTreeWidgetItem* item, const std::string& newName) {
+    LibraryStore& store = m_data.Store(area.kind);
+    const std::string library = S(LibraryTreeView::LibraryName(item));
+    const int record = LibraryTreeView::RecordNumber(item);
+    if (!store.SelectLibrary(library)) {
+        CurrentPrompter().Inform(this, QStringLiteral("核心面板"),
+                                 QStringLiteral("无法打开库！") + Q(store.LastErrorText()));
+        return {};  // already told; the label keeps its text
+    }
+    const int nameField =
+        area.kind == LibraryKind::Template ? kTemplateNameField : kElementNameField;
+    if (!store.WriteTextField(nameField, newName, record))
+        return Status::Failure(store.LastErrorText());
+    if (area.kind == LibraryKind::Element) {
+        m_index.RenameElement(library, record, newName);
+        IndexChanged();
+    }
+    return {};
+}
+
+Status CorePanel::RenameLibrary(Area& area, QTreeWidgetItem* item, const std::string& newName) {
+    LibraryStore& store = m_data.Store(area.kind);
+    const std::string oldName = S(item->text(0));
+    if (!store.RenameLibrary(oldName, newName)) return Status::Failure(store.LastErrorText());
+    m_data.NoteRename(area.kind, oldName, newName);
+    (void)m_data.SaveOrder(area.kind);
+    if (area.kind == LibraryKind::Element) {
+        m_index.RenameLibrary(oldName, newName);
+        IndexChanged();
+    }
+    area.tree->SetLibraryName(item, Q(newName));
+    for (int i = 0; i < item->childCount(); ++i)
+        area.tree->SetLibraryName(item->child(i), Q(newName));
+    return {};
+}
+
+// ---- right click
+
+void CorePanel::OnRightClick(Area& area, const QPoint& at) {
+    QTreeWidgetItem* item = area.tree->itemAt(at);
+    if (!item) item = area.tree->currentItem();
+    if (!item) return;
+    const TreeItemKind kind = LibraryTreeView::NodeKind(item);
+    if (kind == TreeItemKind::Entry) {
+        QApplication::clipboard()->setText(QStringLiteral("【") + item->text(0) +
+                                           QStringLiteral("】"));
+    } else if (kind == TreeItemKind::Library) {
+        // The file manager opens the folder holding the library's files.
+        const auto path = m_data.Store(area.kind).DataFilePath(S(item->text(0)));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(path.parent_path().string())));
+    }
+}
+
+}  // namespace proseloom

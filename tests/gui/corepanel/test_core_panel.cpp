@@ -1,0 +1,276 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "core/settings/data_folder.h"
+#include "core/settings/settings_file.h"
+#include "core/workspace/core_panel.h"
+#include "core/workspace/workspace.h"
+#include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/library_toolbar.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/editors/content_editor.h"
+#include "gui/support/recording_prompter.h"
+
+using namespace proseloom;
+
+namespace {
+
+constexpr LibraryKind T = LibraryKind::Template;
+constexpr LibraryKind E = LibraryKind::Element;
+
+// Template tree: 0 root, 1 模板库, 2 首页, 3 内页, 4 空库
+// Element tree:  0 root, 1 元素库, 2 北京, 3 甲, 4 乙库, 5 城市
+void MakeData(const std::string& folder) {
+    Workspace data;
+    QVERIFY(data.Open(folder));
+    LibraryStore& templates = data.Store(T);
+    QVERIFY(templates.SelectLibrary(kFirstTemplateLibrary));
+    for (int r = templates.RecordCount(); r >= 1; --r) {
+        QVERIFY(templates.GoToRecord(r));
+        QVERIFY(templates.MarkDeleted());
+    }
+    templates.CloseAll();
+    QVERIFY(templates.Open(TemplateStoreFolder(folder)));
+    QVERIFY(templates.SelectLibrary(kFirstTemplateLibrary));
+    QVERIFY(templates.AddTemplateRecord({"首页", "【北京】欢迎你"}));
+    QVERIFY(templates.AddTemplateRecord({"内页", "内页文字"}));
+    QVERIFY(templates.CreateLibrary("空库", kTemplateSchema));
+    templates.SetOrder({std::string(kFirstTemplateLibrary), "空库"});
+    QVERIFY(data.SaveOrder(T));
+    LibraryStore& elements = data.Store(E);
+    QVERIFY(elements.SelectLibrary(kFirstElementLibrary));
+    QVERIFY(elements.AddElementRecord(
+        {"北京", "北京|上海", 0, InitialElementParams(ElementType::Text)}));
+    QVERIFY(elements.AddElementRecord({"甲", "", 2, InitialElementParams(ElementType::Numbering)}));
+    QVERIFY(elements.CreateLibrary("乙库", kElementSchema));
+    QVERIFY(elements.SelectLibrary("乙库"));
+    QVERIFY(
+        elements.AddElementRecord({"城市", "广州", 0, InitialElementParams(ElementType::Text)}));
+    elements.SetOrder({std::string(kFirstElementLibrary), "乙库"});
+    QVERIFY(data.SaveOrder(E));
+}
+
+}  // namespace
+
+class CorePanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsFile> m_settings;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_use;
+    Qt::KeyboardModifiers m_held = Qt::NoModifier;
+
+    std::string Folder() const { return m_dir->path().toStdString(); }
+
+    std::unique_ptr<CorePanel> MakePanel() {
+        auto panel = std::make_unique<CorePanel>(*m_settings, m_dir->path());
+        panel->SetModifierSource([this] { return m_held; });
+        panel->resize(900, 700);
+        if (!panel->Load()) return nullptr;
+        return panel;
+    }
+
+    static void Select(CorePanel& panel, LibraryKind kind, int index) {
+        panel.Tree(kind)->setCurrentItem(panel.Tree(kind)->ItemAt(index));
+    }
+
+    std::string StoredTemplate(CorePanel& panel, int record) {
+        LibraryStore& store = panel.Data().Store(T);
+        if (!store.SelectLibrary(kFirstTemplateLibrary)) return "<none>";
+        auto stored = store.ReadTemplateRecord(record);
+        return stored ? stored->content : "<none>";
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        MakeData(Folder());
+        m_settings = std::make_unique<SettingsFile>();
+        QVERIFY(m_settings->Open(SettingsFilePath(Folder())));
+        m_prompter = RecordingPrompter();
+        m_use = std::make_unique<ScopedPrompter>(m_prompter);
+        m_held = Qt::NoModifier;
+    }
+
+    void cleanup() {
+        m_use.reset();
+        m_settings.reset();
+        m_dir.reset();
+    }
+
+    void loadShowsTreesAndTheSavedSelection() {
+        auto panel = MakePanel();
+        QVERIFY(panel);
+        QCOMPARE(panel->Tree(T)->ItemAt(2)->text(0), QStringLiteral("首页"));
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 1);  // the default saved item
+        QVERIFY(panel->Editor(T)->IsReadOnly());
+        QCOMPARE(QString::fromStdString(panel->Editor(T)->GetText()),
+                 QStringLiteral("当前模板库有 3 个模板（包括本次已删除的）"));
+        Select(*panel, T, 2);
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】欢迎你"));
+        QVERIFY(!panel->Editor(T)->IsReadOnly());
+        QVERIFY(panel->Toolbar(T)->Button(kSaveButton)->isEnabled());
+        Select(*panel, T, 0);
+        QVERIFY(panel->Editor(T)->GetText().rfind("这是模板区！", 0) == 0);
+        QVERIFY(!panel->Toolbar(T)->Button(kDeleteButton)->isEnabled());
+    }
+
+    // Each answer to the save question, and a save that fails keeps the edit.
+    void unsavedChangeQuestion() {
+        auto panel = MakePanel();
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("改过的首页");
+        m_prompter.answers = {Answer::Cancel};
+        Select(*panel, T, 3);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 2);  // back on the edited template
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QCOMPARE(
+            m_prompter.calls[0].text,
+            QStringLiteral(
+                "模板【首页】已经修改，是否保存？\r\n\r\n<是>保存，<否>不保存，<取消>返回该模板"));
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("改过的首页"));
+
+        m_prompter.answers = {Answer::Yes};
+        Select(*panel, T, 3);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 3);
+        QCOMPARE(StoredTemplate(*panel, 2), std::string("改过的首页"));
+
+        panel->Editor(T)->SetText("不要了");
+        m_prompter.answers = {Answer::No};
+        Select(*panel, T, 2);
+        QCOMPARE(StoredTemplate(*panel, 3), std::string("内页文字"));
+        QCOMPARE(m_prompter.calls.size(), 3);
+    }
+
+    void failedSaveInTheQuestionStays() {
+        auto panel = MakePanel();
+        Select(*panel, E, 2);
+        auto* box =
+            qobject_cast<QLineEdit*>(panel->ElementPanel()->Control(PanelControl::RepeatSeparator));
+        QVERIFY(box);
+        box->setText(QStringLiteral("<br>┊?┊"));
+        m_prompter.answers = {Answer::Yes};
+        Select(*panel, E, 3);
+        QCOMPARE(panel->Tree(E)->SelectedIndex(), 2);
+        QCOMPARE(m_prompter.calls.last().kind, QStringLiteral("warn"));
+        QVERIFY(m_prompter.calls.last().text.contains(QStringLiteral("┊?┊")));
+    }
+
+    void newEntryAndLibraryNames() {
+        auto panel = MakePanel();
+        Select(*panel, T, 2);
+        panel->NewEntry(T);
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0),
+                 QStringLiteral("模板4"));  // 3 records before
+        QCOMPARE(LibraryTreeView::RecordNumber(panel->Tree(T)->currentItem()), 4);
+        Select(*panel, T, 0);
+        panel->NewEntry(T);  // on the root: a library
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("模板库1"));
+        QVERIFY(panel->Data().Store(T).LibraryExists("模板库1"));
+    }
+
+    // Ctrl+新建 copies the content of a shown entry only, never a status text.
+    void ctrlNewCopiesOnlyRealContent() {
+        auto panel = MakePanel();
+        m_held = Qt::ControlModifier;
+        Select(*panel, T, 1);  // library node: the editor shows a count
+        panel->NewEntry(T, true);
+        QCOMPARE(panel->Editor(T)->GetText(), std::string());
+        Select(*panel, T, 3);
+        panel->NewEntry(T, true);
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("内页文字"));
+    }
+
+    // With Alt the content is not loaded; the placeholder cannot be edited or saved over it.
+    void hiddenContentIsReadOnly() {
+        auto panel = MakePanel();
+        m_held = Qt::AltModifier;
+        Select(*panel, T, 3);
+        QCOMPARE(panel->Editor(T)->GetText(), std::string(kHiddenContent));
+        QVERIFY(panel->Editor(T)->IsReadOnly());
+        QVERIFY(panel->SaveShownEntry(T));
+        QCOMPARE(StoredTemplate(*panel, 3), std::string("内页文字"));
+    }
+
+    void deleteSelectsTheSameIndexOrTheOneBefore() {
+        auto panel = MakePanel();
+        Select(*panel, T, 2);
+        panel->DeleteNode(T);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 2);
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("内页"));
+        m_prompter.answers = {Answer::Yes};  // OK to the library question
+        Select(*panel, T, 3);
+        panel->DeleteNode(T);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 2);  // the last item went: the one before it
+        QVERIFY(!panel->Data().Store(T).LibraryExists("空库"));
+    }
+
+    // A deleted element library leaves the index, so a library renamed onto its name does not
+    // find its records.
+    void deletedLibraryLeavesTheIndex() {
+        auto panel = MakePanel();
+        m_prompter.answers = {Answer::Yes};
+        Select(*panel, E, 4);
+        panel->DeleteNode(E);
+        QVERIFY(!panel->Index().FindLibrary("乙库"));
+    }
+
+    void renameRefusedKeepsTheLabel() {
+        auto panel = MakePanel();
+        Select(*panel, T, 4);
+        panel->Tree(T)->currentItem()->setText(0, QString::fromUtf8(kFirstTemplateLibrary.data()));
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("空库"));
+        QCOMPARE(m_prompter.calls.last().title, QStringLiteral("重命名失败："));
+        panel->Tree(T)->currentItem()->setText(0, QStringLiteral("新名"));
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("新名"));
+        QVERIFY(panel->Data().Store(T).LibraryExists("新名"));
+    }
+
+    // Loading restores the saved checks as they are: no automatic check moves them.
+    void loadKeepsSavedChecks() {
+        SavedTreeView view{5, {0, 1, 4}, {1}};
+        QVERIFY(WriteSavedTreeView(*m_settings, E, view));
+        auto panel = MakePanel();
+        QCOMPARE(panel->Tree(E)->SelectedIndex(), 5);
+        QCOMPARE(panel->Tree(E)->CheckedIndices(), std::vector<int>{1});
+        Select(*panel, E, 2);
+        Select(*panel, E, 5);  // now a user's selection: the check follows
+        QCOMPARE(panel->Tree(E)->CheckedIndices(), std::vector<int>{4});
+        QVERIFY(panel->Index().FindLibrary("元素库")->excluded);
+    }
+
+    void stateIsSavedForBothPrograms() {
+        {
+            auto panel = MakePanel();
+            Select(*panel, T, 3);
+            panel->Tree(E)->ItemAt(4)->setCheckState(0, Qt::Checked);
+            panel->SetLayout(CorePanel::Layout::TemplatesOnly);
+        }
+        SavedSelection saved = ReadSavedSelection(*m_settings);
+        QCOMPARE(saved.templateItem, 3);
+        QCOMPARE(saved.checkedElements, (std::vector<int>{1, 4}));
+        m_settings->SetSection(kCorePanelSection);
+        QVERIFY(m_settings->ReadBoolKey("只显示模板区"));
+    }
+
+    void firstStartShowsBothAreas() {
+        auto panel = MakePanel();
+        QCOMPARE(panel->CurrentLayout(), CorePanel::Layout::Halves);
+        panel->show();
+        QVERIFY(panel->Tree(T)->isVisible() && panel->Tree(E)->isVisible());
+        panel->SetLayout(CorePanel::Layout::ElementsOnly);
+        QVERIFY(!panel->Tree(T)->isVisible() && panel->Tree(E)->isVisible());
+    }
+};
+
+QTEST_MAIN(CorePanelTest)
+#include "test_core_panel.moc"
