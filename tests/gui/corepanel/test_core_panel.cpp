@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(panel->Tree(T)->SelectedIndex(), 1);  // the default saved item
         QVERIFY(panel->Editor(T)->IsReadOnly());
         QCOMPARE(QString::fromStdString(panel->Editor(T)->GetText()),
-                 QStringLiteral("当前模板库有 3 个模板（包括本次已删除的）"));
+                 QStringLiteral("当前模板库有 2 个模板（包括本次已删除的）"));
         Select(*panel, T, 2);
         QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】欢迎你"));
         QVERIFY(!panel->Editor(T)->IsReadOnly());
@@ -142,12 +142,12 @@ private slots:
         m_prompter.answers = {Answer::Yes};
         Select(*panel, T, 3);
         QCOMPARE(panel->Tree(T)->SelectedIndex(), 3);
-        QCOMPARE(StoredTemplate(*panel, 2), std::string("改过的首页"));
+        QCOMPARE(StoredTemplate(*panel, 1), std::string("改过的首页"));
 
         panel->Editor(T)->SetText("不要了");
         m_prompter.answers = {Answer::No};
         Select(*panel, T, 2);
-        QCOMPARE(StoredTemplate(*panel, 3), std::string("内页文字"));
+        QCOMPARE(StoredTemplate(*panel, 2), std::string("内页文字"));
         QCOMPARE(m_prompter.calls.size(), 3);
     }
 
@@ -170,8 +170,8 @@ private slots:
         Select(*panel, T, 2);
         panel->NewEntry(T);
         QCOMPARE(panel->Tree(T)->currentItem()->text(0),
-                 QStringLiteral("模板4"));  // 3 records before
-        QCOMPARE(LibraryTreeView::RecordNumber(panel->Tree(T)->currentItem()), 4);
+                 QStringLiteral("模板3"));  // 2 records before
+        QCOMPARE(LibraryTreeView::RecordNumber(panel->Tree(T)->currentItem()), 3);
         Select(*panel, T, 0);
         panel->NewEntry(T);  // on the root: a library
         QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("模板库1"));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(panel->Editor(T)->GetText(), std::string(kHiddenContent));
         QVERIFY(panel->Editor(T)->IsReadOnly());
         QVERIFY(panel->SaveShownEntry(T));
-        QCOMPARE(StoredTemplate(*panel, 3), std::string("内页文字"));
+        QCOMPARE(StoredTemplate(*panel, 2), std::string("内页文字"));
     }
 
     void deleteSelectsTheSameIndexOrTheOneBefore() {
