@@ -22,6 +22,16 @@ std::size_t Gb18030Size(std::string_view text, std::size_t limit) {
     return Utf8ToGb18030(text).size();
 }
 
+// Why text does not fit a text field of limited width, or empty.
+std::string WidthProblem(const FieldSpec& fieldDef, int field, std::string_view text) {
+    if (fieldDef.kind != FieldKind::Text || fieldDef.width <= 0) return {};
+    const std::size_t limit = static_cast<std::size_t>(fieldDef.width);
+    const std::size_t size = Gb18030Size(text, limit);
+    if (size <= limit) return {};
+    return "字段" + std::to_string(field) + "（" + fieldDef.name + "）最多 " +
+           std::to_string(limit) + " 字节，文本有 " + std::to_string(size) + " 字节";
+}
+
 bool IsTextKind(FieldKind kind) {
     return kind == FieldKind::Text || kind == FieldKind::Memo || kind == FieldKind::DateTime;
 }
@@ -220,13 +230,16 @@ const FieldSpec* LibraryStore::FieldOrFail(Library& lib, int field, bool text) {
 }
 
 bool LibraryStore::CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text) {
-    if (fieldDef.kind != FieldKind::Text || fieldDef.width <= 0) return true;
-    const std::size_t limit = static_cast<std::size_t>(fieldDef.width);
-    const std::size_t size = Gb18030Size(text, limit);
-    if (size <= limit) return true;
-    return SetError(SQLITE_TOOBIG, "字段" + std::to_string(field) + "（" + fieldDef.name +
-                                       "）最多 " + std::to_string(limit) + " 字节，文本有 " +
-                                       std::to_string(size) + " 字节");
+    const std::string problem = WidthProblem(fieldDef, field, text);
+    return problem.empty() || SetError(SQLITE_TOOBIG, problem);
+}
+
+std::string LibraryStore::NewRecordNameProblem(std::string_view name) const {
+    const Library* lib = Current();
+    if (!lib || lib->fields.empty()) return "没有选中的库";
+    std::string problem = EntryNameProblem(name, lib->fields.size() >= 4);
+    if (problem.empty()) problem = WidthProblem(lib->fields[0], 1, name);
+    return problem;
 }
 
 LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, bool text,

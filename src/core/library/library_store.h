@@ -177,6 +177,9 @@ public:
     std::optional<std::string> ReadBytesField(int field, int recordNumber = 0);
     bool WriteBytesField(int field, std::string_view bytes, int recordNumber = 0);
 
+    // Why the current library would refuse name as field 1 of a new record (the name rules of
+    // library_names.h and the field's width), or empty.
+    std::string NewRecordNameProblem(std::string_view name) const;
     // True when a record's field 1 equals name and (includeDeleted or it is not marked deleted).
     bool NameExists(std::string_view name, bool includeDeleted);
 
