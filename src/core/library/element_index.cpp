@@ -79,10 +79,15 @@ void ElementIndex::AddElement(std::string_view library, std::string_view name, i
                                                    static_cast<int>(entry.elementNames.size() - 1));
 }
 
-int ElementIndex::RecordPosition(std::size_t entry, int recordNumber) const {
+bool ElementIndex::Locate(std::string_view library, int recordNumber, std::size_t& entry,
+                          int& position) const {
+    const int at = EntryPosition(library);
+    if (at < 0) return false;
+    entry = static_cast<std::size_t>(at);
     const auto& numbers = m_entries[entry].recordNumbers;
     const auto it = std::find(numbers.begin(), numbers.end(), recordNumber);
-    return it == numbers.end() ? -1 : static_cast<int>(it - numbers.begin());
+    position = static_cast<int>(it - numbers.begin());
+    return it != numbers.end();
 }
 
 void ElementIndex::PointAtNextOf(std::size_t entry, const std::string& name, int from) {
@@ -97,11 +102,9 @@ void ElementIndex::PointAtNextOf(std::size_t entry, const std::string& name, int
 }
 
 void ElementIndex::RemoveElement(std::string_view library, int recordNumber) {
-    const int at = EntryPosition(library);
-    if (at < 0) return;
-    const auto e = static_cast<std::size_t>(at);
-    const int position = RecordPosition(e, recordNumber);
-    if (position < 0) return;
+    std::size_t e = 0;
+    int position = 0;
+    if (!Locate(library, recordNumber, e, position)) return;
     ElementIndexEntry& entry = m_entries[e];
     const std::string name = std::move(entry.elementNames[static_cast<std::size_t>(position)]);
     entry.elementNames.erase(entry.elementNames.begin() + position);
@@ -116,11 +119,9 @@ void ElementIndex::RemoveElement(std::string_view library, int recordNumber) {
 
 void ElementIndex::RenameElement(std::string_view library, int recordNumber,
                                  std::string_view newName) {
-    const int at = EntryPosition(library);
-    if (at < 0) return;
-    const auto e = static_cast<std::size_t>(at);
-    const int position = RecordPosition(e, recordNumber);
-    if (position < 0) return;
+    std::size_t e = 0;
+    int position = 0;
+    if (!Locate(library, recordNumber, e, position)) return;
     std::string& slot = m_entries[e].elementNames[static_cast<std::size_t>(position)];
     const std::string oldName = std::exchange(slot, std::string(newName));
     if (FirstPosition(e, oldName) == position) PointAtNextOf(e, oldName, position + 1);
@@ -129,11 +130,10 @@ void ElementIndex::RenameElement(std::string_view library, int recordNumber,
 }
 
 void ElementIndex::SetElementType(std::string_view library, int recordNumber, int type) {
-    const int at = EntryPosition(library);
-    if (at < 0) return;
-    const auto e = static_cast<std::size_t>(at);
-    const int position = RecordPosition(e, recordNumber);
-    if (position >= 0) m_entries[e].elementTypes[static_cast<std::size_t>(position)] = type;
+    std::size_t e = 0;
+    int position = 0;
+    if (Locate(library, recordNumber, e, position))
+        m_entries[e].elementTypes[static_cast<std::size_t>(position)] = type;
 }
 
 void ElementIndex::RemoveLibrary(std::string_view library) {

@@ -69,7 +69,9 @@ private:
     int EntryPosition(std::string_view library) const;
     void RebuildTable(std::size_t entry);
     int FirstPosition(std::size_t entry, std::string_view name) const;
-    int RecordPosition(std::size_t entry, int recordNumber) const;
+    // The first entry named library and the list position of recordNumber in it.
+    bool Locate(std::string_view library, int recordNumber, std::size_t& entry,
+                int& position) const;
     // Points name's table slot at its first occurrence from position from on, or drops it.
     void PointAtNextOf(std::size_t entry, const std::string& name, int from);
 
