@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine/type_preview.h"
+#include "core/textio/text_utils.h"
 #include "gui/common/control_persistence.h"
 
 namespace proseloom {
@@ -68,15 +69,6 @@ QString PageName(ElementType page) {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Stored texts break lines with CR LF; the plain text editor with LF.
-QString ToEditor(const std::string& text) {
-    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-std::string FromEditor(QString text) {
-    return text.replace(u'\n', QStringLiteral("\r\n")).toStdString();
 }
 
 // Boxes that hold a free text widen with the page; number boxes stay narrow.
@@ -186,7 +178,7 @@ ElementPanelState ElementPanelWidget::State() const {
         value.enabled = control->isEnabledTo(this);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) value.text = edit->text().toStdString();
         if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
-            value.text = FromEditor(edit->toPlainText());
+            value.text = ToCrLf(edit->toPlainText().toStdString());
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             value.checked = button->isChecked();
     }
@@ -203,7 +195,7 @@ void ElementPanelWidget::SetState(const ElementPanelState& state) {
         if (auto* edit = qobject_cast<QLineEdit*>(control))
             edit->setText(QString::fromStdString(value.text));
         if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
-            edit->setPlainText(ToEditor(value.text));
+            edit->setPlainText(QString::fromStdString(ToLf(value.text)));
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setChecked(value.checked);
     }
