@@ -142,37 +142,22 @@ struct FieldSource {
     FieldSource(const Choice& c) : choice(&c) {}
 };
 
+// The fields of each page's string in order, indexed by the type code.
 const std::vector<FieldSource>& PageFields(ElementType page) {
-    static const std::vector<FieldSource> text = {
-        kSplitChoice,      kSeparatorChoice,   C::StrideMin,     C::StrideMax, kCycleChoice,
-        C::DistinctPerUse, C::PathList,        C::SleepWhenDone, C::Repeat,    C::RepeatMin,
-        C::RepeatMax,      C::RepeatSeparator, C::TrimBlocks,    C::DropEmpty};
-    static const std::vector<FieldSource> random = {
-        C::LengthMin,    C::LengthMax, C::Digits,        C::LowerLetters,
-        C::UpperLetters, C::Chinese,   C::MostCommon,    C::Common,
-        C::LessCommon,   C::Surnames,  C::ToTraditional, C::ToFullWidth};
-    static const std::vector<FieldSource> numbering = {
-        C::Start,      C::Step,      kFormChoice,       C::ZeroCount,
-        C::FixedWidth, C::UpperCase, C::FormalNumerals, C::AmountForm};
-    static const std::vector<FieldSource> number = {C::Minimum, C::Maximum, C::ToChinese,
-                                                    C::NumberFormalNumerals, C::NumberAmountForm};
-    static const std::vector<FieldSource> time = {
-        kSourceChoice, C::Templates, C::YearMin,   C::YearMax,  C::MonthMin,
-        C::MonthMax,   C::DayMin,    C::DayMax,    C::HourMin,  C::HourMax,
-        C::MinuteMin,  C::MinuteMax, C::SecondMin, C::SecondMax};
-    switch (page) {
-        case ElementType::Random:
-            return random;
-        case ElementType::Numbering:
-            return numbering;
-        case ElementType::Number:
-            return number;
-        case ElementType::Time:
-            return time;
-        case ElementType::Text:
-            break;
-    }
-    return text;
+    static const std::array<std::vector<FieldSource>, 5> pages = {{
+        {kSplitChoice, kSeparatorChoice, C::StrideMin, C::StrideMax, kCycleChoice,
+         C::DistinctPerUse, C::PathList, C::SleepWhenDone, C::Repeat, C::RepeatMin, C::RepeatMax,
+         C::RepeatSeparator, C::TrimBlocks, C::DropEmpty},
+        {C::LengthMin, C::LengthMax, C::Digits, C::LowerLetters, C::UpperLetters, C::Chinese,
+         C::MostCommon, C::Common, C::LessCommon, C::Surnames, C::ToTraditional, C::ToFullWidth},
+        {C::Start, C::Step, kFormChoice, C::ZeroCount, C::FixedWidth, C::UpperCase,
+         C::FormalNumerals, C::AmountForm},
+        {C::Minimum, C::Maximum, C::ToChinese, C::NumberFormalNumerals, C::NumberAmountForm},
+        {kSourceChoice, C::Templates, C::YearMin, C::YearMax, C::MonthMin, C::MonthMax, C::DayMin,
+         C::DayMax, C::HourMin, C::HourMax, C::MinuteMin, C::MinuteMax, C::SecondMin, C::SecondMax},
+    }};
+    const auto index = static_cast<std::size_t>(page);
+    return index < pages.size() ? pages[index] : pages[0];
 }
 
 void Choose(ElementPanelState& state, int group, std::optional<PanelControl> button) {
