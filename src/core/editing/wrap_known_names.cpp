@@ -188,8 +188,31 @@ private:
 
 struct WrapNames::Lookup {
     std::vector<std::string> names;  // in wrapping order
+    // Names by their first two characters (one for one-character names), each group sorted by
+    // the names' bytes so the names occurring at a place narrow down byte by byte.
     std::unordered_map<std::string, std::vector<std::uint32_t>, StringHash, std::equal_to<>> byLead;
     bool hasOneCharacterNames = false;
+
+    // Appends every name of the group `key` that occurs at text[at].
+    void Collect(std::string_view text, std::size_t at, std::string_view key,
+                 std::vector<Occurrence>& found) const {
+        const auto group = byLead.find(key);
+        if (group == byLead.end()) return;
+        auto low = group->second.begin();
+        auto high = group->second.end();
+        for (std::size_t depth = key.size(); low != high; ++depth) {
+            // Names as long as the part already matched sort first in the range.
+            for (; low != high && names[*low].size() == depth; ++low) found.push_back({*low, at});
+            if (low == high || at + depth >= text.size()) break;
+            const char next = text[at + depth];
+            low = std::lower_bound(low, high, next, [&](std::uint32_t i, char c) {
+                return static_cast<unsigned char>(names[i][depth]) < static_cast<unsigned char>(c);
+            });
+            high = std::upper_bound(low, high, next, [&](char c, std::uint32_t i) {
+                return static_cast<unsigned char>(c) < static_cast<unsigned char>(names[i][depth]);
+            });
+        }
+    }
 };
 
 std::vector<std::string> KnownElementNames(const ElementIndex& index) {
@@ -223,6 +246,11 @@ WrapNames PrepareWrapNames(std::vector<std::string> names) {
         lookup->byLead[std::string(LeadKey(name, 0))].push_back(i);
         if (NextCharEnd(name, 0) == name.size()) lookup->hasOneCharacterNames = true;
     }
+    for (auto& [lead, group] : lookup->byLead)
+        std::sort(group.begin(), group.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return lookup->names[a] != lookup->names[b] ? lookup->names[a] < lookup->names[b]
+                                                        : a < b;
+        });
     prepared.lookup = std::move(lookup);
     return prepared;
 }
@@ -234,18 +262,12 @@ std::string WrapKnownNames(std::string_view text, const WrapNames& names) {
     // One pass finds where any name occurs; insertions only add brackets, so no other name can
     // come to occur later.
     std::vector<Occurrence> found;
-    auto collect = [&](std::string_view key, std::size_t at) {
-        const auto bucket = lookup.byLead.find(key);
-        if (bucket == lookup.byLead.end()) return;
-        for (const std::uint32_t i : bucket->second)
-            if (text.substr(at, lookup.names[i].size()) == lookup.names[i])
-                found.push_back({i, at});
-    };
     for (std::size_t at = 0; at < text.size(); at = NextCharEnd(text, at)) {
         const std::string_view lead = LeadKey(text, at);
-        collect(lead, at);
+        lookup.Collect(text, at, lead, found);
         const std::size_t first = NextCharEnd(text, at) - at;
-        if (lookup.hasOneCharacterNames && first < lead.size()) collect(lead.substr(0, first), at);
+        if (lookup.hasOneCharacterNames && first < lead.size())
+            lookup.Collect(text, at, lead.substr(0, first), found);
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Occurrence& a, const Occurrence& b) { return a.name < b.name; });
