@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/library/element_index.h"
 #include "core/textio/charset_conversion.h"
@@ -284,7 +285,17 @@ std::string WrapKnownNames(std::string_view text, const WrapNames& names) {
 }
 
 std::string WrapKnownNames(std::string_view text, const std::vector<std::string>& names) {
-    return WrapKnownNames(text, PrepareWrapNames(names));
+    // Only names whose first characters occur in the text need preparing.
+    std::unordered_set<std::string_view> leads;
+    for (std::size_t at = 0; at < text.size(); at = NextCharEnd(text, at)) {
+        const std::string_view lead = LeadKey(text, at);
+        leads.insert(lead);
+        leads.insert(lead.substr(0, NextCharEnd(text, at) - at));
+    }
+    std::vector<std::string> present;
+    for (const std::string& name : names)
+        if (!name.empty() && leads.contains(LeadKey(name, 0))) present.push_back(name);
+    return WrapKnownNames(text, PrepareWrapNames(std::move(present)));
 }
 
 std::size_t Gb18030Length(std::string_view text) {

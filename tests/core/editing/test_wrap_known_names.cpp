@@ -116,9 +116,10 @@ TEST(WrapKnownNames, EqualsThePlainAlgorithmOnRandomTexts) {
             names.push_back(name);
             if (random() % 4 == 0) names.push_back(name);  // the same name in two libraries
         }
-        const WrapNames prepared = PrepareWrapNames(names);
-        ASSERT_EQ(WrapKnownNames(text, prepared), PlainWrap(text, names))
+        const std::string plain = PlainWrap(text, names);
+        ASSERT_EQ(WrapKnownNames(text, PrepareWrapNames(names)), plain)
             << text << " / " << ::testing::PrintToString(names);
+        ASSERT_EQ(WrapKnownNames(text, names), plain);
     }
 }
 
