@@ -12,6 +12,7 @@
 #include "core/editing/content_editing.h"
 #include "core/editing/wrap_known_names.h"
 #include "core/library/element_index.h"
+#include "core/textio/regex.h"
 #include "core/textio/utf8.h"
 
 namespace {
@@ -131,6 +132,21 @@ int main() {
            }),
            300);
     std::printf("  (%zu references coloured)\n", spans);
+    // The same colouring with the pattern engine, for comparison with the hand scan.
+    ScriptRegex pattern;
+    pattern.Create("【([^【】\\r\\n]+?)】");
+    Report("  the same with the pattern engine",
+           Time(
+               [&] {
+                   spans = 0;
+                   for (const auto line : lines) {
+                       const int count = pattern.Execute(line);
+                       for (int i = 1; i <= count; ++i)
+                           spans += index.FindElement(pattern.SubMatch(i, 1)).has_value();
+                   }
+               },
+               3),
+           300);
     const std::string_view line = lines[lines.size() / 2];
     Report("ReferenceSpans of one line",
            Time([&] { spans = ReferenceSpans(line, index).size(); }, 101), 30);
