@@ -50,7 +50,7 @@ const std::array<unsigned char, 0x10000>& BmpGb18030Lengths() {
     return lengths;
 }
 
-// GB18030 length of text[from, to), counted no further than limit.
+// GB18030 length of text; counting stops once it reaches limit.
 std::size_t Gb18030LengthUpTo(std::string_view text, std::size_t limit) {
     const auto& lengths = BmpGb18030Lengths();
     std::size_t total = 0;
