@@ -99,6 +99,14 @@ TEST(ReferenceSpans, EqualsTheWalkOverEveryIndexState) {
         for (int i = 0; i < length; ++i) line += pieces[random() % pieces.size()];
         for (const ElementIndex& index : indexes)
             ASSERT_EQ(ReferenceSpans(line, index), WalkedSpans(line, index)) << line;
+        // Any part of the line gives the spans that overlap it.
+        const std::size_t from = random() % (line.size() + 1);
+        const std::size_t to = from + random() % (line.size() + 2 - from);
+        std::vector<ReferenceSpan> overlapping;
+        for (const ReferenceSpan& span : ReferenceSpans(line, indexes[0]))
+            if (span.offset < to && span.offset + span.length > from) overlapping.push_back(span);
+        ASSERT_EQ(ReferenceSpans(line, indexes[0], from, to), overlapping)
+            << line << " " << from << " " << to;
     }
 }
 
