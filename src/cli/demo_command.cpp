@@ -38,9 +38,7 @@ std::string DemoParams(bool distinctPerUse) {
 bool PutElement(LibraryStore& store, const ElementRecord& record) {
     auto number = FindEntry(store, record.name);
     if (!number) return store.AddElementRecord(record);
-    return store.WriteTextField(kElementContentField, record.content, *number, true) &&
-           store.WriteIntegerField(kElementTypeField, record.type, *number) &&
-           store.WriteTextField(kElementParamsField, record.params, *number);
+    return store.WriteElementFields(*number, record.content, record.type, record.params);
 }
 
 int Run(Workspace& data, const ParsedArgs&, CliStreams& io) {
