@@ -1,0 +1,202 @@
+#include "gui/editors/reference_highlighter.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/editing/content_editing.h"
+#include "gui/editors/scintilla_text.h"
+
+namespace proseloom {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr std::string_view kOpen = "【";
+constexpr std::string_view kClose = "】";
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t CharStart(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && IsContinuationByte(text[at])) --at;
+    return std::min(at, text.size());
+}
+
+// Where styling [from, ...) must begin so that a reference running across from is seen whole:
+// the last 【 before from when no 】 stands between them, else from itself.
+std::size_t ScanStart(std::string_view line, std::size_t from) {
+    const std::size_t open = line.substr(0, from).rfind(kOpen);
+    if (open == std::string_view::npos) return from;
+    const std::size_t close = line.find(kClose, open);
+    return close != std::string_view::npos && close < from ? from : open;
+}
+
+// Where styling [..., to) must end: after the 】 that closes a reference running across to.
+std::size_t ScanEnd(std::string_view line, std::size_t to) {
+    const std::size_t close = line.find(kClose, to);
+    if (close == std::string_view::npos) return to;
+    const std::size_t open = line.find(kOpen, to);
+    return open != std::string_view::npos && open < close ? to : close + kClose.size();
+}
+
+}  // namespace
+
+ReferenceHighlighter::ReferenceHighlighter(QsciScintillaBase* control)
+    : QObject(control), m_control(control) {
+    // Styling is ours: Scintilla asks while painting, and is told the whole document is unstyled
+    // afterwards so that it asks again on every paint (a check of the visible lines).
+    connect(control, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) { StyleVisible(); });
+    connect(control, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int, int linesAdded, int, int, int, int,
+                   int) { OnModified(position, type, linesAdded); });
+    SyncLineCount();
+}
+
+long ReferenceHighlighter::Send(unsigned msg, unsigned long w, long l) const {
+    return m_control->SendScintilla(msg, w, l);
+}
+
+void ReferenceHighlighter::SetIndex(const ElementIndex* index) { m_index = index; }
+
+void ReferenceHighlighter::RestyleAll() {
+    ++m_epoch;
+    m_slices.clear();
+    StyleVisible();
+}
+
+void ReferenceHighlighter::RestyleLine(int line) {
+    SyncLineCount();
+    if (line < 0 || line >= static_cast<int>(m_lineEpoch.size())) return;
+    m_lineEpoch[line] = 0;
+    m_slices.erase(line);
+    StyleVisible();
+}
+
+void ReferenceHighlighter::SyncLineCount() {
+    const auto count = static_cast<std::size_t>(Send(Sci::SCI_GETLINECOUNT));
+    if (m_lineEpoch.size() != count) m_lineEpoch.resize(count, 0);
+}
+
+void ReferenceHighlighter::OnModified(int position, int type, int linesAdded) {
+    if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
+    const int line = static_cast<int>(Send(Sci::SCI_LINEFROMPOSITION, position));
+    const auto at = m_lineEpoch.begin() + std::min<std::size_t>(line + 1, m_lineEpoch.size());
+    if (linesAdded > 0) {
+        m_lineEpoch.insert(at, linesAdded, 0);
+    } else if (linesAdded < 0) {
+        m_lineEpoch.erase(at, at + std::min<std::ptrdiff_t>(-linesAdded, m_lineEpoch.end() - at));
+    }
+    SyncLineCount();
+    if (line < static_cast<int>(m_lineEpoch.size())) m_lineEpoch[line] = 0;
+    if (linesAdded != 0) {
+        m_slices.clear();
+    } else {
+        m_slices.erase(line);
+    }
+}
+
+void ReferenceHighlighter::StyleVisible() {
+    if (m_styling) return;
+    m_styling = true;
+    SyncLineCount();
+    const long firstShown = Send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long shown = Send(Sci::SCI_LINESONSCREEN) + 1;
+    const int lines = static_cast<int>(m_lineEpoch.size());
+    const int first = static_cast<int>(Send(Sci::SCI_DOCLINEFROMVISIBLE, firstShown));
+    const int last = std::min<int>(
+        lines - 1, static_cast<int>(Send(Sci::SCI_DOCLINEFROMVISIBLE, firstShown + shown)));
+    int runStart = -1;
+    for (int line = first; line <= last + 1; ++line) {
+        const bool dirty = line <= last && m_lineEpoch[line] != m_epoch;
+        const bool isLong =
+            dirty && static_cast<std::size_t>(Send(Sci::SCI_LINELENGTH, line)) > kLongLine;
+        if (runStart >= 0 && (!dirty || isLong)) {
+            StyleLines(runStart, line - 1);
+            runStart = -1;
+        }
+        if (isLong) {
+            StyleLongLine(line);
+        } else if (dirty && runStart < 0) {
+            runStart = line;
+        }
+    }
+    // Scintilla styles only up to what it believes styled; keep it asking on every paint.
+    Send(Sci::SCI_STARTSTYLING, 0, 0);
+    m_styling = false;
+}
+
+void ReferenceHighlighter::StyleLines(int first, int last) {
+    const long start = Send(Sci::SCI_POSITIONFROMLINE, first);
+    const long end = Send(Sci::SCI_POSITIONFROMLINE, last + 1);
+    std::string styles(static_cast<std::size_t>(end - start), '\0');
+    if (!m_off && m_index) {
+        for (int line = first; line <= last; ++line) {
+            const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, line);
+            for (const ReferenceSpan& span : ReferenceSpans(LineText(*m_control, line), *m_index)) {
+                styles.replace(lineStart - start + span.offset, span.length, span.length,
+                               static_cast<char>(span.style));
+            }
+        }
+    }
+    Send(Sci::SCI_STARTSTYLING, start, 0);
+    m_control->SendScintilla(Sci::SCI_SETSTYLINGEX, styles.size(), styles.data());
+    std::fill(m_lineEpoch.begin() + first, m_lineEpoch.begin() + last + 1, m_epoch);
+}
+
+void ReferenceHighlighter::StyleLongLine(int line) {
+    const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, line);
+    const std::string_view text = LineText(*m_control, line);
+    auto& styled = m_slices[line];
+    styled.resize((text.size() + kSlice - 1) / kSlice, false);
+    const auto [from, to] = VisibleBytes(line, text.size());
+    // One slice of margin on each side: the visible part is only estimated.
+    const std::size_t firstSlice = from / kSlice > 0 ? from / kSlice - 1 : 0;
+    const std::size_t lastSlice = std::min(to / kSlice + 1, styled.size() - 1);
+    for (std::size_t slice = firstSlice; slice <= lastSlice && slice < styled.size(); ++slice) {
+        if (styled[slice]) continue;
+        StyleRange(text, lineStart, slice * kSlice, std::min((slice + 1) * kSlice, text.size()));
+        styled[slice] = true;
+    }
+    if (std::find(styled.begin(), styled.end(), false) == styled.end()) {
+        m_lineEpoch[line] = m_epoch;
+        m_slices.erase(line);
+    }
+}
+
+void ReferenceHighlighter::StyleRange(std::string_view lineText, long lineStart, std::size_t from,
+                                      std::size_t to) {
+    from = ScanStart(lineText, CharStart(lineText, from));
+    to = ScanEnd(lineText, CharStart(lineText, to));
+    std::string styles(to - from, '\0');
+    if (!m_off && m_index) {
+        for (const ReferenceSpan& span : ReferenceSpans(lineText.substr(from, to - from), *m_index)) {
+            styles.replace(span.offset, span.length, span.length, static_cast<char>(span.style));
+        }
+    }
+    Send(Sci::SCI_STARTSTYLING, lineStart + static_cast<long>(from), 0);
+    m_control->SendScintilla(Sci::SCI_SETSTYLINGEX, styles.size(), styles.data());
+}
+
+std::pair<std::size_t, std::size_t> ReferenceHighlighter::VisibleBytes(int line,
+                                                                       std::size_t length) const {
+    const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, line);
+    const QRect area = m_control->viewport()->rect();
+    long from = 0;
+    long to = 0;
+    if (Send(Sci::SCI_GETWRAPMODE) != Sci::SC_WRAP_NONE) {
+        from = Send(Sci::SCI_POSITIONFROMPOINT, 0, 0);
+        to = Send(Sci::SCI_POSITIONFROMPOINT, area.width(), area.height());
+    } else {
+        const long y = Send(Sci::SCI_POINTYFROMPOSITION, 0, lineStart);
+        from = Send(Sci::SCI_POSITIONFROMPOINT, 0, y);
+        to = Send(Sci::SCI_POSITIONFROMPOINT, area.width(), y);
+    }
+    const auto clamp = [&](long position) {
+        return static_cast<std::size_t>(
+            std::clamp<long>(position - lineStart, 0, static_cast<long>(length)));
+    };
+    return {clamp(from), clamp(to)};
+}
+
+}  // namespace proseloom
