@@ -24,7 +24,8 @@ AutoInput::AutoInput(QsciScintillaBase* control) : QObject(control), m_control(c
     connect(control, &QsciScintillaBase::SCN_CHARADDED, this, [this](int) { OnCharAdded(); });
     connect(control,
             qOverload<const char*, int, int, int, int>(&QsciScintillaBase::SCN_USERLISTSELECTION),
-            this, [this](const char* entry, int listId, int, int, int) { OnChosen(entry, listId); });
+            this,
+            [this](const char* entry, int listId, int, int, int) { OnChosen(entry, listId); });
 }
 
 void AutoInput::SetIndex(const ElementIndex* index) {

@@ -95,7 +95,8 @@ protected:
     }
 
     void dragEnterEvent(QDragEnterEvent* event) override {
-        if (DroppedFiles(event->mimeData()).isEmpty()) return QsciScintillaBase::dragEnterEvent(event);
+        if (DroppedFiles(event->mimeData()).isEmpty())
+            return QsciScintillaBase::dragEnterEvent(event);
         if (m_owner->AcceptsFileDrops()) {
             event->acceptProposedAction();
         } else {
@@ -104,7 +105,8 @@ protected:
     }
 
     void dragMoveEvent(QDragMoveEvent* event) override {
-        if (DroppedFiles(event->mimeData()).isEmpty()) return QsciScintillaBase::dragMoveEvent(event);
+        if (DroppedFiles(event->mimeData()).isEmpty())
+            return QsciScintillaBase::dragMoveEvent(event);
         if (m_owner->AcceptsFileDrops()) {
             event->acceptProposedAction();
         } else {
@@ -195,8 +197,6 @@ void ContentEditor::ApplySettings() {
     m_view->SendScintilla(Sci::SCI_SETCARETLINEBACK, kPanelGrey);
     m_view->SendScintilla(Sci::SCI_SETSELFORE, 1, QColor(255, 255, 255));
     m_view->SendScintilla(Sci::SCI_SETSELBACK, 1, QColor(51, 126, 229));
-    // Only text changes matter to the highlighter; style changes would notify for nothing.
-    m_view->SendScintilla(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT);
 }
 
 void ContentEditor::UpdateMarginWidth() {

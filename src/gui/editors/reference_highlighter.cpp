@@ -48,8 +48,10 @@ ReferenceHighlighter::ReferenceHighlighter(QsciScintillaBase* control)
     // afterwards so that it asks again on every paint (a check of the visible lines).
     connect(control, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int) { StyleVisible(); });
     connect(control, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int, int linesAdded, int, int, int, int,
-                   int) { OnModified(position, type, linesAdded); });
+            [this](int position, int type, const char* text, int length, int, int, int, int, int,
+                   int) { OnModified(position, type, text, length); });
+    // Only the notices before text changes: see OnModified.
+    Send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
     SyncLineCount();
 }
 
@@ -75,23 +77,35 @@ void ReferenceHighlighter::RestyleLine(int line) {
 
 void ReferenceHighlighter::SyncLineCount() {
     const auto count = static_cast<std::size_t>(Send(Sci::SCI_GETLINECOUNT));
-    if (m_lineEpoch.size() != count) m_lineEpoch.resize(count, 0);
+    if (m_movedFrom < 0 && m_lineEpoch.size() == count) return;
+    const std::size_t from =
+        m_movedFrom < 0 ? m_lineEpoch.size() : std::min<std::size_t>(m_movedFrom, count);
+    m_lineEpoch.resize(count, 0);
+    std::fill(m_lineEpoch.begin() + from, m_lineEpoch.end(), 0);
+    std::erase_if(m_slices,
+                  [&](const auto& entry) { return entry.first >= static_cast<int>(from); });
+    m_movedFrom = -1;
 }
 
-void ReferenceHighlighter::OnModified(int position, int type, int linesAdded) {
-    if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
+void ReferenceHighlighter::OnModified(int position, int type, const char* text, int length) {
+    // Told before the change: Scintilla's after-change notices make the control count characters
+    // from the start of the document for its accessibility events, a cost of every keystroke.
+    const auto charAt = [this](long at) { return static_cast<char>(Send(Sci::SCI_GETCHARAT, at)); };
     const int line = static_cast<int>(Send(Sci::SCI_LINEFROMPOSITION, position));
-    const auto at = m_lineEpoch.begin() + std::min<std::size_t>(line + 1, m_lineEpoch.size());
-    if (linesAdded > 0) {
-        m_lineEpoch.insert(at, linesAdded, 0);
-    } else if (linesAdded < 0) {
-        m_lineEpoch.erase(at, at + std::min<std::ptrdiff_t>(-linesAdded, m_lineEpoch.end() - at));
-    }
-    SyncLineCount();
-    if (line < static_cast<int>(m_lineEpoch.size())) m_lineEpoch[line] = 0;
-    if (linesAdded != 0) {
-        m_slices.clear();
+    bool movesLines = charAt(position - 1) == '\r' && charAt(position) == '\n';
+    if (type & Sci::SC_MOD_BEFOREINSERT) {
+        const std::string_view inserted(text ? text : "", text ? length : 0);
+        movesLines = movesLines || inserted.find_first_of("\r\n") != std::string_view::npos;
+    } else if (type & Sci::SC_MOD_BEFOREDELETE) {
+        movesLines = line != Send(Sci::SCI_LINEFROMPOSITION, position + length) ||
+                     (charAt(position - 1) == '\r' && charAt(position + length) == '\n');
     } else {
+        return;
+    }
+    if (movesLines) {
+        m_movedFrom = m_movedFrom < 0 ? line : std::min(m_movedFrom, line);
+    } else if (line < static_cast<int>(m_lineEpoch.size())) {
+        m_lineEpoch[line] = 0;
         m_slices.erase(line);
     }
 }
@@ -170,7 +184,8 @@ void ReferenceHighlighter::StyleRange(std::string_view lineText, long lineStart,
     to = ScanEnd(lineText, CharStart(lineText, to));
     std::string styles(to - from, '\0');
     if (!m_off && m_index) {
-        for (const ReferenceSpan& span : ReferenceSpans(lineText.substr(from, to - from), *m_index)) {
+        for (const ReferenceSpan& span :
+             ReferenceSpans(lineText.substr(from, to - from), *m_index)) {
             styles.replace(span.offset, span.length, span.length, static_cast<char>(span.style));
         }
     }

@@ -36,7 +36,7 @@ public:
     void StyleVisible();
 
 private:
-    void OnModified(int position, int type, int linesAdded);
+    void OnModified(int position, int type, const char* text, int length);
     void StyleLines(int first, int last);
     void StyleLongLine(int line);
     void StyleRange(std::string_view lineText, long lineStart, std::size_t from, std::size_t to);
@@ -50,6 +50,7 @@ private:
     bool m_styling = false;
     std::uint32_t m_epoch = 1;
     std::vector<std::uint32_t> m_lineEpoch;  // per line: m_epoch once styled, else older
+    int m_movedFrom = -1;  // first line of changes that added or removed lines, not yet seen
     // Long lines: which slices are styled (per line, cleared whenever lines move).
     std::unordered_map<int, std::vector<bool>> m_slices;
 };
