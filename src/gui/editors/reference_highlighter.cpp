@@ -63,7 +63,7 @@ void ReferenceHighlighter::SetIndex(const ElementIndex* index) { m_index = index
 
 void ReferenceHighlighter::RestyleAll() {
     ++m_epoch;
-    m_slices.clear();
+    m_edit.reset();
     StyleVisible();
 }
 
@@ -71,7 +71,6 @@ void ReferenceHighlighter::RestyleLine(int line) {
     SyncLineCount();
     if (line < 0 || line >= static_cast<int>(m_lineEpoch.size())) return;
     m_lineEpoch[line] = 0;
-    m_slices.erase(line);
     StyleVisible();
 }
 
@@ -82,8 +81,6 @@ void ReferenceHighlighter::SyncLineCount() {
         m_movedFrom < 0 ? m_lineEpoch.size() : std::min<std::size_t>(m_movedFrom, count);
     m_lineEpoch.resize(count, 0);
     std::fill(m_lineEpoch.begin() + from, m_lineEpoch.end(), 0);
-    std::erase_if(m_slices,
-                  [&](const auto& entry) { return entry.first >= static_cast<int>(from); });
     m_movedFrom = -1;
 }
 
@@ -102,11 +99,32 @@ void ReferenceHighlighter::OnModified(int position, int type, const char* text, 
     } else {
         return;
     }
+    const bool inserting = type & Sci::SC_MOD_BEFOREINSERT;
+    if (m_edit && (movesLines || m_edit->line != line)) {
+        // The pending edit's range cannot follow this change: restyle its line whole.
+        if (m_edit->line < static_cast<int>(m_lineEpoch.size())) m_lineEpoch[m_edit->line] = 0;
+        m_edit.reset();
+    }
     if (movesLines) {
         m_movedFrom = m_movedFrom < 0 ? line : std::min(m_movedFrom, line);
     } else if (line < static_cast<int>(m_lineEpoch.size())) {
-        m_lineEpoch[line] = 0;
-        m_slices.erase(line);
+        const bool longAndStyled =
+            m_lineEpoch[line] == m_epoch &&
+            static_cast<std::size_t>(Send(Sci::SCI_LINELENGTH, line)) > kLongLine;
+        if (!longAndStyled) {
+            m_lineEpoch[line] = 0;
+        } else {
+            // A long line keeps its colours; only the part around the edit is styled again.
+            if (!m_edit) m_edit = PendingEdit{line, position, position};
+            const long shift = inserting ? length : -length;
+            const auto moved = [&](long at) {
+                if (at <= position) return at;
+                return inserting ? at + length : std::max<long>(position, at + shift);
+            };
+            m_edit->from = std::min<long>(moved(m_edit->from), position);
+            m_edit->to =
+                std::max<long>(moved(m_edit->to), inserting ? position + length : position);
+        }
     }
 }
 
@@ -114,6 +132,7 @@ void ReferenceHighlighter::StyleVisible() {
     if (m_styling) return;
     m_styling = true;
     SyncLineCount();
+    if (m_edit) StyleEdit();
     const long firstShown = Send(Sci::SCI_GETFIRSTVISIBLELINE);
     const long shown = Send(Sci::SCI_LINESONSCREEN) + 1;
     const int lines = static_cast<int>(m_lineEpoch.size());
@@ -161,21 +180,25 @@ void ReferenceHighlighter::StyleLines(int first, int last) {
 void ReferenceHighlighter::StyleLongLine(int line) {
     const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, line);
     const std::string_view text = LineText(*m_control, line);
-    auto& styled = m_slices[line];
-    styled.resize((text.size() + kSlice - 1) / kSlice, false);
-    const auto [from, to] = VisibleBytes(line, text.size());
-    // One slice of margin on each side: the visible part is only estimated.
-    const std::size_t firstSlice = from / kSlice > 0 ? from / kSlice - 1 : 0;
-    const std::size_t lastSlice = std::min(to / kSlice + 1, styled.size() - 1);
-    for (std::size_t slice = firstSlice; slice <= lastSlice && slice < styled.size(); ++slice) {
-        if (styled[slice]) continue;
-        StyleRange(text, lineStart, slice * kSlice, std::min((slice + 1) * kSlice, text.size()));
-        styled[slice] = true;
+    // In slices: each takes the reference spans of a small part only.
+    for (std::size_t from = 0; from < text.size(); from += kSlice) {
+        StyleRange(text, lineStart, from, std::min(from + kSlice, text.size()));
     }
-    if (std::find(styled.begin(), styled.end(), false) == styled.end()) {
-        m_lineEpoch[line] = m_epoch;
-        m_slices.erase(line);
+    m_lineEpoch[line] = m_epoch;
+}
+
+void ReferenceHighlighter::StyleEdit() {
+    const PendingEdit edit = *m_edit;
+    m_edit.reset();
+    if (edit.line >= static_cast<int>(m_lineEpoch.size()) || m_lineEpoch[edit.line] != m_epoch) {
+        return;
     }
+    const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, edit.line);
+    const std::string_view text = LineText(*m_control, edit.line);
+    const auto offset = [&](long at) {
+        return static_cast<std::size_t>(std::clamp<long>(at - lineStart, 0, text.size()));
+    };
+    StyleRange(text, lineStart, offset(edit.from), offset(edit.to));
 }
 
 void ReferenceHighlighter::StyleRange(std::string_view lineText, long lineStart, std::size_t from,
@@ -191,27 +214,6 @@ void ReferenceHighlighter::StyleRange(std::string_view lineText, long lineStart,
     }
     Send(Sci::SCI_STARTSTYLING, lineStart + static_cast<long>(from), 0);
     m_control->SendScintilla(Sci::SCI_SETSTYLINGEX, styles.size(), styles.data());
-}
-
-std::pair<std::size_t, std::size_t> ReferenceHighlighter::VisibleBytes(int line,
-                                                                       std::size_t length) const {
-    const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, line);
-    const QRect area = m_control->viewport()->rect();
-    long from = 0;
-    long to = 0;
-    if (Send(Sci::SCI_GETWRAPMODE) != Sci::SC_WRAP_NONE) {
-        from = Send(Sci::SCI_POSITIONFROMPOINT, 0, 0);
-        to = Send(Sci::SCI_POSITIONFROMPOINT, area.width(), area.height());
-    } else {
-        const long y = Send(Sci::SCI_POINTYFROMPOSITION, 0, lineStart);
-        from = Send(Sci::SCI_POSITIONFROMPOINT, 0, y);
-        to = Send(Sci::SCI_POSITIONFROMPOINT, area.width(), y);
-    }
-    const auto clamp = [&](long position) {
-        return static_cast<std::size_t>(
-            std::clamp<long>(position - lineStart, 0, static_cast<long>(length)));
-    };
-    return {clamp(from), clamp(to)};
 }
 
 }  // namespace proseloom

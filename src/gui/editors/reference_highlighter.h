@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QsciScintillaBase;
@@ -14,8 +14,8 @@ class ElementIndex;
 
 // Colours the element references of a Scintilla control, but only where the control shows text:
 // lines are styled when they come into view or change, never the whole document at once. A line
-// of more than kLongLine bytes is styled in slices around the part on screen. What is on screen
-// is always what styling every line would give.
+// of more than kLongLine bytes is styled once in slices; an edit in it restyles only the part
+// around the edit. What is on screen is always what styling every line would give.
 class ReferenceHighlighter : public QObject {
 public:
     static constexpr std::size_t kSlice = 16 * 1024;
@@ -39,8 +39,8 @@ private:
     void OnModified(int position, int type, const char* text, int length);
     void StyleLines(int first, int last);
     void StyleLongLine(int line);
+    void StyleEdit();
     void StyleRange(std::string_view lineText, long lineStart, std::size_t from, std::size_t to);
-    std::pair<std::size_t, std::size_t> VisibleBytes(int line, std::size_t length) const;
     void SyncLineCount();
     long Send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
@@ -51,8 +51,13 @@ private:
     std::uint32_t m_epoch = 1;
     std::vector<std::uint32_t> m_lineEpoch;  // per line: m_epoch once styled, else older
     int m_movedFrom = -1;  // first line of changes that added or removed lines, not yet seen
-    // Long lines: which slices are styled (per line, cleared whenever lines move).
-    std::unordered_map<int, std::vector<bool>> m_slices;
+    // Edits in a styled long line since the last styling: positions after the changes.
+    struct PendingEdit {
+        int line = 0;
+        long from = 0;
+        long to = 0;
+    };
+    std::optional<PendingEdit> m_edit;
 };
 
 }  // namespace proseloom

@@ -228,6 +228,17 @@ private slots:
         const std::string edited = editor.GetText();
         QCOMPARE(ShownStyles(editor, tail, edited.size()),
                  ExpectedStyles(edited, m_index, tail, edited.size()));
+        // Breaking a reference near the end and mending it again.
+        const long inside = static_cast<long>(edited.rfind("【北京】")) + 6;
+        for (const bool insert : {true, false}) {
+            editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, inside,
+                                            insert ? inside : inside + 1);
+            editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, insert ? 1UL : 0UL, "x");
+            const std::string now = editor.GetText();
+            QCOMPARE(now.size(), edited.size() + (insert ? 1 : 0));
+            QCOMPARE(ShownStyles(editor, tail, now.size()),
+                     ExpectedStyles(now, m_index, tail, now.size()));
+        }
     }
 
     void textRoundTrip() {
