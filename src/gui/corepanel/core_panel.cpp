@@ -279,3 +279,5 @@ void CorePanel::IndexChanged() {
         area->editor->IndexChanged();
     }
 }
+
+}  // namespace proseloom

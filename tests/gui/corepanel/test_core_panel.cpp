@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "core/records/initial_params.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
 #include "core/workspace/core_panel.h"
@@ -76,6 +77,9 @@ private:
         panel->SetModifierSource([this] { return m_held; });
         panel->resize(900, 700);
         if (!panel->Load()) return nullptr;
+        // Deleted libraries go to a trash inside the test folder, not the user's.
+        for (LibraryKind kind : {T, E})
+            panel->Data().Store(kind).SetTrash(MakeFolderTrash(Folder() + "/回收站"));
         return panel;
     }
 
