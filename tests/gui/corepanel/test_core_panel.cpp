@@ -169,6 +169,23 @@ private slots:
         QVERIFY(m_prompter.calls.last().text.contains(QStringLiteral("┊?┊")));
     }
 
+    // A new entry that could not be made must not swallow the next save question.
+    void failedNewKeepsTheNextQuestion() {
+        auto panel = MakePanel();
+        Select(*panel, E, 2);
+        panel->Editor(E)->SetText("北京|深圳");
+        auto* box =
+            qobject_cast<QLineEdit*>(panel->ElementPanel()->Control(PanelControl::RepeatSeparator));
+        box->setText(QStringLiteral("┊?┊"));
+        m_prompter.answers = {Answer::No, Answer::No};
+        panel->NewEntry(E);  // not saved; the new element is refused for the separator
+        QCOMPARE(m_prompter.calls.size(), 2);
+        QCOMPARE(m_prompter.calls[1].kind, QStringLiteral("warn"));
+        Select(*panel, E, 3);  // the edit is still there: asked again
+        QCOMPARE(m_prompter.calls.size(), 3);
+        QCOMPARE(m_prompter.calls[2].kind, QStringLiteral("yesnocancel"));
+    }
+
     void newEntryAndLibraryNames() {
         auto panel = MakePanel();
         Select(*panel, T, 2);
