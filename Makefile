@@ -20,8 +20,9 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The whole tree, window tests included, under ASan+UBSan with leak detection on; tests/gui/lsan.supp
-# names the libraries (Qt, fontconfig, X, D-Bus) whose one-off allocations live until exit.
+# The whole tree, window tests included, under ASan+UBSan with leak detection and the library's
+# assertions (Debug); tests/gui/lsan.supp names the libraries whose one-off allocations live until
+# exit. CI runs it after the tests.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON -DPROSELOOM_WERROR=ON \
 	  -DPROSELOOM_BENCH=OFF >/dev/null
@@ -30,7 +31,7 @@ test-asan: deps
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # Core and command line under ASan+UBSan with leak detection and the library's assertions (Debug);
-# no Qt, so no suppressions are needed. CI runs it after the tests.
+# no Qt, so no suppressions are needed. A quicker check for work that does not touch the windows.
 test-asan-core: deps
 	cmake -S . -B build-asan-core $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON \
 	  -DPROSELOOM_WERROR=ON -DPROSELOOM_GUI=OFF -DPROSELOOM_BENCH=OFF >/dev/null
