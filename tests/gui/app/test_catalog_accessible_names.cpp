@@ -1,27 +1,30 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "core/settings/settings_file.h"
 #include "gui/app/program_catalog.h"
+#include "gui/app/screenshot_shots.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/shell/main_window.h"
 
 using namespace proseloom;
 
-// Walks every window the program can build, as the program shows it, and names each control a
-// screen reader would find without a name.
+// Walks every window the program can build and every shot of make screenshots (panel pages and
+// editors among them), as the program shows them, and names each control a screen reader would
+// find without a name.
 class CatalogAccessibleNamesTest : public QObject {
     Q_OBJECT
 
 private:
     QStringList m_unnamed;
 
-    void Collect(QWidget* window) {
+    void Collect(QWidget* window, const QString& where = {}) {
         QVERIFY(window);
         for (const QString& control : UnnamedControls(window))
-            m_unnamed << window->objectName() + u": " + control;
+            m_unnamed << (where.isEmpty() ? window->objectName() : where) + u": " + control;
     }
 
 private slots:
@@ -48,6 +51,11 @@ private slots:
             TextInputDialog dialog(request);
             dialog.show();
             Collect(&dialog);
+        }
+        for (const Shot& shot : Shots()) {
+            const std::unique_ptr<QWidget> widget(shot.build({&settings, dir.path()}));
+            widget->show();
+            Collect(widget.get(), shot.name);
         }
         QVERIFY2(m_unnamed.isEmpty(), qPrintable(m_unnamed.join(u'\n')));
     }
