@@ -96,19 +96,15 @@ std::string SetRange(const ParsedArgs& args, const char* option, int& low, int& 
 }
 
 // A word list from a file, one word per line; turnOn (when given) follows the option.
-bool SetWordList(const ParsedArgs& args, const char* option, std::string& words, bool* turnOn,
-                 std::string& readError) {
+Status SetWordList(const ParsedArgs& args, const char* option, std::string& words, bool* turnOn) {
     if (auto path = args.Value(option)) {
         ReadTextResult read = ReadTextFile(*path);
-        if (!read.opened) {
-            readError = "无法读取文件：" + *path;
-            return false;
-        }
+        if (!read.opened) return Status::Failure("无法读取文件：" + *path);
         words = read.text;
         if (turnOn) *turnOn = true;
     }
     if (turnOn) SetSwitch(args, option, *turnOn);
-    return true;
+    return {};
 }
 
 std::string ApplyOutput(const ParsedArgs& args, OutputSettings& o) {
@@ -177,7 +173,7 @@ std::vector<OptionRule> GenerationOptionRules() {
     return rules;
 }
 
-std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::string& readError) {
+std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices) {
     std::string error = SetNumber(args, "count", 1, choices.count);
     if (error.empty()) error = ApplyOutput(args, choices.settings.output);
     if (error.empty()) error = ApplyTitle(args, choices.settings.title);
@@ -185,11 +181,15 @@ std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::s
     SetSwitch(args, "cross-element-same", choices.options.crossElementSame);
     SetSwitch(args, "stop-on-exhaustion", choices.options.stopOnExhaustion);
     SetSwitch(args, "only-sleeping", choices.options.onlySleepingElements);
-    TitleSettings& t = choices.settings.title;
-    SetWordList(args, "insert-words", t.insertWords, &t.insertWord, readError) &&
-        SetWordList(args, "left-words", t.leftWords, nullptr, readError) &&
-        SetWordList(args, "right-words", t.rightWords, nullptr, readError);
     return {};
+}
+
+Status ReadWordListFlags(const ParsedArgs& args, RunChoices& choices) {
+    TitleSettings& t = choices.settings.title;
+    Status read = SetWordList(args, "insert-words", t.insertWords, &t.insertWord);
+    if (read) read = SetWordList(args, "left-words", t.leftWords, nullptr);
+    if (read) read = SetWordList(args, "right-words", t.rightWords, nullptr);
+    return read;
 }
 
 }  // namespace proseloom

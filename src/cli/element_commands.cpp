@@ -66,9 +66,8 @@ std::string Check(const ParsedArgs& args) {
 
 int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, CliStreams& io) {
     if (FindEntry(store, name)) return Fail(io, kExitRefused, "元素已存在：" + name);
-    std::string error;
-    auto text = EntryText(args, error);
-    if (!text) return Fail(io, kExitRefused, error);
+    auto text = EntryText(args);
+    if (!text) return Fail(io, kExitRefused, text.Message());
     ElementType type = *ParseElementType(*args.Value("type"));
     ElementRecord record;
     record.name = name;

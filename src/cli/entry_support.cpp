@@ -23,15 +23,12 @@ std::string CheckTextSource(const ParsedArgs& args, bool required) {
     return {};
 }
 
-std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error) {
+Result<std::string> EntryText(const ParsedArgs& args) {
     if (auto text = args.Value("text")) return ToCrLf(*text);
     auto path = args.Value("file");
     if (!path) return std::string();
     ReadTextResult read = ReadTextFile(*path);
-    if (!read.opened) {
-        error = "无法读取文件：" + *path;
-        return std::nullopt;
-    }
+    if (!read.opened) return Status::Failure("无法读取文件：" + *path);
     return ToCrLf(read.text);
 }
 

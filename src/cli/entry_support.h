@@ -4,15 +4,16 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "core/textio/status.h"
 
 namespace proseloom {
 
 // Record number of the first entry called name that is not marked deleted, in the current
 // library.
 std::optional<int> FindEntry(LibraryStore& store, const std::string& name);
-// The text of --text, or of the file of --file read with encoding detection; nullopt with an
-// error when the file cannot be read.
-std::optional<std::string> EntryText(const ParsedArgs& args, std::string& error);
+// The text of --text, or of the file of --file read with encoding detection; fails when the file
+// cannot be read.
+Result<std::string> EntryText(const ParsedArgs& args);
 // "--file 和 --text 只能给一个" style checks shared by the add actions: empty when fine.
 std::string CheckTextSource(const ParsedArgs& args, bool required);
 // Prints the entries of the current library, one a line, with an optional tab-separated type.

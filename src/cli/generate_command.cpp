@@ -68,8 +68,7 @@ std::string Check(const ParsedArgs& args) {
     if (auto seed = args.Value("seed"); seed && !ParseSeed(*seed))
         return "--seed 需要一个非负整数：" + *seed;
     RunChoices scratch;
-    std::string ignored;
-    return ApplyChoiceFlags(args, scratch, ignored);
+    return ApplyChoiceFlags(args, scratch);
 }
 
 RandomGenerator MakeRandom(const ParsedArgs& args) {
@@ -175,22 +174,21 @@ int ArticlesPerIteration(const RunChoices& choices) {
     return output.mode == OutputMode::ToFolder && output.folderCount >= 2 ? output.folderCount : 1;
 }
 
-// Loads the data and choices both commands start from. Returns an exit code, or -1 to go on.
-int Prepare(Workspace& data, const ParsedArgs& args, CliStreams& io, RunChoices& choices,
-            SelectionData& selection) {
+// Loads the data and choices both commands start from (the flags were checked before).
+Status Prepare(Workspace& data, const ParsedArgs& args, RunChoices& choices,
+               SelectionData& selection) {
     choices = ReadSavedChoices(data.Settings());
-    std::string readError;
-    ApplyChoiceFlags(args, choices, readError);
-    if (!readError.empty()) return Fail(io, kExitRefused, readError);
-    std::string error;
-    if (!BuildSelection(data, args, selection, error)) return Fail(io, kExitRefused, error);
-    return -1;
+    if (std::string usage = ApplyChoiceFlags(args, choices); !usage.empty())
+        return Status::Failure(usage);
+    if (Status read = ReadWordListFlags(args, choices); !read) return read;
+    return BuildSelection(data, args, selection);
 }
 
 int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
-    if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
+    if (Status prepared = Prepare(data, args, choices, selection); !prepared)
+        return Fail(io, kExitRefused, prepared.Message());
     if (std::string problem = OutputFolderProblem(choices.settings.output); !problem.empty())
         return Fail(io, kExitRefused, problem);
     choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(data.Folder()));
@@ -218,7 +216,8 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 int RunPreview(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
-    if (int code = Prepare(data, args, io, choices, selection); code >= 0) return code;
+    if (Status prepared = Prepare(data, args, choices, selection); !prepared)
+        return Fail(io, kExitRefused, prepared.Message());
     RandomGenerator random = MakeRandom(args);
     // No reset: a Ctrl-C that came while the data loaded stops the preview too.
     PreviewResult result = PreviewArticle(choices.settings, selection.selection, choices.options,

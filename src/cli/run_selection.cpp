@@ -13,124 +13,107 @@ namespace proseloom {
 namespace {
 
 // The undeleted templates of the current library, in record order.
-bool LibraryTemplates(LibraryStore& store, std::vector<std::string>& texts, std::string& error) {
+Status LibraryTemplates(LibraryStore& store, std::vector<std::string>& texts) {
     auto records = store.ListRecords();
-    if (!records) {
-        error = store.LastErrorText();
-        return false;
-    }
+    if (!records) return Status::Failure(store.LastErrorText());
     for (const RecordSummary& record : *records) {
         if (record.deleted) continue;
         auto full = store.ReadTemplateRecord(record.recordNumber);
-        if (!full) {
-            error = store.LastErrorText();
-            return false;
-        }
+        if (!full) return Status::Failure(store.LastErrorText());
         texts.push_back(full->content);
     }
-    return true;
+    return {};
 }
 
-bool OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts,
-                 std::string& error) {
+Status OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts) {
     auto number = FindEntry(store, name);
     auto record = number ? store.ReadTemplateRecord(*number) : std::nullopt;
-    if (!record) {
-        error = "找不到模板：" + name;
-        return false;
-    }
+    if (!record) return Status::Failure("找不到模板：" + name);
     texts.push_back(record->content);
-    return true;
+    return {};
 }
 
 // --template LIB or LIB/NAME (library names hold no "/", template names may).
-bool NamedTemplates(Workspace& data, const std::string& choice, RunSelection& selection,
-                    std::string& error) {
+Status NamedTemplates(Workspace& data, const std::string& choice, RunSelection& selection) {
     size_t slash = choice.find('/');
     std::string library = choice.substr(0, slash);
-    if (Status selected = data.SelectExisting(LibraryKind::Template, library); !selected) {
-        error = selected.Message();
-        return false;
-    }
+    if (Status selected = data.SelectExisting(LibraryKind::Template, library); !selected)
+        return selected;
     selection.templateSelected = true;
     LibraryStore& store = data.Store(LibraryKind::Template);
-    if (slash == std::string::npos) return LibraryTemplates(store, selection.templates, error);
-    return OneTemplate(store, choice.substr(slash + 1), selection.templates, error);
+    if (slash == std::string::npos) return LibraryTemplates(store, selection.templates);
+    return OneTemplate(store, choice.substr(slash + 1), selection.templates);
 }
 
 // The item "模板选中项" of the template tree: a template, a library, the root (which offers no
 // template), or nothing when the index lies past the tree.
-bool SavedTemplates(Workspace& data, RunSelection& selection, std::string& error) {
+Status SavedTemplates(Workspace& data, RunSelection& selection) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
     const TreeItem* item = TreeItemAt(tree, ReadSavedSelection(data.Settings()).templateItem);
-    if (!item) return true;
+    if (!item) return {};
     selection.templateSelected = true;
-    if (item->kind == TreeItemKind::Root) return true;
+    if (item->kind == TreeItemKind::Root) return {};
     LibraryStore& store = data.Store(LibraryKind::Template);
-    if (!store.SelectLibrary(item->libraryName)) return true;  // shown without entries
-    if (item->kind == TreeItemKind::Library)
-        return LibraryTemplates(store, selection.templates, error);
+    if (!store.SelectLibrary(item->libraryName)) return {};  // shown without entries
+    if (item->kind == TreeItemKind::Library) return LibraryTemplates(store, selection.templates);
     auto record = store.ReadTemplateRecord(item->recordNumber);
     if (record) selection.templates.push_back(record->content);
-    return true;
+    return {};
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.
-bool CheckReadable(Workspace& data, const LibraryTree& tree, const std::vector<std::string>& names,
-                   std::string& error) {
+Status CheckReadable(Workspace& data, const LibraryTree& tree,
+                     const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const auto& unreadable = tree.unreadableLibraries;
         if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) continue;
         LibraryStore& store = data.Store(LibraryKind::Element);
-        error = "无法打开元素库：" + name;
+        std::string error = "无法打开元素库：" + name;
         if (!store.SelectLibrary(name) && !store.LastErrorText().empty())
             error += "（" + store.LastErrorText() + "）";
-        return false;
+        return Status::Failure(error);
     }
-    return true;
+    return {};
 }
 
-bool ChooseElements(Workspace& data, const ParsedArgs& args, SelectionData& out,
-                    std::string& error) {
+Status ChooseElements(Workspace& data, const ParsedArgs& args, SelectionData& out) {
     LibraryTree tree = data.LoadTree(LibraryKind::Element);
     auto named = args.Value("elements");
     if (!named) {
         std::vector<int> checked = ReadSavedSelection(data.Settings()).checkedElements;
         out.selection.elementLibraries = CheckedLibraries(tree, checked);
         out.index = BuildElementIndex(tree, checked);
-        return CheckReadable(data, tree, out.selection.elementLibraries, error);
+        return CheckReadable(data, tree, out.selection.elementLibraries);
     }
     std::vector<int> checked;
     for (const std::string& library : SplitText(*named, ",")) {
         if (library.empty()) continue;
         int item = LibraryItemIndex(tree, library);
-        if (item < 0) {
-            error = MissingLibraryText(LibraryKind::Element, library);
-            return false;
-        }
+        if (item < 0) return Status::Failure(MissingLibraryText(LibraryKind::Element, library));
         checked.push_back(item);
         out.selection.elementLibraries.push_back(library);
     }
-    if (checked.empty()) return true;  // nothing checked: the run refuses
-    if (!CheckReadable(data, tree, out.selection.elementLibraries, error)) return false;
+    if (checked.empty()) return {};  // nothing checked: the run refuses
+    if (Status readable = CheckReadable(data, tree, out.selection.elementLibraries); !readable)
+        return readable;
     out.index = BuildElementIndex(tree, checked);
     // Re-append the checked entries so look-ups walk them in the order given.
     for (const std::string& library : out.selection.elementLibraries)
         if (const ElementIndexEntry* entry = out.index.FindLibrary(library))
             out.index.AddLibrary(ElementIndexEntry(*entry));
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out,
-                    std::string& error) {
+Status BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out) {
     auto choice = args.Value("template");
-    bool ok = choice ? NamedTemplates(data, *choice, out.selection, error)
-                     : SavedTemplates(data, out.selection, error);
-    if (!ok || !ChooseElements(data, args, out, error)) return false;
+    Status chosen =
+        choice ? NamedTemplates(data, *choice, out.selection) : SavedTemplates(data, out.selection);
+    if (chosen) chosen = ChooseElements(data, args, out);
+    if (!chosen) return chosen;
     out.selection.lookup = StoreElementLookup(out.index, data.Store(LibraryKind::Element));
-    return true;
+    return {};
 }
 
 }  // namespace proseloom

@@ -7,6 +7,7 @@
 #include "cli/cli_context.h"
 #include "core/engine/generation_run.h"
 #include "core/library/element_index.h"
+#include "core/textio/status.h"
 
 namespace proseloom {
 
@@ -23,8 +24,7 @@ struct SelectionData {
 };
 
 // Fills the selection from --template / --elements, else from the saved tree state
-// ("模板选中项", "元素打勾组"). False with a message when a named library or template is unknown.
-bool BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out,
-                    std::string& error);
+// ("模板选中项", "元素打勾组"). Fails when a named library or template is unknown or unreadable.
+Status BuildSelection(Workspace& data, const ParsedArgs& args, SelectionData& out);
 
 }  // namespace proseloom

@@ -4,13 +4,17 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
+#include "core/textio/status.h"
 #include "core/workspace/core_panel.h"
 
 namespace proseloom {
 
 // Applies the generation flags on top of the saved choices. Empty on success, else a usage error.
-// Word-list files are read here; an unreadable one gives "无法读取文件：PATH" in readError.
-std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices, std::string& readError);
+// Word-list files are not read here: see ReadWordListFlags.
+std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices);
+// Reads the word-list files named by the flags into the choices; an unreadable one gives
+// "无法读取文件：PATH".
+Status ReadWordListFlags(const ParsedArgs& args, RunChoices& choices);
 
 // Count, output path, mode, encoding, extension and duplicate handling as flag lines
 // ("  --count 100\n..."), for the defaults shown by --help.

@@ -38,9 +38,8 @@ std::string Check(const ParsedArgs& args) {
 
 int Add(LibraryStore& store, const std::string& name, const ParsedArgs& args, CliStreams& io) {
     if (FindEntry(store, name)) return Fail(io, kExitRefused, "模板已存在：" + name);
-    std::string error;
-    auto text = EntryText(args, error);
-    if (!text) return Fail(io, kExitRefused, error);
+    auto text = EntryText(args);
+    if (!text) return Fail(io, kExitRefused, text.Message());
     if (InterruptRequested())
         return Fail(io, kExitRefused, InterruptedAddText(LibraryKind::Template, name));
     if (!store.AddTemplateRecord(TemplateRecord{name, *text}))

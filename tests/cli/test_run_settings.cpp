@@ -36,8 +36,7 @@ TEST_F(RunSettingsTest, FlagsOverrideSavedChoices) {
                    "letters", "--insert-count", "1-1", "--stop-on-exhaustion"},
                   GenerationOptionRules());
     ASSERT_EQ(args.error, "");
-    std::string readError;
-    EXPECT_EQ(ApplyChoiceFlags(args, c, readError), "");
+    EXPECT_EQ(ApplyChoiceFlags(args, c), "");
     EXPECT_EQ(c.count, 12);
     EXPECT_EQ(c.settings.output.mode, OutputMode::SingleFile);
     EXPECT_EQ(c.settings.output.encoding, TextEncoding::Utf16Le);
@@ -98,8 +97,7 @@ TEST_F(RunSettingsTest, NumberFlagsAreReadStrictly) {
         ParsedArgs args = ParseArgs(c.args, GenerationOptionRules());
         ASSERT_EQ(args.error, "");
         RunChoices choices;
-        std::string readError;
-        EXPECT_EQ(ApplyChoiceFlags(args, choices, readError), c.error) << c.args[1];
+        EXPECT_EQ(ApplyChoiceFlags(args, choices), c.error) << c.args[1];
     }
 }
 
@@ -110,8 +108,7 @@ TEST_F(RunSettingsTest, NumberFlagsTakeTheirBounds) {
         {"--count", "2147483647", "--folders", "0", "--counter-start", "0", "--min-sentence", "0",
          "--max-length", "1", "--random-length", "0-0", "--insert-count", "007-2147483647"},
         GenerationOptionRules());
-    std::string readError;
-    ASSERT_EQ(ApplyChoiceFlags(args, c, readError), "");
+    ASSERT_EQ(ApplyChoiceFlags(args, c), "");
     EXPECT_EQ(c.count, 2147483647);
     EXPECT_EQ(c.settings.output.folderCount, 0);
     EXPECT_EQ(c.settings.output.counterStart, 0);

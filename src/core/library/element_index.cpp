@@ -1,6 +1,7 @@
 #include "core/library/element_index.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace proseloom {
 
@@ -54,8 +55,11 @@ void ElementIndex::AddLibrary(ElementIndexEntry entry) {
 }
 
 void ElementIndex::RenameLibrary(std::string_view oldName, std::string_view newName) {
-    const int at = EntryPosition(oldName);
-    if (at >= 0) m_entries[static_cast<std::size_t>(at)].libraryName = newName;
+    if (oldName == newName || EntryPosition(oldName) < 0) return;
+    // An entry already under the new name is stale (the store refuses to rename onto a library
+    // that exists): the renamed library takes its place.
+    RemoveLibrary(newName);
+    m_entries[static_cast<std::size_t>(EntryPosition(oldName))].libraryName = newName;
 }
 
 void ElementIndex::SetExcluded(std::string_view library, bool excluded) {
@@ -75,39 +79,68 @@ void ElementIndex::AddElement(std::string_view library, std::string_view name, i
                                                    static_cast<int>(entry.elementNames.size() - 1));
 }
 
-void ElementIndex::RemoveElement(std::string_view library, std::string_view name) {
+bool ElementIndex::Locate(std::string_view library, int recordNumber, std::size_t& entry,
+                          int& position) const {
     const int at = EntryPosition(library);
-    if (at < 0) return;
-    const auto e = static_cast<std::size_t>(at);
-    const int position = FirstPosition(e, name);
-    if (position < 0) return;
+    if (at < 0) return false;
+    entry = static_cast<std::size_t>(at);
+    const auto& numbers = m_entries[entry].recordNumbers;
+    const auto it = std::find(numbers.begin(), numbers.end(), recordNumber);
+    position = static_cast<int>(it - numbers.begin());
+    return it != numbers.end();
+}
+
+void ElementIndex::PointAtNextOf(std::size_t entry, const std::string& name, int from) {
+    NameTable& table = m_tables[entry];
+    const auto& names = m_entries[entry].elementNames;
+    const auto next = std::find(names.begin() + from, names.end(), name);
+    if (next == names.end()) {
+        table.erase(name);
+    } else {
+        table[name] = static_cast<int>(next - names.begin());
+    }
+}
+
+void ElementIndex::RemoveElement(std::string_view library, int recordNumber) {
+    std::size_t e = 0;
+    int position = 0;
+    if (!Locate(library, recordNumber, e, position)) return;
     ElementIndexEntry& entry = m_entries[e];
+    const std::string name = std::move(entry.elementNames[static_cast<std::size_t>(position)]);
     entry.elementNames.erase(entry.elementNames.begin() + position);
     entry.elementTypes.erase(entry.elementTypes.begin() + position);
     entry.recordNumbers.erase(entry.recordNumbers.begin() + position);
-    // Later positions shift down by one; rebuilding is simpler than patching every list.
-    RebuildTable(e);
+    // Later positions shift down by one; the removed name may have a later occurrence.
+    for (auto& [key, first] : m_tables[e]) {
+        if (first > position) --first;
+    }
+    if (FirstPosition(e, name) == position) PointAtNextOf(e, name, position);
 }
 
-void ElementIndex::RenameElement(std::string_view library, std::string_view oldName,
+void ElementIndex::RenameElement(std::string_view library, int recordNumber,
                                  std::string_view newName) {
-    const int at = EntryPosition(library);
-    if (at < 0) return;
-    const auto e = static_cast<std::size_t>(at);
-    const int position = FirstPosition(e, oldName);
-    if (position < 0) return;
-    m_entries[e].elementNames[static_cast<std::size_t>(position)] = newName;
-    // Another element of the old name may now come first; rebuilding finds it.
-    RebuildTable(e);
+    std::size_t e = 0;
+    int position = 0;
+    if (!Locate(library, recordNumber, e, position)) return;
+    std::string& slot = m_entries[e].elementNames[static_cast<std::size_t>(position)];
+    const std::string oldName = std::exchange(slot, std::string(newName));
+    if (FirstPosition(e, oldName) == position) PointAtNextOf(e, oldName, position + 1);
+    const int first = FirstPosition(e, newName);
+    if (first < 0 || first > position) m_tables[e][slot] = position;
 }
 
-void ElementIndex::SetElementType(std::string_view library, std::string_view name, int type) {
+void ElementIndex::SetElementType(std::string_view library, int recordNumber, int type) {
+    std::size_t e = 0;
+    int position = 0;
+    if (Locate(library, recordNumber, e, position))
+        m_entries[e].elementTypes[static_cast<std::size_t>(position)] = type;
+}
+
+void ElementIndex::RemoveLibrary(std::string_view library) {
     const int at = EntryPosition(library);
     if (at < 0) return;
-    const int position = FirstPosition(static_cast<std::size_t>(at), name);
-    if (position >= 0)
-        m_entries[static_cast<std::size_t>(at)].elementTypes[static_cast<std::size_t>(position)] =
-            type;
+    m_entries.erase(m_entries.begin() + at);
+    m_tables.erase(m_tables.begin() + at);
 }
 
 void ElementIndex::Clear() {

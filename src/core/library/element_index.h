@@ -33,19 +33,21 @@ public:
 
     // Removes the first entry named like entry, then appends entry.
     void AddLibrary(ElementIndexEntry entry);
-    // Renames the first entry named oldName.
+    // Renames the first entry named oldName; an entry already named newName is dropped.
     void RenameLibrary(std::string_view oldName, std::string_view newName);
     // Sets excluded of the first entry named library.
     void SetExcluded(std::string_view library, bool excluded);
     // Appends an element to the first entry named library.
     void AddElement(std::string_view library, std::string_view name, int type, int recordNumber);
-    // Removes the first element called name from the first entry named library.
-    void RemoveElement(std::string_view library, std::string_view name);
-    // Changes the first element called oldName.
-    void RenameElement(std::string_view library, std::string_view oldName,
-                       std::string_view newName);
-    // Changes the type of the first element called name.
-    void SetElementType(std::string_view library, std::string_view name, int type);
+    // Removes the element of that record number from the first entry named library.
+    void RemoveElement(std::string_view library, int recordNumber);
+    // Renames the element of that record number.
+    void RenameElement(std::string_view library, int recordNumber, std::string_view newName);
+    // Changes the type of the element of that record number.
+    void SetElementType(std::string_view library, int recordNumber, int type);
+    // Drops the first entry named library (a deleted library must not be found again under a
+    // name another library takes later).
+    void RemoveLibrary(std::string_view library);
 
     // Drops every entry.
     void Clear();
@@ -67,6 +69,11 @@ private:
     int EntryPosition(std::string_view library) const;
     void RebuildTable(std::size_t entry);
     int FirstPosition(std::size_t entry, std::string_view name) const;
+    // The first entry named library and the list position of recordNumber in it.
+    bool Locate(std::string_view library, int recordNumber, std::size_t& entry,
+                int& position) const;
+    // Points name's table slot at its first occurrence from position from on, or drops it.
+    void PointAtNextOf(std::size_t entry, const std::string& name, int from);
 
     std::vector<ElementIndexEntry> m_entries;
     std::vector<NameTable> m_tables;  // parallel to m_entries

@@ -22,6 +22,16 @@ std::size_t Gb18030Size(std::string_view text, std::size_t limit) {
     return Utf8ToGb18030(text).size();
 }
 
+// Why text does not fit a text field of limited width, or empty.
+std::string WidthProblem(const FieldSpec& fieldDef, int field, std::string_view text) {
+    if (fieldDef.kind != FieldKind::Text || fieldDef.width <= 0) return {};
+    const std::size_t limit = static_cast<std::size_t>(fieldDef.width);
+    const std::size_t size = Gb18030Size(text, limit);
+    if (size <= limit) return {};
+    return "字段" + std::to_string(field) + "（" + fieldDef.name + "）最多 " +
+           std::to_string(limit) + " 字节，文本有 " + std::to_string(size) + " 字节";
+}
+
 bool IsTextKind(FieldKind kind) {
     return kind == FieldKind::Text || kind == FieldKind::Memo || kind == FieldKind::DateTime;
 }
@@ -61,6 +71,47 @@ std::int64_t CurrentBookmark(const LibraryStore::Library& lib) {
 bool NeedsOverflowFile(std::string_view text) {
     return text == kOverflowMarker || Gb18030Size(text, kOverflowLimit) > kOverflowLimit;
 }
+
+// Sets one field of the record with that bookmark.
+template <typename Value>
+bool UpdateField(const LibraryStore::Library& lib, int field, Value value, std::int64_t bookmark) {
+    SqliteStatement update(lib.db, UpdateFieldSql(lib.fields, field));
+    return update.Bind(1, value) && update.Bind(2, bookmark) && update.Run();
+}
+
+// A new overflow file whose predecessor is kept aside until the record change that points to it
+// is committed (Keep); otherwise the destructor puts the old file back.
+class OverflowReplacement {
+public:
+    OverflowReplacement(fs::path path, std::string_view text)
+        : m_path(std::move(path)), m_aside(m_path.string() + ".old") {
+        std::error_code error;
+        m_hadOld = fs::exists(m_path, error);
+        if (m_hadOld) fs::rename(m_path, m_aside, error);
+        m_written = !error && WriteFileAtomically(m_path.string(), Utf8ToGb18030(text)).Ok();
+    }
+    ~OverflowReplacement() {
+        std::error_code ignored;
+        if (m_kept) {
+            fs::remove(m_aside, ignored);
+            return;
+        }
+        if (m_written) fs::remove(m_path, ignored);
+        if (m_hadOld) fs::rename(m_aside, m_path, ignored);
+    }
+    OverflowReplacement(const OverflowReplacement&) = delete;
+    OverflowReplacement& operator=(const OverflowReplacement&) = delete;
+
+    bool Written() const { return m_written; }
+    void Keep() { m_kept = true; }
+
+private:
+    fs::path m_path;
+    fs::path m_aside;
+    bool m_hadOld = false;
+    bool m_written = false;
+    bool m_kept = false;
+};
 
 bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
     SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
@@ -179,13 +230,16 @@ const FieldSpec* LibraryStore::FieldOrFail(Library& lib, int field, bool text) {
 }
 
 bool LibraryStore::CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text) {
-    if (fieldDef.kind != FieldKind::Text || fieldDef.width <= 0) return true;
-    const std::size_t limit = static_cast<std::size_t>(fieldDef.width);
-    const std::size_t size = Gb18030Size(text, limit);
-    if (size <= limit) return true;
-    return SetError(SQLITE_TOOBIG, "字段" + std::to_string(field) + "（" + fieldDef.name +
-                                       "）最多 " + std::to_string(limit) + " 字节，文本有 " +
-                                       std::to_string(size) + " 字节");
+    const std::string problem = WidthProblem(fieldDef, field, text);
+    return problem.empty() || SetError(SQLITE_TOOBIG, problem);
+}
+
+std::string LibraryStore::NewRecordNameProblem(std::string_view name) const {
+    const Library* lib = Current();
+    if (!lib || lib->fields.empty()) return "没有选中的库";
+    std::string problem = EntryNameProblem(name, lib->fields.size() >= 4);
+    if (problem.empty()) problem = WidthProblem(lib->fields[0], 1, name);
+    return problem;
 }
 
 LibraryStore::Library* LibraryStore::PrepareField(int field, int recordNumber, bool text,
@@ -247,10 +301,7 @@ bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view t
     if (!WriteFileAtomically(path.string(), Utf8ToGb18030(text))) {
         return SetError(SQLITE_IOERR, "无法写入溢出文件：" + path.string());
     }
-    SqliteStatement update(lib.db, UpdateFieldSql(lib.fields, field));
-    if (!update.Bind(1, kOverflowMarker) || !update.Bind(2, bookmark) || !update.Run()) {
-        return SetDbError(lib);
-    }
+    if (!UpdateField(lib, field, kOverflowMarker, bookmark)) return SetDbError(lib);
     return true;
 }
 
@@ -262,12 +313,50 @@ bool LibraryStore::WriteTextField(int field, std::string_view text, int recordNu
     if (overflow && NeedsOverflowFile(text)) {
         return StoreOverflowText(*lib, field, text);
     }
-    SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
-    if (!update.Bind(1, text) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
-        return SetDbError(*lib);
-    }
+    if (!UpdateField(*lib, field, text, CurrentBookmark(*lib))) return SetDbError(*lib);
     std::error_code ignored;
     if (overflow) fs::remove(OverflowFilePath(CurrentBookmark(*lib)), ignored);
+    return true;
+}
+
+bool LibraryStore::CheckElementFields(Library& lib, bool withContent, std::string_view params) {
+    if (withContent && !FieldOrFail(lib, kElementContentField, true)) return false;
+    if (!FieldOrFail(lib, kElementTypeField, false)) return false;
+    const FieldSpec* paramsDef = FieldOrFail(lib, kElementParamsField, true);
+    return paramsDef && CheckWidth(*paramsDef, kElementParamsField, params);
+}
+
+bool LibraryStore::WriteElementFields(int recordNumber, std::optional<std::string_view> content,
+                                      int type, std::string_view params) {
+    Library* lib = CurrentOrFail();
+    if (!lib || !PositionAt(*lib, recordNumber)) return false;
+    if (!CheckElementFields(*lib, content.has_value(), params)) return false;
+    const std::int64_t bookmark = CurrentBookmark(*lib);
+    const bool big = content && NeedsOverflowFile(*content);
+    SqliteTransaction transaction(lib->db);
+    if (!transaction.Began() ||
+        !UpdateField(*lib, kElementTypeField, std::int64_t{type}, bookmark) ||
+        !UpdateField(*lib, kElementParamsField, params, bookmark) ||
+        (content &&
+         !UpdateField(*lib, kElementContentField, big ? kOverflowMarker : *content, bookmark))) {
+        return SetDbError(*lib);
+    }
+    std::optional<OverflowReplacement> file;
+    if (big) {
+        MakeLibraryFolder(lib->name);
+        file.emplace(OverflowFilePath(bookmark), *content);
+        if (!file->Written()) {
+            return SetError(SQLITE_IOERR,
+                            "无法写入溢出文件：" + OverflowFilePath(bookmark).string());
+        }
+    }
+    if (!transaction.Commit()) return SetDbError(*lib);
+    std::error_code ignored;
+    if (file) {
+        file->Keep();
+    } else if (content) {
+        fs::remove(OverflowFilePath(bookmark), ignored);
+    }
     return true;
 }
 
@@ -284,10 +373,7 @@ bool LibraryStore::WriteIntegerField(int field, std::int64_t value, int recordNu
     if (fieldDef->kind == FieldKind::Int32 && (value < INT32_MIN || value > INT32_MAX)) {
         return SetError(SQLITE_RANGE, "数值超出32位整数范围：" + std::to_string(value));
     }
-    SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, field));
-    if (!update.Bind(1, value) || !update.Bind(2, CurrentBookmark(*lib)) || !update.Run()) {
-        return SetDbError(*lib);
-    }
+    if (!UpdateField(*lib, field, value, CurrentBookmark(*lib))) return SetDbError(*lib);
     return true;
 }
 

@@ -165,6 +165,11 @@ public:
     // GB18030 bytes of the text the last ReadTextField took from an overflow file; 0 when the last
     // read did not use one.
     std::size_t LastOverflowByteCount() const { return m_lastOverflowBytes; }
+    // Saves an element's fields 2 to 4 (content with overflow, type, params) of recordNumber
+    // (0: the current record) in one transaction, after checking every field: a refused value
+    // changes nothing. Without content, field 2 stays as it is.
+    bool WriteElementFields(int recordNumber, std::optional<std::string_view> content, int type,
+                            std::string_view params);
     std::optional<std::int64_t> ReadNumberField(int field, int recordNumber = 0);
     bool WriteIntegerField(int field, std::int64_t value, int recordNumber = 0);
     std::optional<bool> ReadLogicalField(int field, int recordNumber = 0);
@@ -172,6 +177,9 @@ public:
     std::optional<std::string> ReadBytesField(int field, int recordNumber = 0);
     bool WriteBytesField(int field, std::string_view bytes, int recordNumber = 0);
 
+    // Why the current library would refuse name as field 1 of a new record (the name rules of
+    // library_names.h and the field's width), or empty.
+    std::string NewRecordNameProblem(std::string_view name) const;
     // True when a record's field 1 equals name and (includeDeleted or it is not marked deleted).
     bool NameExists(std::string_view name, bool includeDeleted);
 
@@ -217,6 +225,8 @@ private:
     bool CloseAndPurge(Library& lib);
     const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
     bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
+    // The element fields 2 (when withContent) to 4 exist with their kinds and params fits.
+    bool CheckElementFields(Library& lib, bool withContent, std::string_view params);
     Library* PrepareField(int field, int recordNumber, bool text, const FieldSpec** fieldDef);
     bool StoreOverflowText(Library& lib, int field, std::string_view text);
     bool StepFieldRow(Library& lib, SqliteStatement& select, int recordNumber);

@@ -23,6 +23,8 @@ using MatchDataPtr =
     std::unique_ptr<pcre2_match_data, Freer<pcre2_match_data, pcre2_match_data_free>>;
 using CompileContextPtr = std::unique_ptr<pcre2_compile_context,
                                           Freer<pcre2_compile_context, pcre2_compile_context_free>>;
+using MatchContextPtr =
+    std::unique_ptr<pcre2_match_context, Freer<pcre2_match_context, pcre2_match_context_free>>;
 
 }  // namespace
 
@@ -138,26 +140,38 @@ std::size_t NextStart(std::string_view text, std::size_t offset) {
     return NextCharEnd(text, offset);
 }
 
-// Matches from byte `start`, at most `limit` times (all when limit < 0).
+bool IsLimitError(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+           rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
+}
+
+// Matches from byte `start`, at most `limit` times (all when limit < 0); matchLimit caps the
+// engine's work per attempt (0: its default).
 RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text, std::size_t start,
-                          int limit) {
+                          int limit, std::uint32_t matchLimit = 0) {
     RegexMatchSet set;
     if (pattern == nullptr || start > text.size()) return set;
     if (text.data() == nullptr) text = std::string_view("", 0);  // the engine wants a real pointer
     const MatchDataPtr matchData(
         pcre2_match_data_create_from_pattern(pattern->code.get(), nullptr));
     pcre2_match_data* data = matchData.get();
+    MatchContextPtr context;
+    if (matchLimit > 0) {
+        context.reset(pcre2_match_context_create(nullptr));
+        pcre2_set_match_limit(context.get(), matchLimit);
+    }
     CodePointCounter counter(text);
     std::size_t offset = start;
     uint32_t options = 0;
     while (limit < 0 || static_cast<int>(set.matches.size()) < limit) {
         const int rc = pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options,
-                                   data, nullptr);
+                                   data, context.get());
         if (rc == PCRE2_ERROR_NOMATCH && options != 0 && offset < text.size()) {
             offset = NextStart(text, offset);  // no non-empty match here: move on one character
             options = 0;
             continue;
         }
+        set.limitHit = IsLimitError(rc);
         if (rc < 0) break;  // no match, or the engine gave up (match limit): keep what was found
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         set.matches.push_back(SpansOf(text, ovector, pattern->groups, counter));
@@ -274,7 +288,7 @@ bool ScriptRegex::Create(std::string_view pattern, bool ignoreCase, bool multili
 }
 
 int ScriptRegex::Execute(std::string_view text) {
-    m_matches = FindMatches(m_code.get(), text, 0, m_global ? -1 : 1);
+    m_matches = FindMatches(m_code.get(), text, 0, m_global ? -1 : 1, m_matchLimit);
     return static_cast<int>(m_matches.matches.size());
 }
 

@@ -3,6 +3,7 @@
 // helpers that turn literal text or wildcards into patterns.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct RegexSpan {
 // A compiled pattern and the matches of the last search; shared by both wrappers.
 struct RegexMatchSet {
     std::vector<std::vector<RegexSpan>> matches;  // [match][0 = whole, 1.. = groups]
+    bool limitHit = false;                        // the engine gave up at its match limit
 };
 
 struct CompiledPattern;  // PCRE2 code, kept behind a pointer
@@ -52,6 +54,10 @@ public:
     RegexSpan SubMatchAt(int i, int j) const;
     // Number of groups of the first kept match (0 when none).
     int SubMatchCount() const;
+    // Caps the engine's work per match attempt (0: the engine's own limit), so a user's pattern
+    // that backtracks without end gives up soon; LimitHit then tells the search was cut short.
+    void SetMatchLimit(std::uint32_t limit) { m_matchLimit = limit; }
+    bool LimitHit() const { return m_matches.limitHit; }
     // `text` with matches replaced (all when global); "$1".."$99", "$&", "$`", "$'", "$$" expand.
     // Gives `text` unchanged when no pattern compiled.
     std::string Replace(std::string_view text, std::string_view replacement);
@@ -65,6 +71,7 @@ private:
     std::string m_pattern;
     std::string m_error;
     bool m_global = true;
+    std::uint32_t m_matchLimit = 0;
     RegexMatchSet m_matches;
 };
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/textio/text_files.h"
+#include "core/textio/text_utils.h"
 #include "gui/common/prompter.h"
 
 namespace proseloom {
@@ -21,12 +22,12 @@ int g_openDialogs = 0;
 const QString kTitle = QStringLiteral("澄岫：");
 const QString kFileFilter = QStringLiteral("文本文本|*.txt;*.text;*.ini;*.htn;*.html|全部文件|*.*");
 
-QString ToEditor(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text.replace(u'\r', u'\n');
-}
+// The editor hands out lone LFs; stored texts use CR LF: one conversion for both programs.
+QString ToEditor(const QString& text) { return QString::fromStdString(ToLf(text.toStdString())); }
 
-QString FromEditor(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
+QString FromEditor(const QString& text) {
+    return QString::fromStdString(ToCrLf(text.toStdString()));
+}
 
 QPushButton* AddButton(QWidget* owner, QLayout* layout, const char16_t* name,
                        const QString& caption) {

@@ -127,6 +127,77 @@ TEST_F(LibraryStoreTest, FieldsRoundTripAndRecordNavigation) {
     EXPECT_FALSE(store.WriteTextField(3, "文本"));  // field 3 holds a number
 }
 
+// Saving an element writes fields 2 to 4 together: a refused value leaves the record as it was.
+TEST_F(LibraryStoreTest, ElementFieldsAreSavedWholeOrNotAtAll) {
+    const std::string params500 = Repeat("参", 250);  // 500 GB18030 bytes
+    const struct {
+        const char* what;
+        std::optional<std::string> content;
+        int type;
+        std::string params;
+        int record;
+        bool ok;
+    } cases[] = {
+        {"params over 500 bytes", "新内容", 3, params500 + "x", 1, false},
+        {"params of 251 double-byte characters", "新内容", 3, params500 + "参", 1, false},
+        {"record out of range", "新内容", 3, "p", 3, false},
+        {"params at the limit", "新内容", 3, params500, 1, true},
+        {"content left alone", std::nullopt, 4, "q", 2, true},
+    };
+    for (const auto& c : cases) {
+        MakeElements({"一", "二"}, c.what);
+        const std::optional<std::string_view> content =
+            c.content ? std::optional<std::string_view>(*c.content) : std::nullopt;
+        EXPECT_EQ(store.WriteElementFields(c.record, content, c.type, c.params), c.ok) << c.what;
+        const int shown = c.record <= 2 ? c.record : 1;
+        const auto record = store.ReadElementRecord(shown);
+        ASSERT_TRUE(record) << store.LastErrorText();
+        const ElementRecord expected =
+            c.ok ? ElementRecord{record->name, c.content.value_or("内容"), c.type, c.params}
+                 : Element(record->name);
+        EXPECT_EQ(record->content, expected.content) << c.what;
+        EXPECT_EQ(record->type, expected.type) << c.what;
+        EXPECT_EQ(record->params, expected.params) << c.what;
+        if (!c.ok) {
+            EXPECT_NE(store.LastErrorText().find("(错误码:"), std::string::npos) << c.what;
+        }
+    }
+    ASSERT_TRUE(store.SelectLibrary("params over 500 bytes"));
+    EXPECT_FALSE(store.WriteElementFields(1, "新内容", 3, params500 + "x"));
+    EXPECT_NE(store.LastErrorText().find("字段4"), std::string::npos) << store.LastErrorText();
+
+    ASSERT_TRUE(store.CreateLibrary("模", kTemplateSchema));
+    ASSERT_TRUE(store.SelectLibrary("模"));
+    ASSERT_TRUE(store.AddTemplateRecord({"模板", "文"}));
+    EXPECT_FALSE(store.WriteElementFields(1, "新", 0, ""));
+    EXPECT_EQ(store.ReadTemplateRecord(1)->content, "文");
+}
+
+TEST_F(LibraryStoreTest, SavedElementContentOverflowsAndComesBack) {
+    MakeElements({"大"});
+    const std::string big = Repeat("x", kOverflowLimit + 1);
+    const fs::path file = store.OverflowFilePath(store.Bookmark());
+    // A refused params writes no overflow file either.
+    EXPECT_FALSE(store.WriteElementFields(1, big, 1, Repeat("p", 501)));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(store.ReadElementRecord(1)->content, "内容");
+
+    ASSERT_TRUE(store.WriteElementFields(1, big, 1, "p")) << store.LastErrorText();
+    EXPECT_EQ(store.ReadTextField(2, 1, false), kOverflowMarker);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(store.ReadElementRecord(1)->content == big);
+    const std::string bigger = big + "y";
+    ASSERT_TRUE(store.WriteElementFields(1, bigger, 2, "q"));
+    EXPECT_TRUE(store.ReadElementRecord(1)->content == bigger);
+    // Leaving the content alone keeps the overflow file.
+    ASSERT_TRUE(store.WriteElementFields(1, std::nullopt, 0, "r"));
+    EXPECT_TRUE(store.ReadElementRecord(1)->content == bigger);
+    ASSERT_TRUE(store.WriteElementFields(1, "短", 0, "r"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(store.ReadElementRecord(1)->content, "短");
+    EXPECT_EQ(fs::directory_iterator(store.LibraryFolderPath("甲")), fs::directory_iterator());
+}
+
 TEST_F(LibraryStoreTest, RecordNumbersSurviveReopenAndPurgeKeepsBookmarks) {
     MakeElements({"一", "二", "三"});
     ASSERT_TRUE(store.GoToRecord(3));
@@ -505,6 +576,20 @@ TEST_F(LibraryStoreTest, AnOlderLibraryNamedLikeAJournalGetsNoFolder) {
     ASSERT_TRUE(store.SelectLibrary("a"));
     ASSERT_TRUE(store.AddElementRecord(Element("二")));
     EXPECT_EQ(store.RecordCount(), 2);
+}
+
+// An overflow file that cannot be written takes the type and params back with it.
+TEST_F(LibraryStoreTest, AFailedOverflowWriteSavesNoFieldOfTheElement) {
+    MakeElements({"一"}, "a");
+    fs::copy_file(store.DataFilePath("a"), store.DataFilePath("a.EDB-journal"));
+    ASSERT_TRUE(store.SelectLibrary("a.EDB-journal"));
+    EXPECT_FALSE(store.WriteElementFields(1, Repeat("x", kOverflowLimit + 1), 2, "新"));
+    EXPECT_EQ(store.LastErrorCode(), SQLITE_IOERR);
+    const auto record = store.ReadElementRecord(1);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->content, "内容");
+    EXPECT_EQ(record->type, 0);
+    EXPECT_EQ(record->params, "参数");
 }
 
 TEST_F(LibraryStoreTest, ABusyLibraryIsNeitherDeletedNorRenamedUnderItsWriter) {

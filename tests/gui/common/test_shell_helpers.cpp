@@ -1,9 +1,12 @@
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
+#include "gui/common/qt_translations.h"
 #include "gui/common/wait_for_flag.h"
 #include "gui/support/recording_prompter.h"
 
@@ -13,6 +16,16 @@ class ShellHelpersTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Message boxes answer in Chinese, from Qt's own translations.
+    void standardButtonsAreChinese() {
+        QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("标题"), QStringLiteral("问题"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
+        QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
+        QVERIFY(box.button(QMessageBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+    }
+
     void pickFolder() {
         RecordingPrompter prompter;
         ScopedPrompter use(prompter);
