@@ -27,29 +27,6 @@ if(PROSELOOM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Precompiled headers: GoogleTest and the Qt headers cost a test or window source more to parse than
-# its own code. Each set is compiled once and reused by every target of its kind.
-if(PROSELOOM_PCH)
-  # proseloom_add_pch(name HEADERS ... LIBS ...)
-  function(proseloom_add_pch name)
-    cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
-    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
-    target_link_libraries(${name} PRIVATE proseloom_options ${P_LIBS})
-    target_precompile_headers(${name} PRIVATE ${P_HEADERS})
-  endfunction()
-  set(PROSELOOM_STD_HEADERS <string> <string_view> <vector> <memory> <functional> <optional>)
-  proseloom_add_pch(proseloom_pch_gtest LIBS GTest::gtest
-    HEADERS ${PROSELOOM_STD_HEADERS} <gtest/gtest.h>)
-  if(PROSELOOM_GUI)
-    # Widgets only: a source that does not define a Qt module's macro cannot use a header built
-    # with it (Network, Test).
-    find_package(Qt6 REQUIRED COMPONENTS Widgets)
-    proseloom_add_pch(proseloom_pch_qt LIBS Qt6::Widgets
-      HEADERS ${PROSELOOM_STD_HEADERS} <QApplication> <QWidget> <QString> <QStringList> <QLabel>
-      <QLineEdit> <QPushButton> <QBoxLayout>)
-  endif()
-endif()
-
 # proseloom_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
 # One GoogleTest (or Qt Test with GUI) executable registered as one ctest test.
 function(proseloom_add_test)
@@ -58,13 +35,6 @@ function(proseloom_add_test)
   target_link_libraries(${T_NAME} PRIVATE proseloom_options ${T_LIBS})
   if(NOT T_GUI)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)
-  endif()
-  if(PROSELOOM_PCH)
-    if(T_GUI)
-      target_precompile_headers(${T_NAME} REUSE_FROM proseloom_pch_qt)
-    else()
-      target_precompile_headers(${T_NAME} REUSE_FROM proseloom_pch_gtest)
-    endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${T_NAME} PROPERTIES

@@ -1,1 +1,0 @@
-// Gives the precompiled-header targets of cmake/ProseLoom.cmake a source of their own.
