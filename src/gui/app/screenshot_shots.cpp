@@ -2,8 +2,10 @@
 
 #include <QListWidget>
 
+#include "core/records/element_records.h"
 #include "gui/app/program_catalog.h"
 #include "gui/common/text_input_dialog.h"
+#include "gui/corepanel/element_panel_widget.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 
@@ -29,6 +31,12 @@ QWidget* TextInput(const ShellContext&) {
     return new TextInputDialog(request);
 }
 
+QWidget* ElementPanelPage(ElementType type) {
+    auto* panel = new ElementPanelWidget;
+    panel->SelectElementType(type);
+    return panel;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -41,6 +49,12 @@ std::vector<Shot> Shots() {
     // One line per window or panel page; the program of make screenshots picks it up.
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
+    for (int code = 0; code <= 4; ++code) {
+        const auto type = static_cast<ElementType>(code);
+        const QString name = QStringLiteral("element_panel_%1_").arg(code) +
+                             QString::fromUtf8(ElementTypeCaption(type));
+        shots.push_back({name, [type](const ShellContext&) { return ElementPanelPage(type); }});
+    }
     return shots;
 }
 
