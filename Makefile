@@ -6,7 +6,7 @@ JOBS       ?= 2
 LOCK       := flock /tmp/proseloom-build.lock
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan test-asan-core demo run bench fuzz format format-check clean
+.PHONY: deps configure build test test-asan test-asan-core demo screenshots run bench fuzz format format-check clean
 
 deps:
 	scripts/install-deps
@@ -20,14 +20,18 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# The whole tree, window tests included, under ASan+UBSan with leak detection and the library's
+# assertions (Debug); tests/gui/lsan.supp names the libraries whose one-off allocations live until
+# exit. CI runs it after the tests.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON -DPROSELOOM_WERROR=ON \
 	  -DPROSELOOM_BENCH=OFF >/dev/null
 	$(LOCK) cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/gui/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # Core and command line under ASan+UBSan with leak detection and the library's assertions (Debug);
-# no Qt, so no suppressions are needed. CI runs it after the tests.
+# no Qt, so no suppressions are needed. A quicker check for work that does not touch the windows.
 test-asan-core: deps
 	cmake -S . -B build-asan-core $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPROSELOOM_SANITIZE=ON \
 	  -DPROSELOOM_WERROR=ON -DPROSELOOM_GUI=OFF -DPROSELOOM_BENCH=OFF >/dev/null
@@ -36,6 +40,10 @@ test-asan-core: deps
 
 demo: build
 	scripts/demo $(BUILD)
+
+# A PNG of every tab, window and panel page, offscreen on a fresh demo data folder, in screenshots/.
+screenshots: build
+	scripts/screenshots $(BUILD)
 
 run: build
 	$(BUILD)/src/gui/proseloom

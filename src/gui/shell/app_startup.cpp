@@ -10,6 +10,7 @@
 
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
+#include "gui/common/accessibility.h"
 #include "gui/common/qt_translations.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/product.h"
@@ -48,6 +49,7 @@ int RunApplication(int argc, char** argv, WindowCatalog catalog) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
     InstallQtTranslations(app);
+    NameControlsWhenShown(&app);
 
     SingleInstance instance;
     if (!instance.FindRunningInstance(MainWindowClassName())) return 0;

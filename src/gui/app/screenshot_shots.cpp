@@ -1,0 +1,61 @@
+#include "gui/app/screenshot_shots.h"
+
+#include <QListWidget>
+
+#include "core/records/element_records.h"
+#include "gui/app/program_catalog.h"
+#include "gui/common/text_input_dialog.h"
+#include "gui/corepanel/element_panel_widget.h"
+#include "gui/shell/help_list_window.h"
+#include "gui/shell/main_window.h"
+
+namespace proseloom {
+namespace {
+
+QWidget* MainWindowOnTab(const ShellContext& context, int tab) {
+    auto* window = new MainWindow(context, ProgramCatalog());
+    window->ShowTab(tab);
+    return window;
+}
+
+QWidget* HelpList(const ShellContext&) {
+    auto* window = new HelpListWindow;
+    window->ChooseRow(1);
+    return window;
+}
+
+QWidget* TextInput(const ShellContext&) {
+    TextRequest request;
+    request.prompt = QStringLiteral("请输入关键词，每行一个：");
+    request.startText = QStringLiteral("织机\r\n文章组合\r\n长尾关键词");
+    return new TextInputDialog(request);
+}
+
+QWidget* ElementPanelPage(ElementType type) {
+    auto* panel = new ElementPanelWidget;
+    panel->SelectElementType(type);
+    return panel;
+}
+
+}  // namespace
+
+std::vector<Shot> Shots() {
+    std::vector<Shot> shots;
+    for (int i = 0; i < kTabCount; ++i) {
+        const QString name = QStringLiteral("main_%1_").arg(i + 1, 2, 10, QLatin1Char('0')) +
+                             QString::fromUtf8(Tabs()[i].caption).trimmed();
+        shots.push_back({name, [i](const ShellContext& c) { return MainWindowOnTab(c, i); }});
+    }
+    // One line per window or panel page; the program of make screenshots picks it up.
+    shots.push_back({QStringLiteral("help_list"), HelpList});
+    shots.push_back({QStringLiteral("text_input"), TextInput});
+    for (int code = 0; code <= 4; ++code) {
+        const auto type = static_cast<ElementType>(code);
+        const QString name = QStringLiteral("element_panel_%1_").arg(code) +
+                             QString::fromUtf8(ElementTypeCaption(type));
+        shots.push_back({name, [type](const ShellContext&) { return ElementPanelPage(type); }});
+    }
+    return shots;
+}
+
+}  // namespace proseloom

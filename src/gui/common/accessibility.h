@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QCoreApplication;
+class QWidget;
+
+namespace proseloom {
+
+// Gives every control below `root` without an accessible name one a person can read: a button's
+// caption without '&', an input box's label without the trailing colon, else the control's object
+// name; a tooltip becomes the accessible description where none is set. Names given here follow a
+// changed caption on the next call; names a window sets itself are kept.
+void SetAccessibleNames(QWidget* root);
+
+// Names the controls of every window when it is shown, and a control shown later inside one (a
+// tab window built on first use), for as long as `app` lives.
+void NameControlsWhenShown(QCoreApplication* app);
+
+// The controls below `root` whose accessible name is empty, as "class objectName".
+QStringList UnnamedControls(QWidget* root);
+
+}  // namespace proseloom
