@@ -5,7 +5,9 @@
 #include "core/records/element_records.h"
 #include "gui/app/program_catalog.h"
 #include "gui/common/text_input_dialog.h"
+#include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/library_tree_view.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 
@@ -37,6 +39,17 @@ QWidget* ElementPanelPage(ElementType type) {
     return panel;
 }
 
+// The core panel on the demo data: a template and the text element 内容元素 shown.
+QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
+    auto* panel = new CorePanel(*context.settings, context.dataFolder);
+    panel->resize(1100, 720);
+    if (!panel->Load()) return panel;
+    for (auto [kind, item] : {std::pair{LibraryKind::Template, 2}, {LibraryKind::Element, 4}})
+        panel->Tree(kind)->setCurrentItem(panel->Tree(kind)->ItemAt(item));
+    panel->SetLayout(layout);
+    return panel;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -47,6 +60,13 @@ std::vector<Shot> Shots() {
         shots.push_back({name, [i](const ShellContext& c) { return MainWindowOnTab(c, i); }});
     }
     // One line per window or panel page; the program of make screenshots picks it up.
+    const std::pair<const char*, CorePanel::Layout> layouts[] = {
+        {"core_panel_平分显示", CorePanel::Layout::Halves},
+        {"core_panel_只显示模板区", CorePanel::Layout::TemplatesOnly},
+        {"core_panel_只显示元素区", CorePanel::Layout::ElementsOnly}};
+    for (auto [name, layout] : layouts)
+        shots.push_back({QString::fromUtf8(name),
+                         [layout](const ShellContext& c) { return CorePanelIn(c, layout); }});
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
     for (int code = 0; code <= 4; ++code) {
