@@ -26,7 +26,7 @@ namespace proseloom {
 
 namespace {
 
-constexpr int kTreeWidth = 220;
+constexpr int kTreeWidth = 240;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
