@@ -173,6 +173,7 @@ void CorePanel::ShowNode(Area& area, QTreeWidgetItem* item) {
     const bool element = area.kind == LibraryKind::Element && kind == TreeItemKind::Entry;
     editor->SetReadOnly(kind != TreeItemKind::Entry || area.hiddenContent || area.pagelessElement);
     editor->SetFileDropsEnabled(element && !area.pagelessElement && !area.hiddenContent);
+    if (area.pagelessElement) area.toolbar->Button(kSaveButton)->setEnabled(false);
     if (area.kind == LibraryKind::Element) {
         m_panel->setVisible(element);
         m_panel->setEnabled(element && !area.pagelessElement);

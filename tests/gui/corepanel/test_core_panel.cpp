@@ -27,7 +27,7 @@ constexpr LibraryKind T = LibraryKind::Template;
 constexpr LibraryKind E = LibraryKind::Element;
 
 // Template tree: 0 root, 1 模板库, 2 首页, 3 内页, 4 空库
-// Element tree:  0 root, 1 元素库, 2 北京, 3 甲, 4 乙库, 5 城市
+// Element tree:  0 root, 1 元素库, 2 北京, 3 甲, 4 乙库, 5 城市, 6 怪 (type 9)
 void MakeData(const std::string& folder) {
     Workspace data;
     QVERIFY(data.Open(folder));
@@ -54,6 +54,7 @@ void MakeData(const std::string& folder) {
     QVERIFY(elements.SelectLibrary("乙库"));
     QVERIFY(
         elements.AddElementRecord({"城市", "广州", 0, InitialElementParams(ElementType::Text)}));
+    QVERIFY(elements.AddElementRecord({"怪", "原样", 9, "a┊?┊b"}));
     elements.SetOrder({std::string(kFirstElementLibrary), "乙库"});
     QVERIFY(data.SaveOrder(E));
 }
@@ -184,6 +185,25 @@ private slots:
         Select(*panel, E, 3);  // the edit is still there: asked again
         QCOMPARE(m_prompter.calls.size(), 3);
         QCOMPARE(m_prompter.calls[2].kind, QStringLiteral("yesnocancel"));
+    }
+
+    // An element whose type has no page is shown read-only and left as stored.
+    void elementWithoutPageStaysUntouched() {
+        auto panel = MakePanel();
+        Select(*panel, E, 6);
+        QVERIFY(panel->Editor(E)->IsReadOnly());
+        QVERIFY(!panel->ElementPanel()->isEnabled());
+        QVERIFY(!panel->Editor(E)->FileDropsEnabled());
+        QVERIFY(!panel->Toolbar(E)->Button(kSaveButton)->isEnabled());
+        Select(*panel, E, 5);
+        QVERIFY(m_prompter.calls.isEmpty());
+        LibraryStore& store = panel->Data().Store(E);
+        QVERIFY(store.SelectLibrary("乙库"));
+        auto stored = store.ReadElementRecord(2);
+        QVERIFY(stored);
+        QCOMPARE(stored->type, 9);
+        QCOMPARE(stored->params, std::string("a┊?┊b"));
+        QCOMPARE(stored->content, std::string("原样"));
     }
 
     void newEntryAndLibraryNames() {
