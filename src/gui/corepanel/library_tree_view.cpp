@@ -16,23 +16,15 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-QIcon NodeIcon(TreeItemKind kind) {
-    QStyle* style = QApplication::style();
-    switch (kind) {
-        case TreeItemKind::Root:
-            return style->standardIcon(QStyle::SP_DriveHDIcon);
-        case TreeItemKind::Library:
-            return style->standardIcon(QStyle::SP_DirIcon);
-        case TreeItemKind::Entry:
-            return style->standardIcon(QStyle::SP_FileIcon);
-    }
-    return {};
-}
-
 }  // namespace
 
 LibraryTreeView::LibraryTreeView(LibraryKind kind, QWidget* parent)
     : QTreeWidget(parent), m_kind(kind) {
+    // One icon object per kind, shared by every node: a fresh icon per node would decode its
+    // picture again for each of 100,000 rows.
+    m_icons = {style()->standardIcon(QStyle::SP_DriveHDIcon),
+               style()->standardIcon(QStyle::SP_DirIcon),
+               style()->standardIcon(QStyle::SP_FileIcon)};
     const bool templates = kind == LibraryKind::Template;
     setObjectName(templates ? QStringLiteral("模板树型框") : QStringLiteral("元素树型框"));
     setAccessibleName(templates ? QStringLiteral("模板树") : QStringLiteral("元素树"));
@@ -50,7 +42,7 @@ QTreeWidgetItem* LibraryTreeView::MakeNode(const TreeItem& item, bool checked) c
     auto* node = new QTreeWidgetItem;
     node->setText(0, QString::fromStdString(item.text));
     node->setData(0, TextRole, node->text(0));
-    node->setIcon(0, NodeIcon(item.kind));
+    node->setIcon(0, m_icons[static_cast<int>(item.kind)]);
     node->setData(0, KindRole, static_cast<int>(item.kind));
     node->setData(0, LibraryRole, QString::fromStdString(item.libraryName));
     node->setData(0, RecordRole, item.recordNumber);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
+#include <array>
 #include <vector>
 
 #include "core/library/tree_order.h"
@@ -61,6 +63,7 @@ private:
 
     LibraryKind m_kind;
     bool m_filling = false;
+    std::array<QIcon, 3> m_icons;  // root, library, entry
 };
 
 }  // namespace proseloom
