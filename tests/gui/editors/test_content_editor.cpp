@@ -74,7 +74,7 @@ QStringList ListEntries(ContentEditor& editor) {
     QsciScintillaBase* control = editor.Control();
     QStringList entries;
     if (!control->SendScintilla(Sci::SCI_AUTOCACTIVE)) return entries;
-    control->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    control->SendScintilla(Sci::SCI_VCHOME);  // in an open list: its first entry
     long previous = -1;
     while (control->SendScintilla(Sci::SCI_AUTOCGETCURRENT) != previous) {
         previous = control->SendScintilla(Sci::SCI_AUTOCGETCURRENT);
@@ -85,7 +85,7 @@ QStringList ListEntries(ContentEditor& editor) {
         entries << QString::fromUtf8(text.constData(), length);
         control->SendScintilla(Sci::SCI_LINEDOWN);
     }
-    control->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    control->SendScintilla(Sci::SCI_VCHOME);  // in an open list: its first entry
     return entries;
 }
 
@@ -310,7 +310,9 @@ private slots:
     void automaticInputListsAndInsertsWholeReferences() {
         ContentEditor& editor = Shown();
         editor.SetText("");
-        Type(editor, QStringLiteral("【b"));
+        Type(editor, QStringLiteral("【"));  // every element of the checked libraries
+        QCOMPARE(ListEntries(editor).size(), 4);
+        Type(editor, QStringLiteral("b"));
         QCOMPARE(ListEntries(editor),
                  QStringList({QStringLiteral("【北京】"), QStringLiteral("【标题】")}));
         Type(editor, QStringLiteral("j"));
