@@ -14,41 +14,54 @@ constexpr std::string_view kClose = "】";
 // Where the reference text starting at the 【 at `open` ends: just past its 】, or npos when a
 // 【, CR, LF or the end of the line comes first. `stop` receives where the scan stopped.
 std::size_t ReferenceEnd(std::string_view line, std::size_t open, std::size_t& stop) {
-    std::size_t i = open + kOpen.size();
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '\r' || c == '\n') break;
-        if (line.compare(i, kOpen.size(), kOpen) == 0) break;
-        if (line.compare(i, kClose.size(), kClose) == 0) {
+    const std::size_t first = open + kOpen.size();
+    // 【 and 】 both begin with this byte.
+    static constexpr char kStops[] = {'\r', '\n', kOpen[0], '\0'};
+    for (std::size_t i = line.find_first_of(kStops, first); i != std::string_view::npos;
+         i = line.find_first_of(kStops, i + 1)) {
+        if (line[i] == '\r' || line[i] == '\n' || line.substr(i, kOpen.size()) == kOpen) {
             stop = i;
-            return i > open + kOpen.size() ? i + kClose.size() : std::string_view::npos;
+            return std::string_view::npos;
         }
-        ++i;
+        if (line.substr(i, kClose.size()) == kClose) {
+            stop = i;
+            return i > first ? i + kClose.size() : std::string_view::npos;
+        }
     }
-    stop = i;
+    stop = line.size();
     return std::string_view::npos;
 }
 
 }  // namespace
 
 std::vector<ReferenceSpan> ReferenceSpans(std::string_view line, const ElementIndex& index) {
+    return ReferenceSpans(line, index, 0, line.size());
+}
+
+std::vector<ReferenceSpan> ReferenceSpans(std::string_view line, const ElementIndex& index,
+                                          std::size_t from, std::size_t to) {
     std::vector<ReferenceSpan> spans;
-    std::size_t from = 0;
+    if (from >= line.size() || from >= to) return spans;
+    // A reference holds no 【 but its first: each 【 starts a scan of its own, so the scan may
+    // begin at the last 【 before the range.
+    const std::size_t back = line.rfind(kOpen, from);
+    std::size_t next = back == std::string_view::npos ? from : back;
     while (true) {
-        const std::size_t open = line.find(kOpen, from);
-        if (open == std::string_view::npos) break;
+        const std::size_t open = line.find(kOpen, next);
+        if (open == std::string_view::npos || open >= to) break;
         std::size_t stop = 0;
         const std::size_t end = ReferenceEnd(line, open, stop);
         if (end == std::string_view::npos) {
-            from = stop;  // no reference starts between the 【 and where the scan stopped
+            next = stop;  // no reference starts between the 【 and where the scan stopped
             continue;
         }
+        next = end;
+        if (end <= from) continue;
         const std::string_view name =
             line.substr(open + kOpen.size(), end - kClose.size() - open - kOpen.size());
         const auto found = index.FindElement(name);
         if (found && found->elementType >= 0 && found->elementType <= 4)
             spans.push_back({open, end - open, found->elementType + 1});
-        from = end;
     }
     return spans;
 }

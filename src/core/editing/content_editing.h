@@ -25,6 +25,11 @@ struct ReferenceSpan {
 // styled by the element's type. References to elements of a type outside 0 to 4 stay uncoloured.
 std::vector<ReferenceSpan> ReferenceSpans(std::string_view line, const ElementIndex& index);
 
+// The spans of ReferenceSpans(line, index) that overlap line[from, to), found without scanning
+// the whole line (for the shown part of a very long line).
+std::vector<ReferenceSpan> ReferenceSpans(std::string_view line, const ElementIndex& index,
+                                          std::size_t from, std::size_t to);
+
 // text with each character that has a pinyin reading replaced by the reading's first letter.
 std::string KeySequence(std::string_view text);
 

@@ -1,10 +1,220 @@
 #include "core/editing/wrap_known_names.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "core/library/element_index.h"
+#include "core/textio/charset_conversion.h"
+#include "core/textio/utf8.h"
 
 namespace proseloom {
 
-struct WrapNames::Lookup {};
+namespace {
+
+constexpr std::string_view kOpen = "【";
+constexpr std::string_view kClose = "】";
+// An occurrence counts as inside a reference only when its 】 follows within this many GB18030
+// bytes of its start.
+constexpr std::size_t kReferenceWindow = 100;
+
+// GB18030 length (1, 2 or 4) of every BMP code point, from one conversion of the whole plane:
+// the LF after each character never occurs inside a GB18030 multi-byte sequence.
+const std::array<unsigned char, 0x10000>& BmpGb18030Lengths() {
+    static const auto lengths = [] {
+        std::array<unsigned char, 0x10000> table{};
+        table.fill(2);
+        for (char32_t c = 0; c < 0x80; ++c) table[c] = 1;
+        std::string plane;
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            AppendUtf8(plane, c);
+            plane += '\n';
+        }
+        const std::string encoded = EncodedBytes(plane, "GB18030");
+        std::size_t start = 0;
+        char32_t c = 0x80;
+        for (std::size_t i = 0; i < encoded.size() && c < 0x10000; ++i) {
+            if (encoded[i] != '\n') continue;
+            table[c] = static_cast<unsigned char>(std::min<std::size_t>(i - start, 4));
+            start = i + 1;
+            c = c == 0xD7FF ? 0xE000 : c + 1;
+        }
+        return table;
+    }();
+    return lengths;
+}
+
+// GB18030 length of text; counting stops once it reaches limit.
+std::size_t Gb18030LengthUpTo(std::string_view text, std::size_t limit) {
+    const auto& lengths = BmpGb18030Lengths();
+    std::size_t total = 0;
+    std::size_t i = 0;
+    while (i < text.size() && total < limit) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++total;
+            ++i;
+            continue;
+        }
+        const char32_t c = DecodeChar(text, i);
+        total += c < 0x10000 ? lengths[c] : 4;
+    }
+    return total;
+}
+
+bool HoldsBracket(std::string_view name) {
+    return name.find(kOpen) != std::string_view::npos ||
+           name.find(kClose) != std::string_view::npos;
+}
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The key a name is filed under: its first two characters (one for a one-character name).
+std::string_view LeadKey(std::string_view text, std::size_t at) {
+    const std::size_t first = NextCharEnd(text, at);
+    if (first >= text.size()) return text.substr(at, first - at);
+    return text.substr(at, NextCharEnd(text, first) - at);
+}
+
+// Positions in the text being wrapped, in text order: original byte p is 4p + 2; a 】 inserted
+// before it is 4p and a 【 inserted before it 4p + 1 (an inserted 】 always precedes an
+// inserted 【 at the same place).
+using Key = std::uint64_t;
+Key Original(std::size_t p) { return Key{p} * 4 + 2; }
+Key InsertedClose(std::size_t p) { return Key{p} * 4; }
+Key InsertedOpen(std::size_t p) { return Key{p} * 4 + 1; }
+
+struct Occurrence {
+    std::uint32_t name;
+    std::size_t start;
+};
+
+// The text with its brackets, original and inserted, as the names are worked through.
+class Wrapping {
+public:
+    explicit Wrapping(std::string_view text) : m_text(text) {
+        for (std::size_t p = m_text.find(kOpen); p != std::string_view::npos;
+             p = m_text.find(kOpen, p + 1))
+            m_opens.insert(Original(p));
+        for (std::size_t p = m_text.find(kClose); p != std::string_view::npos;
+             p = m_text.find(kClose, p + 1))
+            m_closes.insert(Original(p));
+    }
+
+    // Works through the occurrences of one name, in text order.
+    void WrapName(std::size_t length, const std::vector<std::size_t>& starts) {
+        Key resume = 0;
+        for (const std::size_t start : starts) {
+            const std::size_t end = start + length;
+            if (Original(start) < resume || CutByInsertion(start, end)) continue;
+            if (const auto close = EnclosingClose(start, end, resume)) {
+                resume = *close + 1;
+                continue;
+            }
+            if (!PrecededByOpen(start)) Insert(InsertedOpen(start), m_opens);
+            if (!FollowedByClose(end)) Insert(InsertedClose(end), m_closes);
+            resume = InsertedOpen(end);
+        }
+    }
+
+    std::string Result() const {
+        std::string out;
+        out.reserve(m_text.size() + m_inserted.size() * kOpen.size());
+        std::size_t copied = 0;
+        for (const Key key : m_inserted) {
+            const std::size_t p = key / 4;
+            out.append(m_text.substr(copied, p - copied));
+            out.append(key % 4 == 0 ? kClose : kOpen);
+            copied = p;
+        }
+        out.append(m_text.substr(copied));
+        return out;
+    }
+
+private:
+    // A bracket inserted between the occurrence's bytes: it no longer occurs.
+    bool CutByInsertion(std::size_t start, std::size_t end) const {
+        const auto it = m_inserted.lower_bound(InsertedClose(start + 1));
+        return it != m_inserted.end() && *it < InsertedClose(end);
+    }
+
+    // The 】 of a reference already holding the occurrence: a 【 at or after resume before it,
+    // no 【 between it and its 】, and that 】 close enough.
+    std::optional<Key> EnclosingClose(std::size_t start, std::size_t end, Key resume) const {
+        auto open = m_opens.lower_bound(Original(start));
+        if (open == m_opens.begin() || *std::prev(open) < resume) return std::nullopt;
+        const auto close = m_closes.lower_bound(InsertedClose(end));
+        if (close == m_closes.end()) return std::nullopt;
+        if (open != m_opens.end() && *open < *close) return std::nullopt;
+        const std::size_t closeAt = *close / 4;
+        if (Gb18030LengthUpTo(m_text.substr(start, closeAt - start), kReferenceWindow) >=
+            kReferenceWindow)
+            return std::nullopt;
+        return *close;
+    }
+
+    bool PrecededByOpen(std::size_t start) const {
+        if (m_inserted.contains(InsertedOpen(start))) return true;
+        if (m_inserted.contains(InsertedClose(start))) return false;
+        return start >= kOpen.size() && m_text.substr(start - kOpen.size(), kOpen.size()) == kOpen;
+    }
+
+    bool FollowedByClose(std::size_t end) const {
+        if (m_inserted.contains(InsertedClose(end))) return true;
+        if (m_inserted.contains(InsertedOpen(end))) return false;
+        return m_text.substr(end, kClose.size()) == kClose;
+    }
+
+    void Insert(Key key, std::set<Key>& brackets) {
+        m_inserted.insert(key);
+        brackets.insert(key);
+    }
+
+    std::string_view m_text;
+    std::set<Key> m_opens;
+    std::set<Key> m_closes;
+    std::set<Key> m_inserted;
+};
+
+}  // namespace
+
+struct WrapNames::Lookup {
+    std::vector<std::string> names;  // in wrapping order
+    // Names by their first two characters (one for one-character names), each group sorted by
+    // the names' bytes so the names occurring at a place narrow down byte by byte.
+    std::unordered_map<std::string, std::vector<std::uint32_t>, StringHash, std::equal_to<>> byLead;
+    bool hasOneCharacterNames = false;
+
+    // Appends every name of the group `key` that occurs at text[at].
+    void Collect(std::string_view text, std::size_t at, std::string_view key,
+                 std::vector<Occurrence>& found) const {
+        const auto group = byLead.find(key);
+        if (group == byLead.end()) return;
+        auto low = group->second.begin();
+        auto high = group->second.end();
+        for (std::size_t depth = key.size(); low != high; ++depth) {
+            // Names as long as the part already matched sort first in the range.
+            for (; low != high && names[*low].size() == depth; ++low) found.push_back({*low, at});
+            if (low == high || at + depth >= text.size()) break;
+            const char next = text[at + depth];
+            low = std::lower_bound(low, high, next, [&](std::uint32_t i, char c) {
+                return static_cast<unsigned char>(names[i][depth]) < static_cast<unsigned char>(c);
+            });
+            high = std::upper_bound(low, high, next, [&](char c, std::uint32_t i) {
+                return static_cast<unsigned char>(c) < static_cast<unsigned char>(names[i][depth]);
+            });
+        }
+    }
+};
 
 std::vector<std::string> KnownElementNames(const ElementIndex& index) {
     std::vector<std::string> names;
@@ -14,14 +224,82 @@ std::vector<std::string> KnownElementNames(const ElementIndex& index) {
     return names;
 }
 
-WrapNames PrepareWrapNames(std::vector<std::string> names) { return {std::move(names), {}}; }
+WrapNames PrepareWrapNames(std::vector<std::string> names) {
+    // Empty names would match everywhere and never move the search on.
+    std::erase_if(names,
+                  [](const std::string& name) { return name.empty() || HoldsBracket(name); });
+    std::vector<std::size_t> lengths;
+    lengths.reserve(names.size());
+    for (const std::string& name : names)
+        lengths.push_back(Gb18030LengthUpTo(name, std::string_view::npos));
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return lengths[a] != lengths[b] ? lengths[a] > lengths[b] : a > b;
+    });
 
-std::string WrapKnownNames(std::string_view text, const WrapNames&) { return std::string(text); }
-
-std::string WrapKnownNames(std::string_view text, const std::vector<std::string>& names) {
-    return WrapKnownNames(text, PrepareWrapNames(names));
+    auto lookup = std::make_shared<WrapNames::Lookup>();
+    WrapNames prepared;
+    for (const std::uint32_t i : order) prepared.names.push_back(std::move(names[i]));
+    lookup->names = prepared.names;
+    for (std::uint32_t i = 0; i < lookup->names.size(); ++i) {
+        const std::string& name = lookup->names[i];
+        lookup->byLead[std::string(LeadKey(name, 0))].push_back(i);
+        if (NextCharEnd(name, 0) == name.size()) lookup->hasOneCharacterNames = true;
+    }
+    for (auto& [lead, group] : lookup->byLead)
+        std::sort(group.begin(), group.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return lookup->names[a] != lookup->names[b] ? lookup->names[a] < lookup->names[b]
+                                                        : a < b;
+        });
+    prepared.lookup = std::move(lookup);
+    return prepared;
 }
 
-std::size_t Gb18030Length(std::string_view text) { return text.size(); }
+std::string WrapKnownNames(std::string_view text, const WrapNames& names) {
+    if (!names.lookup || text.empty()) return std::string(text);
+    const WrapNames::Lookup& lookup = *names.lookup;
+
+    // One pass finds where any name occurs; insertions only add brackets, so no other name can
+    // come to occur later.
+    std::vector<Occurrence> found;
+    for (std::size_t at = 0; at < text.size(); at = NextCharEnd(text, at)) {
+        const std::string_view lead = LeadKey(text, at);
+        lookup.Collect(text, at, lead, found);
+        const std::size_t first = NextCharEnd(text, at) - at;
+        if (lookup.hasOneCharacterNames && first < lead.size())
+            lookup.Collect(text, at, lead.substr(0, first), found);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.name < b.name; });
+
+    Wrapping wrapping(text);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < found.size();) {
+        const std::uint32_t name = found[i].name;
+        starts.clear();
+        for (; i < found.size() && found[i].name == name; ++i) starts.push_back(found[i].start);
+        wrapping.WrapName(lookup.names[name].size(), starts);
+    }
+    return wrapping.Result();
+}
+
+std::string WrapKnownNames(std::string_view text, const std::vector<std::string>& names) {
+    // Only names whose first characters occur in the text need preparing.
+    std::unordered_set<std::string_view> leads;
+    for (std::size_t at = 0; at < text.size(); at = NextCharEnd(text, at)) {
+        const std::string_view lead = LeadKey(text, at);
+        leads.insert(lead);
+        leads.insert(lead.substr(0, NextCharEnd(text, at) - at));
+    }
+    std::vector<std::string> present;
+    for (const std::string& name : names)
+        if (!name.empty() && leads.contains(LeadKey(name, 0))) present.push_back(name);
+    return WrapKnownNames(text, PrepareWrapNames(std::move(present)));
+}
+
+std::size_t Gb18030Length(std::string_view text) {
+    return Gb18030LengthUpTo(text, std::string_view::npos);
+}
 
 }  // namespace proseloom
