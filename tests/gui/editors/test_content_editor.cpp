@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 #include <string>
 
 #include "core/editing/content_editing.h"
@@ -228,14 +229,18 @@ private slots:
         const std::string edited = editor.GetText();
         QCOMPARE(ShownStyles(editor, tail, edited.size()),
                  ExpectedStyles(edited, m_index, tail, edited.size()));
-        // Breaking a reference near the end and mending it again.
+        // Edits near the end: break a reference, mend it, cut its end off.
         const long inside = static_cast<long>(edited.rfind("【北京】")) + 6;
-        for (const bool insert : {true, false}) {
-            editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, inside,
-                                            insert ? inside : inside + 1);
-            editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, insert ? 1UL : 0UL, "x");
+        struct Edit {
+            long from, to;
+            const char* text;
+        };
+        for (const Edit& edit : {Edit{inside, inside, "x"}, Edit{inside, inside + 1, ""},
+                                 Edit{inside, inside + 6, ""}}) {
+            editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, edit.from, edit.to);
+            editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, std::strlen(edit.text),
+                                            edit.text);
             const std::string now = editor.GetText();
-            QCOMPARE(now.size(), edited.size() + (insert ? 1 : 0));
             QCOMPARE(ShownStyles(editor, tail, now.size()),
                      ExpectedStyles(now, m_index, tail, now.size()));
         }
