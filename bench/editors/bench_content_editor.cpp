@@ -148,7 +148,8 @@ void RawScintilla(const std::string& text, const char* name) {
 
 }  // namespace
 
-// Optional argument: only the part named (lines, single, template).
+// Optional argument: only the part named (lines, single, template; plain, the comparison with an
+// uncoloured editor and a bare control, runs only when named).
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string only = argc > 1 ? argv[1] : "";
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     Report("index changed (candidates rebuilt)", rebuild, "");
 
     if (run("lines")) OpenAndType(element, text, "element editor, 5 MB text");
-    if (run("plain")) {
+    if (only == "plain") {
         // Scintilla alone, for comparison: no element index, nothing coloured.
         ContentEditor plain(QStringLiteral("对照"), ScrollMode::BothBars);
         plain.resize(700, 500);

@@ -78,6 +78,7 @@ public:
 
     void HighlightAll();
     void HighlightLine(int line);
+    // The edits below (and InsertText) do nothing on a read-only editor; they can be undone.
     // "选套": a non-empty selection S becomes 【S】.
     void WrapSelection();
     // "全套": every known element name not yet inside a reference is wrapped in 【】.

@@ -13,33 +13,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr std::string_view kOpen = "【";
-constexpr std::string_view kClose = "】";
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t CharStart(std::string_view text, std::size_t at) {
-    while (at > 0 && at < text.size() && IsContinuationByte(text[at])) --at;
-    return std::min(at, text.size());
-}
-
-// Where styling [from, ...) must begin so that a reference running across from is seen whole:
-// the last 【 before from when no 】 stands between them, else from itself.
-std::size_t ScanStart(std::string_view line, std::size_t from) {
-    const std::size_t open = line.substr(0, from).rfind(kOpen);
-    if (open == std::string_view::npos) return from;
-    const std::size_t close = line.find(kClose, open);
-    return close != std::string_view::npos && close < from ? from : open;
-}
-
-// Where styling [..., to) must end: after the 】 that closes a reference running across to.
-std::size_t ScanEnd(std::string_view line, std::size_t to) {
-    const std::size_t close = line.find(kClose, to);
-    if (close == std::string_view::npos) return to;
-    const std::size_t open = line.find(kOpen, to);
-    return open != std::string_view::npos && open < close ? to : close + kClose.size();
-}
-
 }  // namespace
 
 ReferenceHighlighter::ReferenceHighlighter(QsciScintillaBase* control)
@@ -195,22 +168,29 @@ void ReferenceHighlighter::StyleEdit() {
     }
     const long lineStart = Send(Sci::SCI_POSITIONFROMLINE, edit.line);
     const std::string_view text = LineText(*m_control, edit.line);
-    const auto offset = [&](long at) {
-        return static_cast<std::size_t>(std::clamp<long>(at - lineStart, 0, text.size()));
-    };
-    StyleRange(text, lineStart, offset(edit.from), offset(edit.to));
+    const long lineEnd = lineStart + static_cast<long>(text.size());
+    // A reference the edit broke left coloured bytes beside it; a new one holds the edit's first
+    // byte (a deletion's too, the byte after the join).
+    long from = std::clamp(edit.from, lineStart, lineEnd);
+    long to = std::clamp(std::max(edit.to, edit.from + 1), lineStart, lineEnd);
+    const auto styleAt = [this](long at) { return Send(Sci::SCI_GETSTYLEAT, at); };
+    while (from > lineStart && styleAt(from - 1) != 0) --from;
+    while (to < lineEnd && styleAt(to) != 0) ++to;
+    StyleRange(text, lineStart, from - lineStart, to - lineStart);
 }
 
 void ReferenceHighlighter::StyleRange(std::string_view lineText, long lineStart, std::size_t from,
                                       std::size_t to) {
-    from = ScanStart(lineText, CharStart(lineText, from));
-    to = ScanEnd(lineText, CharStart(lineText, to));
+    std::vector<ReferenceSpan> spans;
+    if (!m_off && m_index) spans = ReferenceSpans(lineText, *m_index, from, to);
+    // References running across the ends of the range are styled whole.
+    if (!spans.empty()) {
+        from = std::min(from, spans.front().offset);
+        to = std::max(to, spans.back().offset + spans.back().length);
+    }
     std::string styles(to - from, '\0');
-    if (!m_off && m_index) {
-        for (const ReferenceSpan& span :
-             ReferenceSpans(lineText.substr(from, to - from), *m_index)) {
-            styles.replace(span.offset, span.length, span.length, static_cast<char>(span.style));
-        }
+    for (const ReferenceSpan& span : spans) {
+        styles.replace(span.offset - from, span.length, span.length, static_cast<char>(span.style));
     }
     Send(Sci::SCI_STARTSTYLING, lineStart + static_cast<long>(from), 0);
     m_control->SendScintilla(Sci::SCI_SETSTYLINGEX, styles.size(), styles.data());

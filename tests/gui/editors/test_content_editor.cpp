@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 #include <string>
 
 #include "core/editing/content_editing.h"
@@ -74,7 +75,7 @@ QStringList ListEntries(ContentEditor& editor) {
     QsciScintillaBase* control = editor.Control();
     QStringList entries;
     if (!control->SendScintilla(Sci::SCI_AUTOCACTIVE)) return entries;
-    control->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    control->SendScintilla(Sci::SCI_VCHOME);  // in an open list: its first entry
     long previous = -1;
     while (control->SendScintilla(Sci::SCI_AUTOCGETCURRENT) != previous) {
         previous = control->SendScintilla(Sci::SCI_AUTOCGETCURRENT);
@@ -85,7 +86,7 @@ QStringList ListEntries(ContentEditor& editor) {
         entries << QString::fromUtf8(text.constData(), length);
         control->SendScintilla(Sci::SCI_LINEDOWN);
     }
-    control->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    control->SendScintilla(Sci::SCI_VCHOME);  // in an open list: its first entry
     return entries;
 }
 
@@ -228,14 +229,18 @@ private slots:
         const std::string edited = editor.GetText();
         QCOMPARE(ShownStyles(editor, tail, edited.size()),
                  ExpectedStyles(edited, m_index, tail, edited.size()));
-        // Breaking a reference near the end and mending it again.
+        // Edits near the end: break a reference, mend it, cut its end off.
         const long inside = static_cast<long>(edited.rfind("【北京】")) + 6;
-        for (const bool insert : {true, false}) {
-            editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, inside,
-                                            insert ? inside : inside + 1);
-            editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, insert ? 1UL : 0UL, "x");
+        struct Edit {
+            long from, to;
+            const char* text;
+        };
+        for (const Edit& edit : {Edit{inside, inside, "x"}, Edit{inside, inside + 1, ""},
+                                 Edit{inside, inside + 6, ""}}) {
+            editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, edit.from, edit.to);
+            editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, std::strlen(edit.text),
+                                            edit.text);
             const std::string now = editor.GetText();
-            QCOMPARE(now.size(), edited.size() + (insert ? 1 : 0));
             QCOMPARE(ShownStyles(editor, tail, now.size()),
                      ExpectedStyles(now, m_index, tail, now.size()));
         }
@@ -310,7 +315,9 @@ private slots:
     void automaticInputListsAndInsertsWholeReferences() {
         ContentEditor& editor = Shown();
         editor.SetText("");
-        Type(editor, QStringLiteral("【b"));
+        Type(editor, QStringLiteral("【"));  // every element of the checked libraries
+        QCOMPARE(ListEntries(editor).size(), 4);
+        Type(editor, QStringLiteral("b"));
         QCOMPARE(ListEntries(editor),
                  QStringList({QStringLiteral("【北京】"), QStringLiteral("【标题】")}));
         Type(editor, QStringLiteral("j"));
