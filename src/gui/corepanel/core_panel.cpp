@@ -95,12 +95,7 @@ void CorePanel::BuildArea(Area& area, QVBoxLayout* layout) {
     }
     column->addLayout(row, 1);
     layout->addWidget(area.box, 1);
-    area.editor->SetReadOnly(true);
-    for (int type = 0; type < 5; ++type) {
-        EditorStyle style = area.editor->GetBaseStyle();
-        style.fore = ElementTypeColor(type);
-        area.editor->SetStyle(type + 1, style);
-    }
+    area.editor->SetReadOnly(true);  // until an entry is shown
 }
 
 void CorePanel::BuildOptionMenu() {
