@@ -2,6 +2,7 @@
 
 #include "core/library/element_index.h"
 #include "core/textio/pinyin_table.h"
+#include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
@@ -114,12 +115,7 @@ std::vector<std::string> FindCandidates(const CandidateIndex& candidates, std::s
 }
 
 std::string JoinCandidates(const std::vector<std::string>& entries) {
-    std::string joined;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) joined += kCandidateSeparator;
-        joined += entries[i];
-    }
-    return joined;
+    return JoinText(entries, std::string_view(&kCandidateSeparator, 1));
 }
 
 }  // namespace proseloom

@@ -26,12 +26,7 @@ bool BoolField(const std::vector<std::string>& fields, std::size_t number) {
 }
 
 std::string Join(const std::vector<std::string>& pieces) {
-    std::string out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += kParamSeparator;
-        out += pieces[i];
-    }
-    return out;
+    return JoinText(pieces, kParamSeparator);
 }
 
 std::string Int(int value) { return std::to_string(value); }

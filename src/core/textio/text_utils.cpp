@@ -145,6 +145,15 @@ std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::
     return FindFoldedNoCase(haystack, needle, from, matchLength);
 }
 
+std::string JoinText(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += pieces[i];
+    }
+    return joined;
+}
+
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
     std::vector<std::string> items;
     if (separator.empty()) return {std::string(text)};

@@ -22,6 +22,8 @@ std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::
 // `text` split at every `separator` (empty items kept); the whole text when the separator is
 // empty. An empty text gives one empty item.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
+// The reverse: the pieces with separator between each two.
+std::string JoinText(const std::vector<std::string>& pieces, std::string_view separator);
 
 // Lines of `text`; CR LF, a lone LF and a lone CR each end a line. A final break adds no
 // empty line; an empty text gives no lines.

@@ -5,19 +5,6 @@
 
 namespace proseloom {
 
-namespace {
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-}  // namespace
-
 const char* OrderKey(LibraryKind kind) {
     return kind == LibraryKind::Template ? "模板顺序组" : "元素顺序组";
 }
@@ -37,7 +24,8 @@ std::vector<std::string> Workspace::SavedOrder(LibraryKind kind) {
 
 Status Workspace::SaveOrder(LibraryKind kind) {
     m_settings->SetSection(kCorePanelSection);
-    if (m_settings->WriteTextKey(OrderKey(kind), JoinLines(Store(kind).GetOrder()))) return {};
+    if (m_settings->WriteTextKey(OrderKey(kind), JoinText(Store(kind).GetOrder(), "\r\n")))
+        return {};
     return Status::Failure(m_settings->LastError());
 }
 

@@ -137,6 +137,9 @@ TEST(Splitting, TextAndLines) {
     EXPECT_EQ(SplitText("a||b", "|"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(SplitText("", "|"), (std::vector<std::string>{""}));
     EXPECT_EQ(SplitText("a|b", ""), (std::vector<std::string>{"a|b"}));
+    // Joining undoes splitting, empty pieces included.
+    for (const char* text : {"a||b", "", "甲┊?┊乙┊?┊"})
+        EXPECT_EQ(JoinText(SplitText(text, "┊?┊"), "┊?┊"), text);
     EXPECT_EQ(SplitText("a换行b", "换行"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("\r\n\r\nx"), (std::vector<std::string>{"", "", "x"}));
