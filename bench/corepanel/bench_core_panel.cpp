@@ -2,6 +2,7 @@
 // folder whose element library holds 100,000 elements. Prints the median of several activations.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -63,5 +64,24 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     std::printf("core panel first activation, %d elements: median %.0f ms (min %.0f, max %.0f)\n",
                 kElements, times[times.size() / 2], times.front(), times.back());
+
+    // 列表: the menu built and one range of the library opened.
+    SettingsFile settings;
+    settings.Open(SettingsFilePath(folder));
+    CorePanel panel(settings, QString::fromStdString(folder));
+    if (!panel.Load()) return 1;
+    std::vector<double> menuTimes;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QMenu* menu = panel.BuildElementListMenu();
+        QMenu* library = menu->actions().front()->menu();
+        QMenu* range = library->actions().back()->menu();
+        emit range->aboutToShow();
+        menuTimes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(menuTimes.begin(), menuTimes.end());
+    std::printf("element list menu with one range opened: median %.1f ms\n",
+                menuTimes[menuTimes.size() / 2]);
     return 0;
 }

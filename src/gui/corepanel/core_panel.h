@@ -52,6 +52,10 @@ public:
     void NewEntry(LibraryKind kind, bool copyContent = false);
     void NewLibrary(LibraryKind kind);
     void DeleteNode(LibraryKind kind);
+    // 建套: elements for the template's references in the element tree's library.
+    void CreateElementsFromTemplate();
+    // 列表: the menu of every checked library's elements; choosing one inserts its reference.
+    QMenu* BuildElementListMenu();
     void SetLayout(Layout layout);
     Layout CurrentLayout() const;
 
@@ -123,6 +127,7 @@ private:
     ElementPanelWidget* m_panel = nullptr;
     QWidget* m_generationBar = nullptr;
     QMenu* m_optionMenu = nullptr;
+    QMenu* m_listMenu = nullptr;
     QActionGroup* m_layoutGroup = nullptr;
     bool m_loaded = false;
     bool m_loading = false;

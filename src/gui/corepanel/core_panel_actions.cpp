@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -272,6 +274,8 @@ void CorePanel::OnToolbarButton(Area& area, int index) {
     if (area.kind == LibraryKind::Template) {
         if (index == kFirstKindButton) editor->WrapSelection();
         if (index == kFirstKindButton + 1) editor->WrapKnownNames();
+        if (index == kFirstKindButton + 2) CreateElementsFromTemplate();
+        if (index == kFirstKindButton + 3) BuildElementListMenu()->popup(QCursor::pos());
         return;
     }
     const int type = index - kFirstKindButton;

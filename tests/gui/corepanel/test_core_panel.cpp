@@ -206,6 +206,41 @@ private slots:
         QCOMPARE(stored->content, std::string("原样"));
     }
 
+    // 建套 makes each referenced name once in the element tree's library; again, nothing.
+    void createElementsFromTemplate() {
+        auto panel = MakePanel();
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("【甲】【乙】【北【京】【乙】");
+        Select(*panel, E, 0);  // the root: no library chosen
+        panel->CreateElementsFromTemplate();
+        QCOMPARE(m_prompter.calls.last().text,
+                 QStringLiteral("请选定要创建模板中【】词条到的元素库！"));
+        Select(*panel, E, 5);  // an element of 乙库
+        panel->CreateElementsFromTemplate();
+        QCOMPARE(m_prompter.calls.last().text, QStringLiteral("本次创建了 3 个新元素！"));
+        QTreeWidgetItem* library = panel->Tree(E)->ItemAt(4);
+        QCOMPARE(library->childCount(), 5);
+        QCOMPARE(library->child(4)->text(0), QStringLiteral("京"));
+        QVERIFY(panel->Index().FindElement("京"));  // 乙库 is checked now, by the selection
+        panel->CreateElementsFromTemplate();
+        QCOMPARE(m_prompter.calls.last().text, QStringLiteral("本次创建了 0 个新元素！"));
+    }
+
+    // 列表 lists checked libraries only; choosing an element inserts its whole reference.
+    void elementListMenu() {
+        auto panel = MakePanel();
+        Select(*panel, T, 3);
+        panel->Editor(T)->SetText("");
+        QMenu* menu = panel->BuildElementListMenu();
+        QCOMPARE(menu->actions().size(), 1);  // 乙库 is not checked
+        QMenu* library = menu->actions()[0]->menu();
+        QCOMPARE(library->title(), QStringLiteral("元素库"));
+        emit library->aboutToShow();
+        QCOMPARE(library->actions().size(), 2);
+        library->actions()[0]->trigger();
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】"));
+    }
+
     void newEntryAndLibraryNames() {
         auto panel = MakePanel();
         Select(*panel, T, 2);
