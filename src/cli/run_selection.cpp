@@ -12,19 +12,6 @@ namespace proseloom {
 
 namespace {
 
-// The undeleted templates of the current library, in record order.
-Status LibraryTemplates(LibraryStore& store, std::vector<std::string>& texts) {
-    auto records = store.ListRecords();
-    if (!records) return Status::Failure(store.LastErrorText());
-    for (const RecordSummary& record : *records) {
-        if (record.deleted) continue;
-        auto full = store.ReadTemplateRecord(record.recordNumber);
-        if (!full) return Status::Failure(store.LastErrorText());
-        texts.push_back(full->content);
-    }
-    return {};
-}
-
 Status OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts) {
     auto number = FindEntry(store, name);
     auto record = number ? store.ReadTemplateRecord(*number) : std::nullopt;
@@ -41,24 +28,18 @@ Status NamedTemplates(Workspace& data, const std::string& choice, RunSelection& 
         return selected;
     selection.templateSelected = true;
     LibraryStore& store = data.Store(LibraryKind::Template);
-    if (slash == std::string::npos) return LibraryTemplates(store, selection.templates);
+    if (slash == std::string::npos)
+        return CollectTemplates(data, {TreeItemKind::Library, library, library, 0, 0}, selection);
     return OneTemplate(store, choice.substr(slash + 1), selection.templates);
 }
 
-// The item "模板选中项" of the template tree: a template, a library, the root (which offers no
-// template), or nothing when the index lies past the tree.
+// The item "模板选中项" of the template tree, as the desktop program would run it; nothing when
+// the index lies past the tree.
 Status SavedTemplates(Workspace& data, RunSelection& selection) {
     LibraryTree tree = data.LoadTree(LibraryKind::Template);
     const TreeItem* item = TreeItemAt(tree, ReadSavedSelection(data.Settings()).templateItem);
     if (!item) return {};
-    selection.templateSelected = true;
-    if (item->kind == TreeItemKind::Root) return {};
-    LibraryStore& store = data.Store(LibraryKind::Template);
-    if (!store.SelectLibrary(item->libraryName)) return {};  // shown without entries
-    if (item->kind == TreeItemKind::Library) return LibraryTemplates(store, selection.templates);
-    auto record = store.ReadTemplateRecord(item->recordNumber);
-    if (record) selection.templates.push_back(record->content);
-    return {};
+    return CollectTemplates(data, *item, selection);
 }
 
 // A checked library that cannot be read would silently act as an empty one: refuse it by name.

@@ -103,6 +103,27 @@ SavedSelection ReadSavedSelection(SettingsFile& file) {
     return saved;
 }
 
+Status CollectTemplates(Workspace& data, const TreeItem& item, RunSelection& selection) {
+    selection.templateSelected = true;
+    if (item.kind == TreeItemKind::Root) return {};
+    LibraryStore& store = data.Store(LibraryKind::Template);
+    if (!store.SelectLibrary(item.libraryName)) return {};
+    if (item.kind == TreeItemKind::Entry) {
+        if (auto record = store.ReadTemplateRecord(item.recordNumber))
+            selection.templates.push_back(record->content);
+        return {};
+    }
+    auto records = store.ListRecords();
+    if (!records) return Status::Failure(store.LastErrorText());
+    for (const RecordSummary& record : *records) {
+        if (record.deleted) continue;
+        auto full = store.ReadTemplateRecord(record.recordNumber);
+        if (!full) return Status::Failure(store.LastErrorText());
+        selection.templates.push_back(full->content);
+    }
+    return {};
+}
+
 SavedTreeView ReadSavedTreeView(SettingsFile& file, LibraryKind kind) {
     file.SetSection(kCorePanelSection);
     const bool templates = kind == LibraryKind::Template;

@@ -27,6 +27,12 @@ struct SavedSelection {
 };
 SavedSelection ReadSavedSelection(SettingsFile& settings);
 
+// The templates of a run for a template-tree item: the template itself, or every undeleted
+// template of a library in record order; the root offers none. A library that cannot be opened
+// offers none too (the tree shows it without entries); a library whose records cannot be read
+// fails.
+Status CollectTemplates(Workspace& data, const TreeItem& item, RunSelection& selection);
+
 // What one tree of the core panel keeps between runs, as item indices.
 struct SavedTreeView {
     int selected = 1;           // 模板选中项 / 元素选中项
