@@ -1,7 +1,11 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -9,6 +13,7 @@
 #include "core/settings/settings_file.h"
 #include "core/workspace/core_panel.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/text_input_dialog.h"
 #include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/title_settings_box.h"
 
@@ -199,6 +204,18 @@ std::vector<SavedCase> SavedCases() {
     };
 }
 
+// Answers the word-list dialog once it is open: its prompt, then the text typed and confirmed
+// (or cancelled when confirm is false).
+void AnswerWordDialog(QString& prompt, const QString& text, bool confirm) {
+    QTimer::singleShot(0, [&prompt, text, confirm] {
+        auto* dialog = qobject_cast<TextInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        prompt = dialog->findChild<QLabel*>(QStringLiteral("编辑框提示"))->text();
+        dialog->findChild<QPlainTextEdit*>()->setPlainText(text);
+        confirm ? dialog->Confirm() : dialog->Cancel();
+    });
+}
+
 }  // namespace
 
 class TitleSettingsBoxTest : public QObject {
@@ -278,6 +295,27 @@ private slots:
             QVERIFY2(OutputFields(read.settings.output) == OutputFields(expected.settings.output),
                      c.what);
             QVERIFY2(read.count == expected.count, c.what);
+        }
+    }
+
+    void wordButtonsEditTheirListsInTheTextDialog() {
+        TitleSettingsBox box;
+        const struct {
+            const char* button;
+            WordList list;
+            const char* prompt;
+        } cases[] = {{"按钮插入词组", WordList::Insert, "输入词组："},
+                     {"按钮左边词组", WordList::Left, "输入左边词组："},
+                     {"按钮右边词组", WordList::Right, "输入右边词组："}};
+        for (const auto& c : cases) {
+            QString prompt;
+            AnswerWordDialog(prompt, Q("北京\n上海"), true);
+            Button(box, c.button)->click();
+            QCOMPARE(prompt, Q(c.prompt));
+            QCOMPARE(box.Words(c.list), Q("北京\n上海"));
+            AnswerWordDialog(prompt, Q("丢掉"), false);
+            Button(box, c.button)->click();
+            QCOMPARE(box.Words(c.list), Q("北京\n上海"));
         }
     }
 
