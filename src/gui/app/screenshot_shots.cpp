@@ -7,7 +7,9 @@
 #include "gui/common/text_input_dialog.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/title_settings_box.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 
@@ -39,6 +41,18 @@ QWidget* ElementPanelPage(ElementType type) {
     return panel;
 }
 
+QWidget* SettingsBox(const ShellContext&) {
+    auto* box = new TitleSettingsBox;
+    box->resize(box->sizeHint());
+    return box;
+}
+
+QWidget* GenerationBarShot(const ShellContext&) {
+    auto* bar = new GenerationBar;
+    bar->resize(QSize(1100, bar->sizeHint().height()));
+    return bar;
+}
+
 // The core panel on the demo data: a template and the text element 内容元素 shown.
 QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
     auto* panel = new CorePanel(*context.settings, context.dataFolder);
@@ -67,6 +81,8 @@ std::vector<Shot> Shots() {
     for (auto [name, layout] : layouts)
         shots.push_back({QString::fromUtf8(name),
                          [layout](const ShellContext& c) { return CorePanelIn(c, layout); }});
+    shots.push_back({QStringLiteral("settings_box_分组框标题"), SettingsBox});
+    shots.push_back({QStringLiteral("generation_bar_生成图片框"), GenerationBarShot});
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
     for (int code = 0; code <= 4; ++code) {
