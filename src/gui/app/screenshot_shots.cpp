@@ -10,6 +10,7 @@
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/webtools/preview_window.h"
 
 namespace proseloom {
 namespace {
@@ -50,6 +51,16 @@ QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
     return panel;
 }
 
+// The text page: the web page would start Qt WebEngine for a shot that shows the same words.
+QWidget* Preview(const ShellContext& context) {
+    auto* window = new PreviewWindow;
+    window->ShowArticle(QStringLiteral("织机春日游记"),
+                        QStringLiteral("<p>今天天气不错，我和朋友去北京玩了一天。</p>\r\n"
+                                       "<p>傍晚回到家，写下这篇游记。</p>"),
+                        context.dataFolder);
+    return window;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -69,6 +80,7 @@ std::vector<Shot> Shots() {
                          [layout](const ShellContext& c) { return CorePanelIn(c, layout); }});
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
+    shots.push_back({QStringLiteral("preview_window"), Preview});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +
