@@ -12,6 +12,7 @@
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/webtools/preview_window.h"
 
 namespace proseloom {
 namespace {
@@ -64,6 +65,16 @@ QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
     return panel;
 }
 
+// The text page: the web page would start Qt WebEngine for a shot that shows the same words.
+QWidget* Preview(const ShellContext& context) {
+    auto* window = new PreviewWindow;
+    window->ShowArticle(QStringLiteral("织机春日游记"),
+                        QStringLiteral("<p>今天天气不错，我和朋友去北京玩了一天。</p>\r\n"
+                                       "<p>傍晚回到家，写下这篇游记。</p>"),
+                        context.dataFolder);
+    return window;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -85,6 +96,7 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("generation_bar_生成图片框"), GenerationBarShot});
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
+    shots.push_back({QStringLiteral("preview_window"), Preview});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

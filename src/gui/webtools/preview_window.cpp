@@ -1,0 +1,121 @@
+#include "gui/webtools/preview_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "core/settings/data_folder.h"
+#include "core/textio/files.h"
+#include "gui/common/prompter.h"
+
+namespace proseloom {
+namespace {
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+QPushButton* CopyButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setAccessibleName(button->text());
+    return button;
+}
+
+QString DisplayText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(QStringLiteral("文章生成预览器"));
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("选择夹预览"));
+    m_tabs->setAccessibleName(m_tabs->objectName());
+    m_text = new QPlainTextEdit;
+    m_text->setObjectName(QStringLiteral("编辑框预览"));
+    m_text->setAccessibleName(m_text->objectName());
+    m_text->setReadOnly(true);
+    m_webPage = new QWidget;
+    m_webPage->setObjectName(QStringLiteral("网页模式"));
+    new QVBoxLayout(m_webPage);
+    m_webPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tabs->addTab(m_text, QStringLiteral("        文本模式        "));
+    m_tabs->addTab(m_webPage, QStringLiteral("        网页模式        "));
+
+    auto* copyTitle = CopyButton(this, "按钮复制标题", "复制标题");
+    auto* copyArticle = CopyButton(this, "按钮复制内容", "复制内容");
+    connect(copyTitle, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(m_title); });
+    connect(copyArticle, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(m_article); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(copyTitle);
+    buttons->addWidget(copyArticle);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { Refresh(); });
+    resize(652, 433);
+}
+
+void PreviewWindow::ShowArticle(const QString& title, const QString& article,
+                                const QString& dataFolder) {
+    m_title = title;
+    m_article = article;
+    m_dataFolder = dataFolder;
+    Refresh();
+}
+
+void PreviewWindow::ShowPage(Page page) { m_tabs->setCurrentIndex(page); }
+
+void PreviewWindow::Refresh() {
+    setWindowTitle(m_title.isEmpty() ? QStringLiteral("文章生成预览器") : m_title);
+    if (m_tabs->currentIndex() == WebPage)
+        ShowWebPage();
+    else
+        m_text->setPlainText(DisplayText(m_article));
+}
+
+void PreviewWindow::ShowWebPage() {
+    if (m_dataFolder.isEmpty()) return;  // nothing shown yet
+    const std::string path = PreviewPagePath(m_dataFolder.toStdString());
+    const Status written = WriteFileAtomically(path, kUtf8Mark + m_article.toStdString());
+    if (!written) {
+        // An old page must not pass for this article.
+        Navigate(QUrl(QStringLiteral("about:blank")));
+        CurrentPrompter().Warn(
+            this, QStringLiteral("文章生成预览器"),
+            QStringLiteral("无法写入网页预览文件：") + QString::fromStdString(written.Message()));
+        return;
+    }
+    Navigate(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+// The view's own url() changes only once the page has loaded.
+void PreviewWindow::Navigate(const QUrl& url) {
+    m_webUrl = url;
+    WebView()->load(url);
+}
+
+QWebEngineView* PreviewWindow::WebView() {
+    if (m_web) return m_web;
+    m_web = new QWebEngineView(m_webPage);
+    m_web->setObjectName(QStringLiteral("网页框预览"));
+    m_web->setAccessibleName(m_web->objectName());
+    // The article is the user's text, but a page of it must not read their files.
+    QWebEngineSettings* settings = m_web->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    m_webPage->layout()->addWidget(m_web);
+    return m_web;
+}
+
+}  // namespace proseloom
