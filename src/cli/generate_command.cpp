@@ -76,38 +76,9 @@ RandomGenerator MakeRandom(const ParsedArgs& args) {
     return RandomGenerator();
 }
 
-// The names of one kind of notice joined by "、", empty when there is none.
-std::string NamesOf(const std::vector<RunNotice>& notices, NoticeKind kind) {
-    std::string text;
-    for (const RunNotice& notice : notices) {
-        if (notice.kind == kind) text += (text.empty() ? "" : "、") + notice.name;
-    }
-    return text;
-}
-
 // What the run has to tell on stderr: one line per unknown name, one per bound that was hit.
 void PrintNotices(CliStreams& io, const std::vector<RunNotice>& notices) {
-    for (const RunNotice& notice : notices) {
-        if (notice.kind == NoticeKind::UnknownName) io.err << "未找到元素：" << notice.name << "\n";
-    }
-    const struct {
-        NoticeKind kind;
-        std::string text;
-    } lines[] = {
-        {NoticeKind::Cycle, "元素循环引用，已停止展开："},
-        {NoticeKind::DepthLimit,
-         "元素嵌套超过 " + std::to_string(kMaxExpansionDepth) + " 层，已停止展开："},
-        {NoticeKind::PassLimit,
-         "元素展开超过 " + std::to_string(kMaxExpansionPasses) + " 遍，已停止展开："},
-        {NoticeKind::SizeLimit,
-         "文章超过 " + std::to_string(kMaxArticleBytes >> 20) + " MiB 上限，已停止展开："},
-        {NoticeKind::ValueCut,
-         "随机字符数超过上限，已截为 " + std::to_string(kMaxRandomChars) + " 个字符："},
-    };
-    for (const auto& line : lines) {
-        if (std::string names = NamesOf(notices, line.kind); !names.empty())
-            io.err << line.text << names << "\n";
-    }
+    for (const std::string& line : NoticeLines(notices)) io.err << line << "\n";
 }
 
 // The refusals worded for the window, with the flag that sets what they ask for.

@@ -237,4 +237,43 @@ std::string FinalMessage(int written, std::int64_t milliseconds) {
     return "生成了 " + std::to_string(written) + " 篇！耗时 " + DurationText(milliseconds);
 }
 
+namespace {
+
+// The names of one kind of notice joined by "、", empty when there is none.
+std::string NamesOf(const std::vector<RunNotice>& notices, NoticeKind kind) {
+    std::string text;
+    for (const RunNotice& notice : notices) {
+        if (notice.kind == kind) text += (text.empty() ? "" : "、") + notice.name;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> NoticeLines(const std::vector<RunNotice>& notices) {
+    std::vector<std::string> out;
+    for (const RunNotice& notice : notices) {
+        if (notice.kind == NoticeKind::UnknownName) out.push_back("未找到元素：" + notice.name);
+    }
+    const struct {
+        NoticeKind kind;
+        std::string text;
+    } lines[] = {
+        {NoticeKind::Cycle, "元素循环引用，已停止展开："},
+        {NoticeKind::DepthLimit,
+         "元素嵌套超过 " + std::to_string(kMaxExpansionDepth) + " 层，已停止展开："},
+        {NoticeKind::PassLimit,
+         "元素展开超过 " + std::to_string(kMaxExpansionPasses) + " 遍，已停止展开："},
+        {NoticeKind::SizeLimit,
+         "文章超过 " + std::to_string(kMaxArticleBytes >> 20) + " MiB 上限，已停止展开："},
+        {NoticeKind::ValueCut,
+         "随机字符数超过上限，已截为 " + std::to_string(kMaxRandomChars) + " 个字符："},
+    };
+    for (const auto& line : lines) {
+        if (std::string names = NamesOf(notices, line.kind); !names.empty())
+            out.push_back(line.text + names);
+    }
+    return out;
+}
+
 }  // namespace proseloom

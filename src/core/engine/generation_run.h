@@ -113,6 +113,10 @@ PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelect
                              const CompositionOptions& options, RandomGenerator& random,
                              const RunCallbacks& callbacks = {});
 
+// What a run has to tell besides its count: one line per unknown name ("未找到元素：NAME"), then
+// one per kind of bound that was hit, naming the elements.
+std::vector<std::string> NoticeLines(const std::vector<RunNotice>& notices);
+
 // "150 毫秒", "1.5 分", ...: milliseconds in the largest fitting unit, two decimals at most.
 std::string DurationText(std::int64_t milliseconds);
 

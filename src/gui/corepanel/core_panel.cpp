@@ -18,19 +18,20 @@
 #include "core/workspace/panel_texts.h"
 #include "gui/common/prompter.h"
 #include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/panel_text.h"
+#include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/content_editor.h"
 
 namespace proseloom {
 
+using namespace panel_text;
+
 namespace {
 
 constexpr int kTreeWidth = 240;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-QString KindQ(LibraryKind kind) { return Q(std::string(KindWord(kind))); }
 
 }  // namespace
 
@@ -45,19 +46,12 @@ CorePanel::CorePanel(SettingsFile& settings, const QString& dataFolder, QWidget*
     layout->setSpacing(2);
     BuildArea(m_templates, layout);
     BuildArea(m_elements, layout);
-    m_generationBar = new QWidget(this);
-    m_generationBar->setObjectName(QStringLiteral("生成图片框"));
-    auto* bar = new QHBoxLayout(m_generationBar);
-    bar->setContentsMargins(4, 2, 4, 2);
-    auto* options = new QPushButton(QStringLiteral("选项.."), m_generationBar);
-    options->setObjectName(QStringLiteral("选项"));
-    options->setAccessibleName(QStringLiteral("选项"));
-    bar->addStretch(1);
-    bar->addWidget(options);
-    layout->addWidget(m_generationBar);
+    m_bar = new GenerationBar(this);
+    layout->addWidget(m_bar);
+    m_titleBox = new TitleSettingsBox(this);
+    m_titleBox->hide();  // shown by 标题..
     BuildOptionMenu();
-    connect(options, &QPushButton::clicked, this,
-            [this, options] { m_optionMenu->popup(options->mapToGlobal(QPoint(0, 0))); });
+    ConnectRun();
     ConnectArea(m_templates);
     ConnectArea(m_elements);
 }
@@ -195,6 +189,10 @@ bool CorePanel::Load() {
         m_optionMenu->findChild<QAction*>(QStringLiteral("平分显示"))->setChecked(true);
     SetLayout(CurrentLayout());
     ApplyEditorOptions();
+    m_bar->Load(m_settings);
+    m_titleBox->Load(m_settings);
+    m_bar->ShowMode(m_titleBox->Mode());
+    m_bar->SetProtectedFolder(m_dataFolder);
     // No automatic check and no save question while the saved selection is restored.
     m_loading = true;
     LoadArea(m_templates);
@@ -233,6 +231,8 @@ void CorePanel::SaveState() {
     m_settings.SetSection(kCorePanelSection);
     for (QAction* action : m_optionMenu->actions())
         if (action->isCheckable()) m_settings.WriteBoolKey(S(action->text()), action->isChecked());
+    m_bar->Save(m_settings);
+    m_titleBox->Save(m_settings);
     m_settings.EndBatch();
 }
 

@@ -2,14 +2,17 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/library/element_index.h"
 #include "core/library/tree_order.h"
 #include "core/textio/status.h"
+#include "core/workspace/core_panel.h"
 #include "core/workspace/workspace.h"
 
 class QActionGroup;
@@ -21,6 +24,9 @@ namespace proseloom {
 
 class ContentEditor;
 class ElementPanelWidget;
+class GenerationBar;
+class PreviewWindow;
+class TitleSettingsBox;
 class LibraryToolbar;
 class LibraryTreeView;
 class SettingsFile;
@@ -52,6 +58,16 @@ public:
     void NewEntry(LibraryKind kind, bool copyContent = false);
     void NewLibrary(LibraryKind kind);
     void DeleteNode(LibraryKind kind);
+    // 生成 and 预览 (a press while the run is active asks it to stop).
+    void Generate();
+    void Preview();
+    bool IsRunning() const { return m_run != RunKind::None; }
+    // Fixes the run's random seed (tests compare with the command line).
+    void SetRunSeed(std::uint64_t seed) { m_seed = seed; }
+    GenerationBar* Bar() const { return m_bar; }
+    TitleSettingsBox* TitleBox() const { return m_titleBox; }
+    PreviewWindow* PreviewShown() const { return m_previewWindow; }
+
     // 建套: elements for the template's references in the element tree's library.
     void CreateElementsFromTemplate();
     // 列表: the menu of every checked library's elements; choosing one inserts its reference.
@@ -117,6 +133,14 @@ private:
     void IndexChanged();
     QTreeWidgetItem* LibraryNodeOf(QTreeWidgetItem* item) const;
     void ShowPreview(const QString& text);
+    enum class RunKind { None, Generate, Preview };
+    void ConnectRun();
+    void ToggleTitleBox(bool show);
+    // Offers to save both shown entries, then reads the choices and the selection as a run needs
+    // them; false when the user cancelled or the templates could not be read (already shown).
+    bool PrepareRun(RunChoices& choices, RunSelection& selection);
+    RunCallbacks Callbacks(RunKind kind);
+    void SetRunning(RunKind kind);
 
     SettingsFile& m_settings;
     QString m_dataFolder;
@@ -125,7 +149,12 @@ private:
     Area m_templates{LibraryKind::Template};
     Area m_elements{LibraryKind::Element};
     ElementPanelWidget* m_panel = nullptr;
-    QWidget* m_generationBar = nullptr;
+    GenerationBar* m_bar = nullptr;
+    TitleSettingsBox* m_titleBox = nullptr;
+    PreviewWindow* m_previewWindow = nullptr;
+    RunKind m_run = RunKind::None;
+    bool m_stopRequested = false;
+    std::optional<std::uint64_t> m_seed;
     QMenu* m_optionMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QActionGroup* m_layoutGroup = nullptr;

@@ -16,15 +16,14 @@
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/panel_text.h"
 #include "gui/editors/content_editor.h"
 
 namespace proseloom {
 
-namespace {
+using namespace panel_text;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-QString KindQ(LibraryKind kind) { return Q(std::string(KindWord(kind))); }
+namespace {
 
 constexpr std::size_t kLargeTextBytes = 5242880;
 constexpr int kCaptionMillis = 500;

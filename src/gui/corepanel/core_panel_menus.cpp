@@ -7,16 +7,17 @@
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/panel_text.h"
 #include "gui/editors/content_editor.h"
 
 namespace proseloom {
+
+using namespace panel_text;
 
 namespace {
 
 // A submenu never holds more than this many elements: larger libraries are split in ranges.
 constexpr int kMenuChunk = 500;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

@@ -1,0 +1,202 @@
+// 生成 and 预览: a run on the panel's thread that keeps the window answering.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/library/store_lookup.h"
+#include "core/settings/data_folder.h"
+#include "core/textio/paths.h"
+#include "core/textio/text_utils.h"
+#include "gui/common/prompter.h"
+#include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/library_toolbar.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/panel_text.h"
+#include "gui/corepanel/title_settings_box.h"
+#include "gui/webtools/preview_window.h"
+
+namespace proseloom {
+
+using namespace panel_text;
+
+namespace {
+
+// Events are handled this often during a run, captions updated this often: per article would
+// make the window many times slower than the engine.
+constexpr qint64 kEventMillis = 15;
+constexpr qint64 kCaptionMillis = 50;
+
+}  // namespace
+
+void CorePanel::ConnectRun() {
+    connect(m_bar, &GenerationBar::generateClicked, this, &CorePanel::Generate);
+    connect(m_bar, &GenerationBar::previewClicked, this, &CorePanel::Preview);
+    connect(m_bar, &GenerationBar::optionsClicked, this, [this] {
+        auto* button = m_bar->findChild<QPushButton*>(QStringLiteral("选项"));
+        m_optionMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height()))
+                                   : QCursor::pos());
+    });
+    connect(m_bar, &GenerationBar::titleBoxToggled, this, &CorePanel::ToggleTitleBox);
+    connect(m_titleBox, &TitleSettingsBox::modeChanged, m_bar, &GenerationBar::ShowMode);
+}
+
+void CorePanel::ToggleTitleBox(bool show) {
+    if (!show) {
+        m_titleBox->hide();
+        m_bar->ShowTitleBoxState(false);
+        if (m_loaded) SaveState();
+        return;
+    }
+    // Bottom right of the panel, standing on the generation bar.
+    m_titleBox->adjustSize();
+    const QSize size = m_titleBox->sizeHint();
+    m_titleBox->setGeometry(width() - size.width(), m_bar->y() - size.height(), size.width(),
+                            size.height());
+    m_titleBox->show();
+    m_titleBox->raise();
+    m_bar->ShowTitleBoxState(true);
+}
+
+bool CorePanel::PrepareRun(RunChoices& choices, RunSelection& selection) {
+    // A 是 saves first, so the run reads the saved text.
+    if (!ConfirmLeave(m_templates) || !ConfirmLeave(m_elements)) return false;
+    m_bar->Save(m_settings);
+    m_titleBox->Save(m_settings);
+    choices = ReadSavedChoices(m_settings);  // the same reading as the command line's
+    choices.options.crossElementSame = OptionTicked("跨元素调用相同");
+    choices.options.stopOnExhaustion = OptionTicked("任一元素调完全局停止生成");
+    choices.options.onlySleepingElements = OptionTicked("    仅限调完休眠元素");
+    choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(S(m_dataFolder)));
+    if (QTreeWidgetItem* item = m_templates.tree->currentItem()) {
+        TreeItem chosen{LibraryTreeView::NodeKind(item), S(LibraryTreeView::LibraryName(item)),
+                        S(item->text(0)), LibraryTreeView::RecordNumber(item), 0};
+        if (Status read = CollectTemplates(m_data, chosen, selection); !read) {
+            CurrentPrompter().Warn(this, QStringLiteral("生成"), Q(read.Message()));
+            return false;
+        }
+    }
+    for (int index : m_elements.tree->CheckedIndices())
+        selection.elementLibraries.push_back(S(m_elements.tree->ItemAt(index)->text(0)));
+    selection.lookup = StoreElementLookup(m_index, m_data.Store(LibraryKind::Element));
+    return true;
+}
+
+RunCallbacks CorePanel::Callbacks(RunKind kind) {
+    auto events = std::make_shared<QElapsedTimer>();
+    auto caption = std::make_shared<QElapsedTimer>();
+    events->start();
+    caption->start();
+    RunCallbacks callbacks;
+    callbacks.stopRequested = [this] { return m_stopRequested; };
+    callbacks.step = [events] {
+        if (events->elapsed() < kEventMillis) return;
+        QApplication::processEvents();
+        events->restart();
+    };
+    callbacks.progress = [this, kind, events, caption](int written, int, int) {
+        if (kind == RunKind::Generate && !m_stopRequested && caption->elapsed() >= kCaptionMillis) {
+            m_bar->SetGenerateCaption(QString::number(written));
+            caption->restart();
+        }
+        if (events->elapsed() >= kEventMillis) {
+            QApplication::processEvents();
+            events->restart();
+        }
+        return !m_stopRequested;
+    };
+    return callbacks;
+}
+
+void CorePanel::SetRunning(RunKind kind) {
+    m_run = kind;
+    const bool idle = kind == RunKind::None;
+    // Nothing that changes libraries or the selection while a run reads them.
+    for (Area* area : {&m_templates, &m_elements}) {
+        area->tree->setEnabled(idle);
+        area->toolbar->setEnabled(idle);
+    }
+    m_panel->setEnabled(idle && !m_elements.pagelessElement);
+    m_titleBox->setEnabled(idle);
+    for (QAction* action : m_optionMenu->actions()) action->setEnabled(idle);
+    if (idle) {
+        const bool stop = OptionTicked("任一元素调完全局停止生成");
+        m_optionMenu->findChild<QAction*>(QStringLiteral("仅限调完休眠元素"))->setEnabled(stop);
+    }
+}
+
+void CorePanel::Generate() {
+    if (m_run == RunKind::Generate) {
+        m_bar->SetGenerateCaption(QStringLiteral("稍等"));
+        m_stopRequested = true;
+        return;
+    }
+    if (m_run != RunKind::None || !m_loaded) return;  // one run at a time
+    m_stopRequested = false;
+    m_bar->SetGenerateCaption(QStringLiteral("停止"));
+    RunChoices choices;
+    RunSelection selection;
+    if (!PrepareRun(choices, selection)) {
+        m_bar->SetGenerateCaption(QStringLiteral("生成"));
+        CurrentPrompter().Inform(this, QStringLiteral("生成"), Q(FinalMessage(0, 0)));
+        return;
+    }
+    SetRunning(RunKind::Generate);
+    RandomGenerator random = m_seed ? RandomGenerator(*m_seed) : RandomGenerator();
+    GenerationResult result = GenerateArticles(choices.settings, selection, choices.options,
+                                               choices.count, random, Callbacks(RunKind::Generate));
+    SetRunning(RunKind::None);
+    m_bar->SetGenerateCaption(QStringLiteral("生成"));
+    std::vector<std::string> problems = NoticeLines(result.notices);
+    if (!result.warning.empty()) problems.insert(problems.begin(), result.warning);
+    if (!result.writeError.empty()) problems.push_back(result.writeError);
+    if (result.duplicateAttempts > 0)
+        problems.push_back("连续 " + std::to_string(result.duplicateAttempts) +
+                           " 篇文章的标题都已存在，不重复的标题已用尽，停止生成");
+    if (!problems.empty())
+        CurrentPrompter().Warn(this, QStringLiteral("生成"), Q(JoinText(problems, "\r\n")));
+    if (!result.finalMessage.empty())
+        CurrentPrompter().Inform(this, QStringLiteral("生成"), Q(result.finalMessage));
+}
+
+void CorePanel::Preview() {
+    if (m_run == RunKind::Preview) {
+        m_bar->SetPreviewCaption(QStringLiteral("稍等"));
+        m_stopRequested = true;
+        return;
+    }
+    if (m_run != RunKind::None || !m_loaded) return;
+    m_stopRequested = false;
+    m_bar->SetPreviewCaption(QStringLiteral("停止"));
+    RunChoices choices;
+    RunSelection selection;
+    if (!PrepareRun(choices, selection)) {
+        m_bar->SetPreviewCaption(QStringLiteral("预览"));
+        return;
+    }
+    SetRunning(RunKind::Preview);
+    RandomGenerator random = m_seed ? RandomGenerator(*m_seed) : RandomGenerator();
+    PreviewResult result = PreviewArticle(choices.settings, selection, choices.options, random,
+                                          Callbacks(RunKind::Preview));
+    SetRunning(RunKind::None);
+    m_bar->SetPreviewCaption(QStringLiteral("预览"));
+    std::vector<std::string> problems = NoticeLines(result.notices);
+    if (result.outcome != StartOutcome::Started) problems.insert(problems.begin(), result.warning);
+    if (!problems.empty() && !(problems.size() == 1 && problems[0].empty()))
+        CurrentPrompter().Warn(this, QStringLiteral("预览"), Q(JoinText(problems, "\r\n")));
+    if (result.outcome != StartOutcome::Started || result.stopped) return;
+    if (!m_previewWindow) {
+        m_previewWindow = new PreviewWindow(window());
+        m_previewWindow->setWindowFlag(Qt::Window);
+    }
+    m_previewWindow->ShowArticle(Q(result.title), Q(result.article), m_dataFolder);
+    m_previewWindow->show();
+    m_previewWindow->raise();
+    if (OptionTicked("预览时复制内容")) QApplication::clipboard()->setText(Q(result.article));
+}
+
+}  // namespace proseloom

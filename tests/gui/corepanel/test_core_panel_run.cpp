@@ -1,0 +1,129 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "core/settings/settings_file.h"
+#include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/library_toolbar.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/title_settings_box.h"
+#include "gui/support/recording_prompter.h"
+#include "gui/webtools/preview_window.h"
+#include "panel_fixture.h"
+
+using namespace proseloom;
+using namespace proseloom::panel_fixture;
+
+class CorePanelRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsFile> m_settings;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<ScopedPrompter> m_use;
+
+    QString Folder() const { return m_dir->path(); }
+
+    std::unique_ptr<CorePanel> MakePanel(const QString& out, const QString& count) {
+        auto panel = std::make_unique<CorePanel>(*m_settings, Folder());
+        if (!panel->Load()) return nullptr;
+        panel->Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框保存路径"))->setText(out);
+        panel->Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"))->setText(count);
+        panel->Tree(T)->setCurrentItem(panel->Tree(T)->ItemAt(2));  // 首页: 【北京】欢迎你
+        return panel;
+    }
+
+    // File name -> content of every file in a folder.
+    static QMap<QString, QByteArray> FilesIn(const QString& folder) {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile file(folder + QLatin1Char('/') + name);
+            if (file.open(QIODevice::ReadOnly)) files.insert(name, file.readAll());
+        }
+        return files;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        MakeData(Folder().toStdString());
+        m_settings = std::make_unique<SettingsFile>();
+        QVERIFY(m_settings->Open(SettingsFilePath(Folder().toStdString())));
+        m_prompter = RecordingPrompter();
+        m_use = std::make_unique<ScopedPrompter>(m_prompter);
+    }
+
+    void cleanup() {
+        m_use.reset();
+        m_settings.reset();
+        m_dir.reset();
+    }
+
+    // The window writes what the command line writes for the same choices and seed.
+    void generateWritesWhatTheCommandLineWrites() {
+        const QString fromWindow = Folder() + QStringLiteral("/窗口");
+        const QString fromCli = Folder() + QStringLiteral("/命令行");
+        {
+            auto panel = MakePanel(fromWindow, QStringLiteral("4"));
+            panel->SetRunSeed(7);
+            panel->Generate();
+            QVERIFY(m_prompter.calls.last().text.startsWith(QStringLiteral("生成了 ")));
+            QCOMPARE(panel->Bar()->findChild<QPushButton*>(QStringLiteral("按钮生成"))->text(),
+                     QStringLiteral("生成"));
+        }  // the panel saves its state as it closes
+        m_settings.reset();
+        QProcess cli;
+        cli.start(
+            QStringLiteral(PROSELOOM_CLI),
+            {QStringLiteral("--home"), Folder(), QStringLiteral("generate"),
+             QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--out"), fromCli});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        const auto window = FilesIn(fromWindow);
+        QVERIFY(!window.isEmpty());
+        QCOMPARE(window, FilesIn(fromCli));
+    }
+
+    // A second press stops the run soon; the count is what was written, the actions come back.
+    void secondPressStops() {
+        auto panel = MakePanel(Folder() + QStringLiteral("/文章"), QStringLiteral("2000000"));
+        // Overwriting never runs out of new titles: only the stop ends this run.
+        panel->TitleBox()->findChild<QRadioButton*>(QStringLiteral("单选框覆盖"))->setChecked(true);
+        bool disabledWhileRunning = false;
+        QTimer::singleShot(100, panel.get(), [&] {
+            disabledWhileRunning = !panel->Tree(T)->isEnabled() && !panel->Toolbar(E)->isEnabled();
+            panel->Preview();  // refused while 生成 runs
+            panel->Generate();
+        });
+        panel->Generate();
+        QVERIFY(disabledWhileRunning);
+        QVERIFY(!panel->IsRunning());
+        QVERIFY(panel->Tree(T)->isEnabled());
+        const QString message = m_prompter.calls.last().text;
+        QVERIFY2(message.startsWith(QStringLiteral("生成了 ")), qPrintable(message));
+        QVERIFY(!message.startsWith(QStringLiteral("生成了 2000000 篇")));
+        QVERIFY(panel->PreviewShown() == nullptr);
+    }
+
+    void previewShowsTheArticle() {
+        auto panel = MakePanel(Folder() + QStringLiteral("/文章"), QStringLiteral("1"));
+        panel->SetRunSeed(3);
+        panel->Preview();
+        PreviewWindow* preview = panel->PreviewShown();
+        QVERIFY(preview);
+        QVERIFY(preview->Article().endsWith(QStringLiteral("欢迎你")));
+        QVERIFY(QDir(Folder() + QStringLiteral("/文章")).isEmpty());  // nothing written
+    }
+};
+
+QTEST_MAIN(CorePanelRunTest)
+#include "test_core_panel_run.moc"
