@@ -404,7 +404,11 @@ std::string DeleteOutputQuestion(const OutputSettings& settings) {
 
 bool DeleteOutput(const OutputSettings& settings) {
     if (settings.mode == OutputMode::SiteGroup || IsRootOrEmpty(settings.path)) return false;
-    const fs::path target = fs::path(settings.path);
+    // "link/" would name the folder a link points to: remove_all would empty it and keep the
+    // link. Without the trailing separators the link itself is what goes.
+    std::string path = settings.path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const fs::path target = fs::path(path);
     std::error_code ec;
     if (settings.mode == OutputMode::ToFolder) {
         if (!fs::is_directory(target, ec)) return false;

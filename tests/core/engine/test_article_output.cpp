@@ -477,6 +477,19 @@ TEST_F(ArticleOutputTest, NextFreePathCountsUp) {
     EXPECT_EQ(NextFreePath(m_dir + "readme"), m_dir + "readme1");
 }
 
+// A save path naming a link with a trailing "/" removes the link, never what it points to.
+TEST_F(ArticleOutputTest, DeleteOutputLeavesTheTargetOfALink) {
+    fs::create_directories(m_dir + "real");
+    std::ofstream(m_dir + "real/keep.htm") << "x";
+    fs::create_directory_symlink(m_dir + "real", m_dir + "link");
+    OutputSettings folder;
+    folder.mode = OutputMode::ToFolder;
+    folder.path = m_dir + "link/";
+    EXPECT_TRUE(DeleteOutput(folder));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir + "link")));
+    EXPECT_TRUE(fs::exists(m_dir + "real/keep.htm"));
+}
+
 TEST_F(ArticleOutputTest, DeleteOutputByMode) {
     OutputSettings folder = FolderSettings(DuplicateMode::Skip);
     fs::create_directories(folder.path + "/sub");
