@@ -93,7 +93,8 @@ void PreviewWindow::ShowWebPage() {
         Navigate(QUrl(QStringLiteral("about:blank")));
         CurrentPrompter().Warn(
             this, QStringLiteral("文章生成预览器"),
-            QStringLiteral("无法写入网页预览文件：") + QString::fromStdString(written.Message()));
+            QStringLiteral("无法写入网页预览文件：%1\n%2")
+                .arg(QString::fromStdString(path), QString::fromStdString(written.Message())));
         return;
     }
     Navigate(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -126,6 +126,7 @@ private slots:
         QCOMPARE(prompter.calls[0].kind, QStringLiteral("warn"));
         QVERIFY2(prompter.calls[0].text.startsWith(QStringLiteral("无法写入网页预览文件：")),
                  qPrintable(prompter.calls[0].text));
+        QVERIFY(prompter.calls[0].text.contains(m_pagePath));
         QCOMPARE(window.WebPageUrl(), QUrl(QStringLiteral("about:blank")));
     }
 
