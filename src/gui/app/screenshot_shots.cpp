@@ -8,6 +8,7 @@
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 
@@ -50,6 +51,14 @@ QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
     return panel;
 }
 
+// The find dialog of the template tree; it searches nothing here.
+QWidget* FindDialogShot(const ShellContext& context) {
+    return new FindDialog(
+        QStringLiteral("模板"),
+        {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
+        *context.settings);
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -69,6 +78,7 @@ std::vector<Shot> Shots() {
                          [layout](const ShellContext& c) { return CorePanelIn(c, layout); }});
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
+    shots.push_back({QStringLiteral("find_dialog"), FindDialogShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

@@ -13,7 +13,7 @@
 #include "core/settings/settings_file.h"
 #include "gui/common/accessibility.h"
 #include "gui/editors/find_dialog.h"
-#include "support/recording_prompter.h"
+#include "gui/support/recording_prompter.h"
 
 using namespace proseloom;
 
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>(dialog, "编辑框替换内容")->accessibleName(),
                  QStringLiteral("替换内容"));
         QVERIFY2(UnnamedControls(&dialog).isEmpty(),
-                 qPrintable(UnnamedControls(&dialog).join(',')));
+                 qPrintable(UnnamedControls(&dialog).join(u',')));
 
         // The replace controls show only on request and do nothing.
         dialog.show();
@@ -130,15 +130,23 @@ private slots:
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<int>("expected");  // -1: not found
         // 0 根, 1 模板1, 2 模板, 3 新模板12, 4 模板12, 5 Abc
-        QTest::newRow("whole name skips 模板1") << "模板" << true << false << 0 << false << 2;
-        QTest::newRow("part of a name") << "模板" << false << false << 0 << false << 1;
-        QTest::newRow("wrap-around forwards") << "模板1" << true << false << 3 << false << 1;
-        QTest::newRow("backwards") << "模板" << false << false << 3 << true << 2;
-        QTest::newRow("wrap-around backwards") << "abc" << true << false << 2 << true << 5;
-        QTest::newRow("regex whole name") << "模板\\d+" << true << true << 1 << false << 4;
-        QTest::newRow("regex anywhere") << "模板\\d+" << false << true << 1 << false << 3;
-        QTest::newRow("only the selected node") << "模板" << true << false << 2 << false << 2;
-        QTest::newRow("nothing matches") << "目录" << false << false << 3 << false << -1;
+        QTest::newRow("whole name skips 模板1")
+            << QStringLiteral("模板") << true << false << 0 << false << 2;
+        QTest::newRow("part of a name")
+            << QStringLiteral("模板") << false << false << 0 << false << 1;
+        QTest::newRow("wrap-around forwards")
+            << QStringLiteral("模板1") << true << false << 3 << false << 1;
+        QTest::newRow("backwards") << QStringLiteral("模板") << false << false << 3 << true << 2;
+        QTest::newRow("wrap-around backwards")
+            << QStringLiteral("abc") << true << false << 2 << true << 5;
+        QTest::newRow("regex whole name")
+            << QStringLiteral("模板\\d+") << true << true << 1 << false << 4;
+        QTest::newRow("regex anywhere")
+            << QStringLiteral("模板\\d+") << false << true << 1 << false << 3;
+        QTest::newRow("only the selected node")
+            << QStringLiteral("模板") << true << false << 2 << false << 2;
+        QTest::newRow("nothing matches")
+            << QStringLiteral("目录") << false << false << 3 << false << -1;
     }
 
     void findSelectsTheMatchingNode() {
