@@ -10,6 +10,7 @@
 #include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/corepanel/title_settings_box.h"
+#include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/webtools/preview_window.h"
@@ -75,6 +76,14 @@ QWidget* Preview(const ShellContext& context) {
     return window;
 }
 
+// The find dialog of the template tree; it searches nothing here.
+QWidget* FindDialogShot(const ShellContext& context) {
+    return new FindDialog(
+        QStringLiteral("模板"),
+        {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
+        *context.settings);
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -97,6 +106,7 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("help_list"), HelpList});
     shots.push_back({QStringLiteral("text_input"), TextInput});
     shots.push_back({QStringLiteral("preview_window"), Preview});
+    shots.push_back({QStringLiteral("find_dialog"), FindDialogShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +
