@@ -24,6 +24,7 @@ namespace proseloom {
 
 class ContentEditor;
 class ElementPanelWidget;
+class FindDialog;
 class GenerationBar;
 class PreviewWindow;
 class TitleSettingsBox;
@@ -68,6 +69,9 @@ public:
     TitleSettingsBox* TitleBox() const { return m_titleBox; }
     PreviewWindow* PreviewShown() const { return m_previewWindow; }
 
+    // 查找: the find dialog of a tree (made on first use, kept by the panel).
+    FindDialog* ShowFindDialog(LibraryKind kind);
+
     // 建套: elements for the template's references in the element tree's library.
     void CreateElementsFromTemplate();
     // 列表: the menu of every checked library's elements; choosing one inserts its reference.
@@ -102,6 +106,7 @@ private:
         bool hiddenContent = false;           // the shown entry was opened with Alt
         bool pagelessElement = false;         // the shown element's type has no panel page
         std::vector<DeletedEntry> deleted;
+        FindDialog* find = nullptr;
     };
 
     Area& AreaOf(LibraryKind kind);

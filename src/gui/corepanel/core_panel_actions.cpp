@@ -18,6 +18,7 @@
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/corepanel/panel_text.h"
 #include "gui/editors/content_editor.h"
+#include "gui/editors/find_dialog.h"
 
 namespace proseloom {
 
@@ -257,6 +258,9 @@ void CorePanel::OnToolbarButton(Area& area, int index) {
         case kDeleteButton:
             DeleteNode(area.kind);
             return;
+        case kFindButton:
+            ShowFindDialog(area.kind);
+            return;
         case kPasteButton:
             editor->PasteAll();
             return;
@@ -282,6 +286,24 @@ void CorePanel::OnToolbarButton(Area& area, int index) {
         m_panel->SelectElementType(static_cast<ElementType>(type));
         area.toolbar->PressTypeButton(type);
     }
+}
+
+FindDialog* CorePanel::ShowFindDialog(LibraryKind kind) {
+    Area& area = AreaOf(kind);
+    if (!area.find) {
+        LibraryTreeView* tree = area.tree;
+        FindTarget target;
+        target.names = [tree] { return tree->TextsInOrder(); };
+        target.selected = [tree] { return tree->SelectedIndex(); };
+        target.select = [tree](int index) {
+            if (QTreeWidgetItem* item = tree->ItemAt(index)) tree->setCurrentItem(item);
+            tree->setFocus();
+        };
+        area.find = new FindDialog(KindQ(kind), std::move(target), m_settings, this);
+    }
+    area.find->show();
+    area.find->raise();
+    return area.find;
 }
 
 // ---- new, delete, rename

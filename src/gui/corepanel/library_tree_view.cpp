@@ -138,6 +138,15 @@ QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
 
 int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
 
+std::vector<std::string> LibraryTreeView::TextsInOrder() const {
+    std::vector<std::string> texts;
+    Walk([&](QTreeWidgetItem* node, int) {
+        texts.push_back(node->text(0).toStdString());
+        return true;
+    });
+    return texts;
+}
+
 std::vector<int> LibraryTreeView::CheckedIndices() const {
     std::vector<int> indices;
     Walk([&](QTreeWidgetItem* node, int index) {

@@ -46,6 +46,8 @@ int RunApplication(int argc, char** argv, WindowCatalog catalog) {
         std::fprintf(stderr, "%s\n", kHomeMissing);
         return 2;  // bad usage, as the command line answers it
     }
+    // Qt WebEngine (the preview's web page) asks for this before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
     InstallQtTranslations(app);

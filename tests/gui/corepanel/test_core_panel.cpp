@@ -17,6 +17,7 @@
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/editors/content_editor.h"
+#include "gui/editors/find_dialog.h"
 #include "gui/support/recording_prompter.h"
 #include "panel_fixture.h"
 
@@ -202,6 +203,18 @@ private slots:
         QCOMPARE(library->actions().size(), 2);
         library->actions()[0]->trigger();
         QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】"));
+    }
+
+    // 查找 searches the tree it was opened from and selects what it finds.
+    void findSelectsTheNode() {
+        auto panel = MakePanel();
+        panel->Toolbar(E)->Button(kFindButton)->click();
+        FindDialog* find = panel->ShowFindDialog(E);
+        QVERIFY(find->isVisible());
+        find->findChild<QLineEdit*>(QStringLiteral("编辑框查找内容"))
+            ->setText(QStringLiteral("城市"));
+        QVERIFY(find->FindInTree(false));
+        QCOMPARE(panel->Tree(E)->SelectedIndex(), 5);
     }
 
     void newEntryAndLibraryNames() {
