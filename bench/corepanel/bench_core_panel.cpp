@@ -2,7 +2,9 @@
 // folder whose element library holds 100,000 elements. Prints the median of several activations.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +15,10 @@
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/prompter.h"
 #include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/title_settings_box.h"
 
 using namespace proseloom;
 
@@ -41,8 +46,53 @@ bool MakeData(const std::string& folder) {
 
 }  // namespace
 
+// Answers nothing and shows nothing: the final message box would wait for a click.
+class SilentPrompter : public Prompter {
+public:
+    void Inform(QWidget*, const QString&, const QString& text) override {
+        std::printf("%s\n", text.toStdString().c_str());
+    }
+    void Warn(QWidget* w, const QString& t, const QString& text) override { Inform(w, t, text); }
+    bool AskOkCancel(QWidget*, const QString&, const QString&) override { return false; }
+    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return Answer::No; }
+    QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString ChooseFolder(QWidget*, const QString&, const QString&, bool) override { return {}; }
+};
+
+// 生成 from the window: `--generate HOME OUT COUNT` times one run on a data folder the command
+// line prepared (its saved selection and settings), so the run script can compare the two.
+int GenerateFromWindow(const std::string& home, const QString& out, const QString& count) {
+    SilentPrompter silent;
+    SetPrompter(&silent);
+    SettingsFile settings;
+    settings.Open(SettingsFilePath(home));
+    CorePanel panel(settings, QString::fromStdString(home));
+    if (!panel.Load()) return 1;
+    panel.Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框保存路径"))->setText(out);
+    panel.Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"))->setText(count);
+    // As the script's command line: every article written, repeated titles renamed.
+    panel.TitleBox()->findChild<QRadioButton*>(QStringLiteral("单选框重命名"))->setChecked(true);
+    panel.SetRunSeed(1);
+    QElapsedTimer timer;
+    timer.start();
+    panel.Generate();
+    std::printf("window generate: %.2f s\n", static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 5 && std::string(argv[1]) == "--generate")
+        return GenerateFromWindow(argv[2], QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
     const std::string folder = argc > 1 ? argv[1] : "bench-data/corepanel";
     if (!MakeData(folder)) {
         std::fprintf(stderr, "cannot make the data folder %s\n", folder.c_str());
