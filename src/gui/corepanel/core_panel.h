@@ -132,7 +132,6 @@ private:
     void OnLibraryChecked(QTreeWidgetItem* library, bool checked);
     void OnRightClick(Area& area, const QPoint& at);
     void RemoveNode(Area& area, QTreeWidgetItem* item);
-    void FlashCaption(LibraryKind kind, int button, const QString& caption);
     void ApplyEditorOptions();
     bool OptionTicked(const char* caption) const;
     void IndexChanged();

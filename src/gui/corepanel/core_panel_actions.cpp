@@ -6,11 +6,11 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "core/workspace/panel_texts.h"
+#include "gui/common/caption_flash.h"
 #include "gui/common/prompter.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
@@ -133,22 +133,14 @@ Status CorePanel::SaveShownEntry(LibraryKind kind) {
     if (!IsEntry(item)) return {};
     Status saved = SaveEntry(area, item);
     if (saved) {
-        FlashCaption(kind, kSaveButton, QStringLiteral("完成"));
+        FlashCaption(AreaOf(kind).toolbar->Button(kSaveButton), QStringLiteral("完成"),
+                     kCaptionMillis);
     } else {
         CurrentPrompter().Warn(
             this, QStringLiteral("保存") + KindQ(kind) + QStringLiteral("失败！") + item->text(0),
             Q(saved.Message()));
     }
     return saved;
-}
-
-void CorePanel::FlashCaption(LibraryKind kind, int button, const QString& caption) {
-    QToolButton* target = AreaOf(kind).toolbar->Button(button);
-    const QString own = target->text();
-    if (own == caption) return;
-    target->setText(caption);
-    // The timer belongs to the button: no waiting loop, and nothing fires after it is gone.
-    QTimer::singleShot(kCaptionMillis, target, [target, own] { target->setText(own); });
 }
 
 // ---- showing a node
@@ -266,7 +258,7 @@ void CorePanel::OnToolbarButton(Area& area, int index) {
             return;
         case kCopyButton:
             editor->CopyAll();
-            FlashCaption(area.kind, kCopyButton, QStringLiteral("完成"));
+            FlashCaption(area.toolbar->Button(kCopyButton), QStringLiteral("完成"), kCaptionMillis);
             return;
         case kClearButton:
             editor->SetText({});
@@ -457,12 +449,7 @@ void CorePanel::RemoveNode(Area& area, QTreeWidgetItem* item) {
     m_skipOnce = true;
     delete item;
     m_skipOnce = false;
-    const int count = [&] {
-        int n = 0;
-        while (area.tree->ItemAt(n)) ++n;
-        return n;
-    }();
-    QTreeWidgetItem* next = area.tree->ItemAt(SelectionAfterRemoval(index, count));
+    QTreeWidgetItem* next = area.tree->ItemAt(SelectionAfterRemoval(index, area.tree->ItemCount()));
     if (next) SelectByPanel(area, next);
 }
 

@@ -138,6 +138,15 @@ QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
 
 int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
 
+int LibraryTreeView::ItemCount() const {
+    int count = 0;
+    Walk([&](QTreeWidgetItem*, int) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
 std::vector<std::string> LibraryTreeView::TextsInOrder() const {
     std::vector<std::string> texts;
     Walk([&](QTreeWidgetItem* node, int) {

@@ -32,6 +32,8 @@ public:
     // The item at a tree-order index, or nullptr.
     QTreeWidgetItem* ItemAt(int index) const;
     int SelectedIndex() const;
+    // Number of nodes, the root included.
+    int ItemCount() const;
     // Every node's text in tree order (one walk: the find dialog searches 100,000 names).
     std::vector<std::string> TextsInOrder() const;
     // Indices of the checked library nodes / the expanded nodes, in tree order.

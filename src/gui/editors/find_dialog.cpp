@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <type_traits>
 #include <utility>
 
 #include "core/editing/find_names.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/caption_flash.h"
 #include "gui/common/control_persistence.h"
 #include "gui/common/prompter.h"
 
@@ -145,11 +145,7 @@ bool FindDialog::FindInTree(bool backwards) {
 }
 
 void FindDialog::ShowNotFound(QPushButton* button) {
-    const QString own = button->text();
-    if (own == kNotFound) return;
-    button->setText(kNotFound);
-    // The timer belongs to the button: the window keeps working, and nothing fires once it is gone.
-    QTimer::singleShot(kNotFoundMillis, button, [button, own] { button->setText(own); });
+    FlashCaption(button, kNotFound, kNotFoundMillis);
 }
 
 void FindDialog::PasteFindText() { m_findText->setText(QApplication::clipboard()->text()); }
