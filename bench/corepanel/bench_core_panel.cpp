@@ -1,13 +1,16 @@
 // First activation of the core panel (trees filled, editors and element index ready) on a data
 // folder whose element library holds 100,000 elements. Prints the median of several activations.
+// With --generate or --stop: 生成 from the window on a prepared data folder.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,9 +71,10 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&, bool) override { return {}; }
 };
 
-// 生成 from the window: `--generate HOME OUT COUNT` times one run on a data folder the command
-// line prepared (its saved selection and settings), so the run script can compare the two.
-int GenerateFromWindow(const std::string& home, const QString& out, const QString& count) {
+// A panel on a data folder the command line prepared (its saved selection and settings), with the
+// output folder, the count and the repeated-title choice set; `run` does the timing.
+int WithRunPanel(const std::string& home, const QString& out, const QString& count,
+                 const char* titleChoice, const std::function<void(CorePanel&)>& run) {
     SilentPrompter silent;
     SetPrompter(&silent);
     SettingsFile settings;
@@ -79,18 +83,47 @@ int GenerateFromWindow(const std::string& home, const QString& out, const QStrin
     if (!panel.Load()) return 1;
     panel.Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框保存路径"))->setText(out);
     panel.Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"))->setText(count);
-    // As the script's command line: every article written, repeated titles renamed.
-    panel.TitleBox()->findChild<QRadioButton*>(QStringLiteral("单选框重命名"))->setChecked(true);
-    panel.SetRunSeed(1);
-    QElapsedTimer timer;
-    timer.start();
-    panel.Generate();
-    std::printf("window generate: %.2f s\n", static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    panel.TitleBox()->findChild<QRadioButton*>(QString::fromUtf8(titleChoice))->setChecked(true);
+    run(panel);
     return 0;
+}
+
+// `--generate HOME OUT COUNT`: one run, as the script's command line (every article written,
+// repeated titles renamed), so the script can compare the two.
+int GenerateFromWindow(const std::string& home, const QString& out, const QString& count) {
+    return WithRunPanel(home, out, count, "单选框重命名", [](CorePanel& panel) {
+        panel.SetRunSeed(1);
+        QElapsedTimer timer;
+        timer.start();
+        panel.Generate();
+        std::printf("window generate: %.2f s\n", static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    });
+}
+
+// `--stop HOME OUT`: a stop pressed during 生成, timed from the moment the press is due (a timer,
+// so the wait for the next event round counts) to the run's return, five times. Overwriting never
+// runs out of titles: only the stop ends the run.
+int StopFromWindow(const std::string& home, const QString& out) {
+    return WithRunPanel(home, out, QStringLiteral("2000000"), "单选框覆盖", [](CorePanel& panel) {
+        constexpr int kPressAt = 300;
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            QTimer::singleShot(kPressAt, &panel, [&panel] { panel.Generate(); });
+            panel.Generate();
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6 - kPressAt);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("stop during generate: median %.1f ms, max %.1f ms\n", times[times.size() / 2],
+                    times.back());
+    });
 }
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--stop")
+        return StopFromWindow(argv[2], QString::fromUtf8(argv[3]));
     if (argc == 5 && std::string(argv[1]) == "--generate")
         return GenerateFromWindow(argv[2], QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
     const std::string folder = argc > 1 ? argv[1] : "bench-data/corepanel";

@@ -14,6 +14,7 @@
 #include "core/textio/status.h"
 #include "core/workspace/core_panel.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/stoppable_work.h"
 
 class QActionGroup;
 class QMenu;
@@ -38,7 +39,7 @@ inline constexpr const char* kHiddenContent = "[#不显示内容#]";
 
 // The first tab: template and element libraries, their editors, the element settings panel and
 // the generation bar, over one data folder. The trees are loaded on first show.
-class CorePanel : public QWidget {
+class CorePanel : public QWidget, public StoppableWork {
     Q_OBJECT
 
 public:
@@ -63,6 +64,8 @@ public:
     void Generate();
     void Preview();
     bool IsRunning() const { return m_run != RunKind::None; }
+    bool IsWorking() const override { return IsRunning(); }
+    void StopForExit() override;
     // Fixes the run's random seed (tests compare with the command line).
     void SetRunSeed(std::uint64_t seed) { m_seed = seed; }
     GenerationBar* Bar() const { return m_bar; }
@@ -158,6 +161,7 @@ private:
     PreviewWindow* m_previewWindow = nullptr;
     RunKind m_run = RunKind::None;
     bool m_stopRequested = false;
+    bool m_quietStop = false;  // the program is ending: no messages, no preview window
     std::optional<std::uint64_t> m_seed;
     QMenu* m_optionMenu = nullptr;
     QMenu* m_listMenu = nullptr;

@@ -129,6 +129,12 @@ void CorePanel::SetRunning(RunKind kind) {
     }
 }
 
+void CorePanel::StopForExit() {
+    if (!IsRunning()) return;
+    m_stopRequested = true;
+    m_quietStop = true;
+}
+
 void CorePanel::Generate() {
     if (m_run == RunKind::Generate) {
         m_bar->SetGenerateCaption(QStringLiteral("稍等"));
@@ -137,6 +143,7 @@ void CorePanel::Generate() {
     }
     if (m_run != RunKind::None || !m_loaded) return;  // one run at a time
     m_stopRequested = false;
+    m_quietStop = false;
     m_bar->SetGenerateCaption(QStringLiteral("停止"));
     RunChoices choices;
     RunSelection selection;
@@ -151,6 +158,7 @@ void CorePanel::Generate() {
                                                choices.count, random, Callbacks(RunKind::Generate));
     SetRunning(RunKind::None);
     m_bar->SetGenerateCaption(QStringLiteral("生成"));
+    if (m_quietStop) return;
     std::vector<std::string> problems = NoticeLines(result.notices);
     if (!result.warning.empty()) problems.insert(problems.begin(), result.warning);
     if (!result.writeError.empty()) problems.push_back(result.writeError);
@@ -171,6 +179,7 @@ void CorePanel::Preview() {
     }
     if (m_run != RunKind::None || !m_loaded) return;
     m_stopRequested = false;
+    m_quietStop = false;
     m_bar->SetPreviewCaption(QStringLiteral("停止"));
     RunChoices choices;
     RunSelection selection;
@@ -184,6 +193,7 @@ void CorePanel::Preview() {
                                           Callbacks(RunKind::Preview));
     SetRunning(RunKind::None);
     m_bar->SetPreviewCaption(QStringLiteral("预览"));
+    if (m_quietStop) return;
     std::vector<std::string> problems = NoticeLines(result.notices);
     if (result.outcome != StartOutcome::Started) problems.insert(problems.begin(), result.warning);
     if (!problems.empty() && !(problems.size() == 1 && problems[0].empty()))

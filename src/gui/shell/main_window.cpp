@@ -13,6 +13,7 @@
 
 #include "core/settings/settings_file.h"
 #include "gui/common/prompter.h"
+#include "gui/common/stoppable_work.h"
 #include "gui/shell/banner_icons.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/placeholder_window.h"
@@ -88,6 +89,12 @@ MainWindow::MainWindow(const ShellContext& context, WindowCatalog catalog, QWidg
     ShowTab(saved);
     connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::ShowTab);
     AddTrayIcon();
+    m_exitWait.setInterval(10);
+    connect(&m_exitWait, &QTimer::timeout, this, [this] {
+        if (AnyWorkRunning(false)) return;
+        m_exitWait.stop();
+        emit exitRequested();
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -230,9 +237,31 @@ void MainWindow::BringToFront() {
 void MainWindow::TrayRightClick() {
     const QString question = u"确定要退出本软件《" + ProductName() + u"》吗？";
     if (!CurrentPrompter().AskOkCancel(this, ProductName(), question)) return;
-    SaveState();
     if (m_tray) m_tray->hide();
-    emit exitRequested();
+    RequestExit();
+}
+
+bool MainWindow::AnyWorkRunning(bool stop) {
+    bool running = false;
+    auto check = [&](QWidget* window) {
+        auto* work = dynamic_cast<StoppableWork*>(window);
+        if (!work || !work->IsWorking()) return;
+        running = true;
+        if (stop) work->StopForExit();
+    };
+    for (QWidget* window : m_tabWindows) check(window);
+    for (const QPointer<QWidget>& window : m_webTools) check(window);
+    return running;
+}
+
+void MainWindow::RequestExit() {
+    SaveState();
+    if (!AnyWorkRunning(true)) {
+        emit exitRequested();
+        return;
+    }
+    // The work runs further up this call stack: it can only unwind after this returns.
+    m_exitWait.start();
 }
 
 void MainWindow::SaveState() {
@@ -250,9 +279,8 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    SaveState();
     event->accept();
-    emit exitRequested();
+    RequestExit();
 }
 
 }  // namespace proseloom

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -45,9 +46,12 @@ public:
     void BringToFront();
     // Writes "功能索引" in section "主界面".
     void SaveState();
+    // True while a window's long work has not yet returned after an exit asked it to stop.
+    bool ExitPending() const { return m_exitWait.isActive(); }
 
 signals:
-    // The program should end (tray exit or window closed); the start routine quits the event loop.
+    // The program should end (tray exit or window closed) and no window's work is running any
+    // more; the start routine quits the event loop.
     void exitRequested();
 
 protected:
@@ -59,6 +63,9 @@ private:
     void BuildTabs();
     void AddTrayIcon();
     QWidget* BuildTabWindow(int index);
+    // Saves, stops every window's running work and emits exitRequested once all of it returned.
+    void RequestExit();
+    bool AnyWorkRunning(bool stop);
     QWidget* ShowToolWindow(QPointer<QWidget>& slot, const WindowFactory& factory,
                             const QString& name, const QString& title);
 
@@ -74,6 +81,7 @@ private:
     int m_currentTab = -1;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_activatedOnce = false;
+    QTimer m_exitWait;
 };
 
 // Opens the help list for any window (the core panel's option menu): through the main window that

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/corepanel/title_settings_box.h"
+#include "gui/shell/main_window.h"
 #include "gui/support/recording_prompter.h"
 #include "gui/webtools/preview_window.h"
 #include "panel_fixture.h"
@@ -112,6 +114,37 @@ private slots:
         QVERIFY2(message.startsWith(QStringLiteral("生成了 ")), qPrintable(message));
         QVERIFY(!message.startsWith(QStringLiteral("生成了 2000000 篇")));
         QVERIFY(panel->PreviewShown() == nullptr);
+    }
+
+    // Closing the program during 生成 stops the run quietly; the exit comes after it returned.
+    void closingDuringARunStopsItFirst() {
+        WindowCatalog catalog;
+        catalog.tabs[0] = [](const ShellContext& context, QWidget* parent) -> QWidget* {
+            return new CorePanel(*context.settings, context.dataFolder, parent);
+        };
+        MainWindow window(ShellContext{m_settings.get(), Folder()}, std::move(catalog));
+        window.show();
+        window.ShowTab(0);
+        auto* panel = qobject_cast<CorePanel*>(window.TabWindow(0));
+        QVERIFY(panel && panel->Load());
+        const QString out = Folder() + QStringLiteral("/文章");
+        panel->Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框保存路径"))->setText(out);
+        panel->Bar()
+            ->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"))
+            ->setText(QStringLiteral("2000000"));
+        panel->TitleBox()->findChild<QRadioButton*>(QStringLiteral("单选框覆盖"))->setChecked(true);
+        panel->Tree(T)->setCurrentItem(panel->Tree(T)->ItemAt(2));
+        bool runningAtExit = true;
+        connect(&window, &MainWindow::exitRequested, this,
+                [&] { runningAtExit = panel->IsRunning(); });
+        QSignalSpy exit(&window, &MainWindow::exitRequested);
+        QTimer::singleShot(100, &window, [&] { window.close(); });
+        panel->Generate();
+        QVERIFY(!panel->IsRunning());
+        QVERIFY(m_prompter.calls.isEmpty());  // no final message for a program that is ending
+        QVERIFY(!QDir(out).isEmpty());
+        QVERIFY(exit.wait(2000));
+        QVERIFY(!runningAtExit);
     }
 
     void previewShowsTheArticle() {

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include <QToolButton>
 
 #include "core/settings/settings_file.h"
+#include "gui/common/stoppable_work.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/product.h"
@@ -30,6 +32,23 @@ WindowCatalog CountingCatalog() {
     }
     return catalog;
 }
+
+// A tab window whose work handles events until it is asked to stop, as a run does.
+class BusyWindow : public QWidget, public StoppableWork {
+public:
+    using QWidget::QWidget;
+    bool working = false;
+    bool stopAsked = false;
+    bool IsWorking() const override { return working; }
+    void StopForExit() override { stopAsked = true; }
+    void Work() {
+        working = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (!stopAsked && timer.elapsed() < 10000) QCoreApplication::processEvents();
+        working = false;
+    }
+};
 
 }  // namespace
 
@@ -214,6 +233,48 @@ private slots:
         window->TrayRightClick();
         QCOMPARE(exit.size(), 1);
         QCOMPARE(StoredTab(), 9);
+    }
+
+    // Closing or the tray's exit during a tab's work stops it; the exit comes once it returned.
+    void exitWaitsForRunningWork_data() {
+        QTest::addColumn<bool>("fromTray");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("tray exit") << true;
+    }
+
+    void exitWaitsForRunningWork() {
+        QFETCH(bool, fromTray);
+        ScopedPrompter use(m_prompter);
+        m_prompter.answers = {Answer::Yes};
+        WindowCatalog catalog = CountingCatalog();
+        catalog.tabs[0] = [](const ShellContext&, QWidget* parent) -> QWidget* {
+            return new BusyWindow(parent);
+        };
+        auto window = MakeWindow(std::move(catalog));
+        window->show();
+        window->ShowTab(0);
+        auto* busy = dynamic_cast<BusyWindow*>(window->TabWindow(0));
+        QVERIFY(busy);
+        int exits = 0;
+        bool workingAtExit = true;
+        connect(window.get(), &MainWindow::exitRequested, this, [&] {
+            ++exits;
+            workingAtExit = busy->working;
+        });
+        QTimer::singleShot(20, window.get(), [&] {
+            if (fromTray)
+                window->TrayRightClick();
+            else
+                window->close();
+        });
+        busy->Work();
+        QVERIFY(busy->stopAsked);
+        QCOMPARE(exits, 0);  // the work was still on the stack
+        QVERIFY(window->ExitPending());
+        QTRY_COMPARE(exits, 1);
+        QVERIFY(!workingAtExit);
+        QVERIFY(!window->ExitPending());
+        QCOMPARE(StoredTab(), 0);
     }
 };
 
