@@ -56,4 +56,7 @@ std::string VolumeText(const Volume& volume);
 // /dev/disk/by-label, kinds from /sys/block.
 std::vector<Volume> ReadMountedVolumes(const std::string& mountTable = "/proc/self/mounts");
 
+// The mount points of a mount table, escapes (\040 ...) decoded, in the table's order.
+std::vector<std::string> ReadMountPoints(const std::string& mountTable = "/proc/self/mounts");
+
 }  // namespace proseloom

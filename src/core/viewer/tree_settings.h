@@ -39,7 +39,7 @@ std::string TreeSettingsPath(const std::string& dataFolder);
 
 // Reads the sections "虚拟夹" and "不显示节点". Records whose path does not exist are dropped;
 // with no records at all (count 0 or missing) the list is the data folder as 本程序所在目录.
-TreeSettings LoadTreeSettings(const SettingsFile& file, const std::string& dataFolder);
+TreeSettings LoadTreeSettings(SettingsFile& file, const std::string& dataFolder);
 
 // Writes both sections in one batch; false when the file could not be written.
 bool SaveTreeSettings(SettingsFile& file, const TreeSettings& settings);
