@@ -196,7 +196,8 @@ void ArticleViewer::Connect() {
             [this](const std::string& path) { ListFolder(path); });
     connect(m_filter, &QLineEdit::returnPressed, this, [this] { Relist(); });
     connect(m_count, &QLineEdit::returnPressed, this, [this] { Relist(); });
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A click sets the current entry before selecting it: show on the selection.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowSelected(); });
     connect(m_previous, &QPushButton::clicked, this, [this] { Step(-1); });
     connect(m_next, &QPushButton::clicked, this, [this] { Step(1); });
@@ -347,8 +348,10 @@ void ArticleViewer::Step(int delta) {
     if (row < 0) target = delta > 0 ? 0 : count - 1;
     if (target < 0) target = count - 1;
     if (target >= count) target = 0;
-    SelectRow(target);
-    ShowSelected();  // also when the row did not change (a single entry)
+    if (target == row)
+        ShowSelected();  // a single entry: shown again
+    else
+        SelectRow(target);
 }
 
 // --- deleting ----------------------------------------------------------------------------------
