@@ -148,6 +148,7 @@ void ArticleViewer::BuildControls() {
 
     m_content = new QPlainTextEdit(this);
     m_content->setObjectName(T("编辑框内容"));
+    m_content->setAccessibleName(m_content->objectName());  // named while hidden by web mode too
     m_content->setPlainText(QString::fromUtf8(kUsageNote));
     SetControlTag(m_content, NoSaveTag());
     m_webPage = new QWidget(this);
@@ -539,6 +540,7 @@ SafeWebView* ArticleViewer::WebView() {
     if (m_web) return m_web;
     m_web = new SafeWebView(m_webPage);
     m_web->setObjectName(T("网页框内容"));
+    m_web->setAccessibleName(m_web->objectName());
     m_web->SetEditable(m_editMode->isChecked());
     m_webPage->layout()->addWidget(m_web);
     return m_web;

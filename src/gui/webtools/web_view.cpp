@@ -1,5 +1,7 @@
 #include "gui/webtools/web_view.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -20,6 +22,9 @@ namespace {
 // One profile for every view: nothing it sees is kept on disk.
 QWebEngineProfile* OffTheRecordProfile() {
     static QWebEngineProfile* profile = [] {
+        // Chromium will not start as root with its sandbox; read when the engine starts, i.e.
+        // with this first profile.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         auto* made =
             new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
         QWebEngineSettings* settings = made->settings();
