@@ -111,6 +111,11 @@ ArticleViewer::~ArticleViewer() {
     for (QThread* thread : m_threads) thread->wait();  // they post to this window
 }
 
+void ArticleViewer::SetTrash(ArticleTrash trash) {
+    m_tree->SetTrash(trash);
+    m_trash = std::move(trash);
+}
+
 void ArticleViewer::BuildControls() {
     m_filter = Edit(this, "编辑框过滤", "*.*");
     m_count = Edit(this, "编辑框数量", "1000");

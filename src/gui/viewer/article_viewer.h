@@ -39,8 +39,8 @@ public:
     const std::string& Folder() const { return m_folder; }
     // True while a listing runs off the window's thread.
     bool IsListing() const { return m_pendingListing != nullptr; }
-    // The desktop trash unless set (tests set a trash folder of their own).
-    void SetTrash(ArticleTrash trash) { m_trash = std::move(trash); }
+    // The desktop trash unless set (tests set a trash folder of their own); the tree's too.
+    void SetTrash(ArticleTrash trash);
 
 signals:
     // A listing has been put into the list.

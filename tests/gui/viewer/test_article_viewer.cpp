@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineScript>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "core/settings/settings_file.h"
@@ -323,6 +325,34 @@ private slots:
         m_prompter->answers = {Answer::Yes};
         Click(*viewer, "按钮全删除");
         QCOMPARE(viewer->windowTitle(), QStringLiteral("删除完毕！"));
+        QCOMPARE(Names(*viewer), QStringList());
+    }
+
+    // A name that is not UTF-8 (GBK from an archive) shows, renames and deletes by its bytes.
+    void nonUtf8NamesWork() {
+        const std::string folder = ViewerPlace::Raw(m_folder);
+        const std::string gbkName = Utf8ToGb18030("旧稿.txt");
+        {
+            std::ofstream file(folder + "/" + gbkName, std::ios::binary);
+            file << "GBK 名字";
+        }
+        auto viewer = MakeViewer();
+        TextMode(*viewer);
+        ListFolder(*viewer);
+        QCOMPARE(Names(*viewer), QStringList{QStringLiteral("旧稿.txt")});
+        ClickRow(*viewer, 0);
+        QCOMPARE(Content(*viewer)->toPlainText(), QStringLiteral("GBK 名字"));
+        AnswerRename(QStringLiteral("新稿.txt"));
+        Click(*viewer, "按钮改名");
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QStringLiteral("新稿.txt")});
+        // And back to a GBK name, deleted by its bytes.
+        QCOMPARE(std::rename((folder + "/新稿.txt").c_str(), (folder + "/" + gbkName).c_str()), 0);
+        QSignalSpy listed(viewer.get(), &ArticleViewer::Listed);
+        QTest::keyClick(Edit(*viewer, "编辑框过滤"), Qt::Key_Return);
+        QTRY_COMPARE(listed.size(), 1);
+        ClickRow(*viewer, 0);
+        Click(*viewer, "按钮删除文件");
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::System), QStringList());
         QCOMPARE(Names(*viewer), QStringList());
     }
 
