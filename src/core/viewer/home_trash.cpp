@@ -75,6 +75,8 @@ bool MakeFolder(const std::string& path) {
 TrashOutcome MoveToTrash(const std::string& trash, const std::string& given) {
     struct stat item {};
     if (lstat(given.c_str(), &item) != 0) return Failed("文件不存在：" + given);
+    std::error_code made;
+    fs::create_directories(fs::path(trash).parent_path(), made);  // a fresh $XDG_DATA_HOME
     if (!MakeFolder(trash) || !MakeFolder(trash + "/files") || !MakeFolder(trash + "/info"))
         return Failed("无法建立回收站：" + trash + "（" + std::strerror(errno) + "）");
     struct stat place {};

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(HomeTrash, MovesWithAnInfoFileAndNeverOverwrites) {
     testing::TempFolder dir;
-    const fs::path trashFolder = dir.Path() / "Trash";
+    const fs::path trashFolder = dir.Path() / "new" / "data" / "Trash";
     const ArticleTrash trash = MakeHomeTrash(trashFolder.string());
     fs::create_directory(dir.Path() / "文章 夹");
     for (const char* content : {"first", "second", "third"}) {
