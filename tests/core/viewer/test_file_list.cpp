@@ -96,6 +96,22 @@ TEST(ListArticleFiles, HandsOverBatchesInOrderAndStopsWhenAsked) {
     EXPECT_EQ(batches, 0);
 }
 
+TEST(ListArticleFiles, OrdersNamesThatShareALongPrefix) {
+    testing::TempFolder dir;
+    std::vector<std::string> names = {
+        "文章0B.txt",       "文章0a.txt",       "文章0A.txt",     "文章0",
+        "文章0a",           "文章0AB",          "文章0a.txt.bak", "文章0_",
+        "文章0abcdefghij1", "文章0ABCDEFGHIJ2", "文章0abcdefghij"};
+    for (const std::string& name : names) testing::WriteBytes(dir.Path() / name, "");
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return FileNameLess(a, b); });
+    for (const std::size_t batch : {1, 3, 100}) {
+        FileListOptions options;
+        options.batchSize = batch;
+        EXPECT_EQ(Names(dir.Path().string(), options), names) << batch;
+    }
+}
+
 TEST(ListArticleFiles, KeepsRawNamesThatAreNotUtf8) {
     testing::TempFolder dir;
     const std::string gbk = "\xCE\xC4\xD5\xC2.txt";  // 文章.txt in GBK
