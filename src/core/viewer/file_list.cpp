@@ -111,7 +111,16 @@ Result<NameArena> ReadNames(const std::string& folder, const FileListOptions& op
     const std::vector<std::string> patterns = PatternsOf(options.filter);
     NameArena names;
     std::size_t seen = 0;
-    while (const dirent* entry = readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) {
+            // A listing cut short by a read error must not pass for the whole folder.
+            if (errno != 0)
+                return Status::Failure(
+                    "无法读完文件夹：" + folder + "（" + std::strerror(errno) + "）", errno);
+            break;
+        }
         if ((++seen & 0xFFFF) == 0 && Cancelled(cancel)) break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;

@@ -84,8 +84,11 @@ TrashOutcome MoveToTrash(const std::string& trash, const std::string& given) {
     if (place.st_dev != item.st_dev)
         return {TrashVerdict::NoTrash, "文件所在的磁盘没有回收站：" + given};
     std::error_code ec;
-    const std::string path = fs::absolute(given, ec).lexically_normal().string();
-    const std::string name = fs::path(path).filename().string();
+    fs::path full = fs::absolute(given, ec).lexically_normal();
+    if (!full.has_filename()) full = full.parent_path();  // "folder/" names the folder
+    const std::string path = full.string();
+    const std::string name = full.filename().string();
+    if (name.empty()) return Failed("不能把根目录移入回收站");
     const std::string info =
         "[Trash Info]\nPath=" + PercentEncode(path) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {

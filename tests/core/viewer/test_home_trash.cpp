@@ -39,13 +39,15 @@ TEST(HomeTrash, TakesFoldersAndRawNamesAndRefusesWhatIsMissing) {
     testing::TempFolder dir;
     const ArticleTrash trash = MakeHomeTrash((dir.Path() / "Trash").string());
     fs::create_directories(dir.Path() / "sub" / "deep");
-    EXPECT_EQ(trash(dir.File("sub")).verdict, TrashVerdict::Moved);
+    EXPECT_EQ(trash(dir.File("sub") + "/").verdict, TrashVerdict::Moved);
     EXPECT_TRUE(fs::exists(dir.Path() / "Trash" / "files" / "sub" / "deep"));
     const std::string gbk = "\xCE\xC4\xD5\xC2.txt";
     testing::WriteBytes(dir.Path() / gbk, "x");
     EXPECT_EQ(trash((dir.Path() / gbk).string()).verdict, TrashVerdict::Moved);
     EXPECT_EQ(testing::FileBytes(dir.Path() / "Trash" / "files" / gbk), "x");
     EXPECT_EQ(trash(dir.File("missing")).verdict, TrashVerdict::Failed);
+    EXPECT_EQ(trash("/").verdict, TrashVerdict::Failed);
+    EXPECT_FALSE(fs::exists(dir.Path() / "Trash" / "info" / ".trashinfo"));
     EXPECT_EQ(MakeHomeTrash("")(dir.File("x")).verdict, TrashVerdict::NoTrash);
 }
 

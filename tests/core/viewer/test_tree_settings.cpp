@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 TEST(TreeSettings, WithoutRecordsTheDataFolderIsTheOneVirtualFolder) {
     testing::TempFolder dir;
-    for (const char* content : {"", "[虚拟夹]\r\n项目数=0\r\n"}) {
+    for (const char* content : {"", "[虚拟夹]\r\n项目数=0\r\n", "[虚拟夹]\r\n项目数=-5\r\n"}) {
         testing::WriteBytes(dir.File("目录树.ini"), content);
         SettingsFile file;
         ASSERT_TRUE(file.Open(dir.File("目录树.ini")));
@@ -55,6 +55,14 @@ TEST(TreeSettings, SurvivesARestartWithRemovedAndVanishedRecordsDropped) {
     EXPECT_EQ(loaded.Mask(), kMaskHidden);
     EXPECT_TRUE(loaded.hideDocuments);
     EXPECT_FALSE(loaded.hideSystemFolders);
+}
+
+TEST(TreeSettings, ADamagedCountLoadsQuickly) {
+    testing::TempFolder dir;
+    testing::WriteBytes(dir.File("目录树.ini"), "[虚拟夹]\r\n项目数=2000000000\r\n");
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(dir.File("目录树.ini")));
+    EXPECT_TRUE(LoadTreeSettings(file, "/data").virtualFolders.empty());
 }
 
 TEST(TreeSettings, AnEmptyNameShowsTheLastComponent) {
