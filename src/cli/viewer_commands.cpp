@@ -27,7 +27,8 @@ const char* kViewerHelp =
     "show 自动识别编码，以 UTF-8 输出文件内容。\n"
     "rename 只改文件名：新文件名不能含有“/”或控制字符，不能是“.”或“..”，最长 255 字节，\n"
     "已有同名文件时不改名。\n"
-    "delete 把文件移入桌面回收站（$XDG_DATA_HOME/Trash）；回收站不在同一磁盘上时不删除。\n"
+    "delete 把文件移入桌面回收站（$XDG_DATA_HOME/Trash）；别的磁盘上的文件移入那个磁盘自己的\n"
+    "回收站（顶层的 .Trash-用户号）；没有回收站可用时不删除。\n"
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 int Usage(CliStreams& io, const std::string& message) {

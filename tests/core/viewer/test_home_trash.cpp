@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -51,19 +52,28 @@ TEST(HomeTrash, TakesFoldersAndRawNamesAndRefusesWhatIsMissing) {
     EXPECT_EQ(MakeHomeTrash("")(dir.File("x")).verdict, TrashVerdict::NoTrash);
 }
 
-TEST(HomeTrash, AFileOnAnotherFileSystemGetsNoTrash) {
+TEST(HomeTrash, AFileOnAnotherFileSystemGoesToThatFileSystemsTrash) {
     testing::TempFolder dir;
     struct stat here {
     }, shm{};
     if (stat("/dev/shm", &shm) != 0 || stat(dir.Path().c_str(), &here) != 0 ||
-        here.st_dev == shm.st_dev)
-        GTEST_SKIP() << "no second file system at /dev/shm";
-    const std::string file = "/dev/shm/proseloom-trash-test-" + std::to_string(getpid());
-    testing::WriteBytes(file, "keep");
-    const TrashOutcome outcome = MakeHomeTrash((dir.Path() / "Trash").string())(file);
-    EXPECT_EQ(outcome.verdict, TrashVerdict::NoTrash);
-    EXPECT_EQ(testing::FileBytes(file), "keep");
-    fs::remove(file);
+        here.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    const fs::path volumeTrash = "/dev/shm/.Trash-" + std::to_string(getuid());
+    const bool hadTrash = fs::exists(volumeTrash);
+    const std::string name = "proseloom-trash-test-" + std::to_string(getpid());
+    testing::WriteBytes("/dev/shm/" + name, "keep");
+    const TrashOutcome outcome = MakeHomeTrash((dir.Path() / "Trash").string())("/dev/shm/" + name);
+    EXPECT_EQ(outcome.verdict, TrashVerdict::Moved) << outcome.message;
+    EXPECT_EQ(testing::FileBytes(volumeTrash / "files" / name), "keep");
+    EXPECT_NE(testing::FileBytes(volumeTrash / "info" / (name + ".trashinfo"))
+                  .find("\nPath=" + name + "\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.Path() / "Trash" / "files" / name));
+    std::error_code ignored;
+    fs::remove(volumeTrash / "files" / name, ignored);
+    fs::remove(volumeTrash / "info" / (name + ".trashinfo"), ignored);
+    if (!hadTrash) fs::remove_all(volumeTrash, ignored);
 }
 
 }  // namespace
