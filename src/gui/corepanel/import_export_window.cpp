@@ -1,0 +1,188 @@
+#include "gui/corepanel/import_export_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/settings/settings_file.h"
+#include "gui/common/accessibility.h"
+#include "gui/common/control_persistence.h"
+#include "gui/common/prompter.h"
+#include "gui/corepanel/core_panel.h"
+
+namespace proseloom {
+
+namespace {
+
+const QString kSection = QStringLiteral("导入导出管理器");
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+template <typename W>
+W* Named(QWidget* owner, const char* name, const char* caption = "") {
+    auto* widget = new W(owner);
+    widget->setObjectName(Q(name));
+    if constexpr (std::is_base_of_v<QAbstractButton, W>) widget->setText(Q(caption));
+    if constexpr (std::is_same_v<W, QPushButton>) widget->setAutoDefault(false);
+    return widget;
+}
+
+// An edit box with a start text and a readable name (most have no label of their own).
+QLineEdit* Edit(QWidget* owner, const char* name, const char* text, const char* spoken,
+                int chars = 0) {
+    auto* edit = Named<QLineEdit>(owner, name);
+    edit->setText(Q(text));
+    edit->setAccessibleName(Q(spoken));
+    if (chars > 0)
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QChar(0x4E00)) * chars + 12);
+    return edit;
+}
+
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget* widget : widgets) row->addWidget(widget);
+    if (stretch) row->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+ImportExportWindow::ImportExportWindow(CorePanel& panel, SettingsFile& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_panel(panel), m_settings(settings) {
+    setObjectName(QStringLiteral("ImportExportWindow"));
+    setWindowTitle(QStringLiteral("导入导出管理器"));
+    BuildControls();
+    LoadControls(m_settings, this, {kSection});
+    ApplyRules();
+    SetAccessibleNames(this);
+}
+
+ImportExportWindow::~ImportExportWindow() { SaveSettings(); }
+
+void ImportExportWindow::BuildControls() {
+    m_area = Named<QComboBox>(this, "组合框导入区域");
+    m_area->addItems({QStringLiteral("模板区"), QStringLiteral("元素区")});
+    m_area->setAccessibleName(QStringLiteral("导入区域"));
+    m_pathList = Named<QRadioButton>(this, "单选框路径列表", "路径列表");
+    m_contents = Named<QRadioButton>(this, "单选框文件内容", "文件内容");
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(m_pathList);
+    modes->addButton(m_contents);
+    m_pathList->setChecked(true);
+    m_each = Named<QCheckBox>(this, "选择框每篇新建", "每篇新建");
+    m_each->setChecked(true);
+    m_filter = Edit(this, "编辑框过滤", "*.txt", "过滤");
+    m_filter->setToolTip(QStringLiteral("文件名过滤，多个以|隔开；导出时也作为扩展名"));
+    m_import = Named<QPushButton>(this, "按钮导入", "导入");
+    m_export = Named<QPushButton>(this, "按钮导出", "导出");
+    connect(m_import, &QPushButton::clicked, this, &ImportExportWindow::ImportFiles);
+    connect(m_export, &QPushButton::clicked, this, &ImportExportWindow::ExportLibrary);
+
+    auto* filterLabel = new QLabel(QStringLiteral("过滤："), this);
+    filterLabel->setBuddy(m_filter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(Row({m_area, m_pathList, m_contents, m_each}));
+    auto* files = Row({filterLabel, m_filter, m_import, m_export}, false);
+    files->setStretch(1, 1);
+    layout->addLayout(files);
+    layout->addWidget(BuildProcessing());
+    layout->addStretch(1);
+
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (!qobject_cast<QPushButton*>(button))
+            connect(button, &QAbstractButton::toggled, this, &ImportExportWindow::ApplyRules);
+    connect(m_area, &QComboBox::currentIndexChanged, this, &ImportExportWindow::ApplyRules);
+}
+
+QWidget* ImportExportWindow::BuildProcessing() {
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("同步处理"));
+    m_stripAll = Named<QCheckBox>(box, "选择框去除全文HTML", "去除全文HTML");
+    m_stripFirst = Named<QCheckBox>(box, "选择框去除首行HTML", "去除首行HTML");
+    m_nameOnTop = Named<QCheckBox>(box, "选择框文件名插入到首行", "文件名插入到首行");
+    m_affix = Named<QCheckBox>(box, "选择框首行插入", "首行插入前后缀");
+    m_prefix = Edit(box, "编辑框前缀", "【前缀】", "前缀", 6);
+    m_suffix = Edit(box, "编辑框后缀", "【后缀】", "后缀", 6);
+    m_insert = Named<QCheckBox>(box, "选择框定位插入", "在第");
+    m_from = Edit(box, "编辑框起始", "2", "起始", 2);
+    m_to = Edit(box, "编辑框终止", "4", "终止", 2);
+    m_insertText = Edit(box, "编辑框插入内容", "【图片】", "插入内容", 6);
+    m_marks = Edit(box, "编辑框定位符号", "<br>|</p>|<br />", "定位符号");
+    m_marks->setToolTip(QStringLiteral("定位符号，多个以|隔开"));
+    auto* marksHelp = Named<QPushButton>(box, "按钮符号问", "?");
+    marksHelp->setAccessibleName(QStringLiteral("定位符号说明"));
+    marksHelp->setFixedWidth(marksHelp->fontMetrics().horizontalAdvance(QStringLiteral("??")) + 16);
+    connect(marksHelp, &QPushButton::clicked, this, [this] {
+        CurrentPrompter().Inform(
+            this, QStringLiteral("定位符号"),
+            QStringLiteral("多个定位符号以|隔开，综合计算所有符号的位置。然后将起始和终止位置之间随"
+                           "机选择一个位置插入文本"));
+    });
+    m_wrap = Named<QCheckBox>(box, "选择框自动套元素名", "自动套【元素名】");
+    m_wrapWhere = new QButtonGroup(this);
+    auto* firstLine = Named<QRadioButton>(box, "单选框只套首行", "只套首行");
+    auto* rest = Named<QRadioButton>(box, "单选框余下各行", "只套余下各行");
+    auto* whole = Named<QRadioButton>(box, "单选框全文", "套全文");
+    m_wrapWhere->addButton(firstLine, 0);
+    m_wrapWhere->addButton(rest, 1);
+    m_wrapWhere->addButton(whole, 2);
+    whole->setChecked(true);
+    m_processAll = Named<QPushButton>(box, "按钮全部库", "处理全部模板库");
+    m_processCurrent = Named<QPushButton>(box, "按钮当前库", "立即处理当前模板库");
+    connect(m_processAll, &QPushButton::clicked, this, [this] { ProcessLibraries(true); });
+    connect(m_processCurrent, &QPushButton::clicked, this, [this] { ProcessLibraries(false); });
+
+    auto* between = new QLabel(QStringLiteral("到"), box);
+    auto* insertAt = new QLabel(QStringLiteral("个符号之间插入"), box);
+    auto* marksLabel = new QLabel(QStringLiteral("定位符号："), box);
+    marksLabel->setBuddy(m_marks);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("导入模板(每篇新建)时同步处理："), box));
+    layout->addLayout(Row({m_stripAll, m_stripFirst, m_nameOnTop}));
+    layout->addLayout(Row({m_affix, m_prefix, m_suffix}));
+    layout->addLayout(Row({m_insert, m_from, between, m_to, insertAt, m_insertText}));
+    auto* marks = Row({marksLabel, m_marks, marksHelp}, false);
+    marks->setStretch(1, 1);
+    marks->setContentsMargins(20, 0, 0, 0);
+    layout->addLayout(marks);
+    layout->addLayout(Row({m_wrap, firstLine, rest, whole}));
+    layout->addLayout(Row({m_processAll, m_processCurrent}));
+    return box;
+}
+
+void ImportExportWindow::ApplyRules() {
+    m_each->setEnabled(!m_pathList->isChecked());
+    m_prefix->setEnabled(m_affix->isChecked());
+    m_suffix->setEnabled(m_affix->isChecked());
+    for (QWidget* edit : {m_from, m_to, m_insertText, m_marks})
+        edit->setEnabled(m_insert->isChecked());
+    for (QAbstractButton* radio : m_wrapWhere->buttons()) radio->setEnabled(m_wrap->isChecked());
+}
+
+LibraryKind ImportExportWindow::Area() const {
+    return m_area->currentIndex() == 1 ? LibraryKind::Element : LibraryKind::Template;
+}
+
+void ImportExportWindow::SaveSettings() { SaveControls(m_settings, this, {kSection}); }
+
+void ImportExportWindow::hideEvent(QHideEvent* event) {
+    SaveSettings();
+    QWidget::hideEvent(event);
+}
+
+void ImportExportWindow::ImportFiles() {}
+
+void ImportExportWindow::ExportLibrary() {}
+
+void ImportExportWindow::ProcessLibraries(bool) {}
+
+}  // namespace proseloom
