@@ -1,8 +1,10 @@
 #include "gui/corepanel/import_export_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,20 +12,68 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "core/editing/wrap_known_names.h"
+#include "core/engine/random.h"
+#include "core/library/library_export.h"
+#include "core/library/library_import.h"
 #include "core/settings/settings_file.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/control_persistence.h"
+#include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
 #include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/element_panel_widget.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/panel_text.h"
 
 namespace proseloom {
 
+using namespace panel_text;
+
 namespace {
+
+constexpr qint64 kEventMillis = 15;
 
 const QString kSection = QStringLiteral("导入导出管理器");
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// The run of one button: it shows the run's progress, and its own caption again afterwards.
+class Working {
+public:
+    Working(bool& working, bool& stop, QPushButton* button, const QString& caption)
+        : m_working(working), m_button(button), m_caption(button->text()) {
+        m_working = true;
+        stop = false;
+        button->setText(caption);
+    }
+    ~Working() {
+        m_working = false;
+        m_button->setText(m_caption);
+    }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+
+private:
+    bool& m_working;
+    QPushButton* m_button;
+    QString m_caption;
+};
+
+QStringList SkippedLines(const std::vector<SkippedFile>& skipped) {
+    QStringList lines;
+    for (const SkippedFile& file : skipped)
+        lines << QString::fromStdString(file.path + "：" + file.reason);
+    return lines;
+}
+
+QStringList Lines(const std::vector<std::string>& texts) {
+    QStringList lines;
+    for (const std::string& text : texts) lines << QString::fromStdString(text);
+    return lines;
+}
 
 template <typename W>
 W* Named(QWidget* owner, const char* name, const char* caption = "") {
@@ -179,10 +229,250 @@ void ImportExportWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void ImportExportWindow::ImportFiles() {}
+TemplateProcessing ImportExportWindow::Processing() const {
+    TemplateProcessing options;
+    options.stripAllHtml = m_stripAll->isChecked();
+    options.stripFirstHtml = m_stripFirst->isChecked();
+    options.nameOnTop = m_nameOnTop->isChecked();
+    if (m_wrap->isChecked()) {
+        const int where = m_wrapWhere->checkedId();
+        options.wrap = where == 0   ? WrapWhere::FirstLine
+                       : where == 1 ? WrapWhere::Rest
+                                    : WrapWhere::All;
+    }
+    options.addPrefixSuffix = m_affix->isChecked();
+    options.prefix = S(m_prefix->text());
+    options.suffix = S(m_suffix->text());
+    options.insertMarker = m_insert->isChecked();
+    options.markFrom = m_from->text().trimmed().toInt();
+    options.markTo = m_to->text().trimmed().toInt();
+    options.marker = S(m_insertText->text());
+    options.marks = S(m_marks->text());
+    return options;
+}
 
-void ImportExportWindow::ExportLibrary() {}
+ProcessingHooks ImportExportWindow::Hooks(const TemplateProcessing& options) const {
+    ProcessingHooks hooks;
+    if (options.wrap != WrapWhere::None) {
+        auto names =
+            std::make_shared<const WrapNames>(PrepareWrapNames(KnownElementNames(m_panel.Index())));
+        hooks.wrap = [names](std::string_view text) { return WrapKnownNames(text, *names); };
+    }
+    hooks.pick = [](int low, int high) { return static_cast<int>(RandomInt(low, high)); };
+    return hooks;
+}
 
-void ImportExportWindow::ProcessLibraries(bool) {}
+bool ImportExportWindow::CheckProcessing(const TemplateProcessing& options,
+                                         const ProcessingHooks& hooks) {
+    const std::string problem = ProcessingProblem(options, hooks);
+    if (problem.empty()) return true;
+    CurrentPrompter().Warn(this, windowTitle(), Q(problem));
+    m_marks->setFocus();
+    return false;
+}
+
+std::string ImportExportWindow::ElementParams(bool pathList) const {
+    // Set from the mode every time: a tick left in the panel must not turn contents into paths.
+    ElementPanelState state = m_panel.ElementPanel()->State();
+    state.controls[static_cast<std::size_t>(PanelControl::PathList)].checked = pathList;
+    return ReadPanel(state, ElementType::Text);
+}
+
+std::function<void(int, int)> ImportExportWindow::Progress(QPushButton* button) {
+    auto events = std::make_shared<QElapsedTimer>();
+    events->start();
+    return [button, events](int done, int total) {
+        button->setText(QStringLiteral("%1/%2").arg(done).arg(total));
+        if (events->elapsed() < kEventMillis) return;
+        QApplication::processEvents();
+        events->restart();
+    };
+}
+
+void ImportExportWindow::ShowReport(const QString& title, const QString& done,
+                                    const QStringList& problems) {
+    if (problems.isEmpty()) {
+        CurrentPrompter().Inform(this, title, done);
+        return;
+    }
+    CurrentPrompter().Warn(
+        this, title, done + QStringLiteral("\r\n\r\n") + problems.join(QStringLiteral("\r\n")));
+}
+
+void ImportExportWindow::ImportFiles() {
+    if (m_working) {
+        m_stop = true;
+        return;
+    }
+    const LibraryKind kind = Area();
+    const QString word = KindQ(kind);
+    const ImportMode mode = m_pathList->isChecked() ? ImportMode::Paths
+                            : m_each->isChecked()   ? ImportMode::Each
+                                                    : ImportMode::Join;
+    const QString title = QStringLiteral("导入");
+    if (mode == ImportMode::Join &&
+        !CurrentPrompter().AskOkCancel(
+            this, title,
+            QStringLiteral("确定要将导入的所有文件内容堆积在一个") + word +
+                QStringLiteral("里？你可以取消当前导入动作，重新选择每篇新建，或路径列表")))
+        return;
+    if (!m_panel.OfferSave(kind)) return;
+    QTreeWidgetItem* current = m_panel.Tree(kind)->currentItem();
+    if (!current || LibraryTreeView::NodeKind(current) == TreeItemKind::Root) {
+        CurrentPrompter().Warn(this, title, QStringLiteral("请先选择库或库中的") + word);
+        return;
+    }
+    const std::string library = S(LibraryTreeView::LibraryName(current));
+    ImportOptions options;
+    options.kind = kind;
+    options.mode = mode;
+    options.filter = S(m_filter->text());
+    if (kind == LibraryKind::Template && mode == ImportMode::Each) {
+        options.processing = Processing();
+        options.hooks = Hooks(options.processing);
+        if (!CheckProcessing(options.processing, options.hooks)) return;
+    }
+    const QString folder =
+        PickFolder(ControlTag(m_import), QStringLiteral("选择要导入文件所在文件夹："), false, this);
+    if (folder.isEmpty()) return;
+    SetControlTag(m_import, folder);
+    if (mode != ImportMode::Each && LibraryTreeView::NodeKind(current) == TreeItemKind::Entry) {
+        // One entry replaces the selected entry's content: never without asking.
+        const QString what = mode == ImportMode::Paths ? QStringLiteral("文件路径列表")
+                                                       : QStringLiteral("所有文件内容");
+        const QString also = kind == LibraryKind::Element
+                                 ? QStringLiteral("，它的类型和参数也将改为文本元素的")
+                                 : QString();
+        if (!CurrentPrompter().AskOkCancel(this, title,
+                                           QStringLiteral("确定要用导入的") + what +
+                                               QStringLiteral("替换") + word + QStringLiteral("“") +
+                                               current->text(0) + QStringLiteral("”的内容") + also +
+                                               QStringLiteral("吗？")))
+            return;
+        options.targetRecord = LibraryTreeView::RecordNumber(current);
+    }
+    if (kind == LibraryKind::Element)
+        options.elementParams = ElementParams(mode == ImportMode::Paths);
+
+    LibraryStore& store = m_panel.Data().Store(kind);
+    const int before = store.SelectLibrary(library) ? store.RecordCount() : 0;
+    Result<ImportReport> report = [&] {
+        Working working(m_working, m_stop, m_import, QStringLiteral("正在读取文件.."));
+        return ImportFolder(store, library, S(folder), options, Progress(m_import),
+                            [this] { return m_stop; });
+    }();
+    if (!report) {
+        CurrentPrompter().Warn(this, title, Q(report.Message()));
+        return;
+    }
+    if (mode == ImportMode::Each) {
+        std::vector<RecordSummary> added;
+        if (store.SelectLibrary(library))
+            if (auto records = store.ListRecords())
+                for (RecordSummary& record : *records)
+                    if (record.recordNumber > before && !record.deleted)
+                        added.push_back(std::move(record));
+        m_panel.AddEntryNodes(kind, library, added);
+        m_panel.EntriesAdded(kind);
+    } else if (options.targetRecord == 0 && report->entryRecord > 0) {
+        m_panel.AddEntryNodes(kind, library,
+                              {{report->entryRecord, 0, report->entryName, 0, false}});
+        m_panel.EntriesAdded(kind);
+    }
+    if (mode == ImportMode::Each) {
+        if (QTreeWidgetItem* node = m_panel.Tree(kind)->currentItem())
+            (LibraryTreeView::NodeKind(node) == TreeItemKind::Entry ? node->parent() : node)
+                ->setExpanded(true);
+    } else if (report->entryRecord > 0) {
+        m_panel.ShowEntryOf(kind, library, report->entryRecord);
+    }
+    ShowReport(title, Q(ImportDoneText(*report)),
+               SkippedLines(report->skipped) + Lines(report->notes));
+}
+
+void ImportExportWindow::ExportLibrary() {
+    if (m_working) {
+        m_stop = true;
+        return;
+    }
+    const LibraryKind kind = Area();
+    const QString title = QStringLiteral("导出");
+    QTreeWidgetItem* current = m_panel.Tree(kind)->currentItem();
+    if (!current || LibraryTreeView::NodeKind(current) == TreeItemKind::Root) {
+        CurrentPrompter().Warn(this, title,
+                               QStringLiteral("请先选择") + KindQ(kind) + QStringLiteral("库"));
+        return;
+    }
+    const QString folder =
+        PickFolder(ControlTag(m_export), QStringLiteral("选择要导出到文件夹："), false, this);
+    if (folder.isEmpty()) return;
+    SetControlTag(m_export, folder);
+    Result<ExportReport> report = [&] {
+        Working working(m_working, m_stop, m_export, QStringLiteral("导出"));
+        return proseloom::ExportLibrary(
+            m_panel.Data().Store(kind), S(LibraryTreeView::LibraryName(current)), S(folder),
+            ExportExtension(S(m_filter->text())), Progress(m_export), [this] { return m_stop; });
+    }();
+    if (!report) {
+        CurrentPrompter().Warn(this, title, Q(report.Message()));
+        return;
+    }
+    ShowReport(title, Q(ExportDoneText(*report)), Lines(report->failures));
+}
+
+void ImportExportWindow::ProcessLibraries(bool all) {
+    if (m_working) {
+        m_stop = true;
+        return;
+    }
+    const QString title = all ? m_processAll->text() : m_processCurrent->text();
+    // Only the three options meant for stored templates: a tick left from an import must not
+    // strip or extend every stored template.
+    const TemplateProcessing options = StoredTemplateProcessing(Processing());
+    if (options.wrap == WrapWhere::None && !options.addPrefixSuffix && !options.insertMarker) {
+        CurrentPrompter().Warn(this, title, Q(std::string(kNoStoredProcessingText)));
+        return;
+    }
+    if (!CurrentPrompter().AskOkCancel(this, title, Q(StoredProcessingQuestion(all)))) return;
+    const ProcessingHooks hooks = Hooks(options);
+    if (!CheckProcessing(options, hooks)) return;
+    if (!m_panel.OfferSave(LibraryKind::Template)) return;
+    LibraryStore& store = m_panel.Data().Store(LibraryKind::Template);
+    std::vector<std::string> libraries;
+    if (all) {
+        libraries = store.GetOrder();
+    } else {
+        QTreeWidgetItem* current = m_panel.Tree(LibraryKind::Template)->currentItem();
+        if (!current || LibraryTreeView::NodeKind(current) == TreeItemKind::Root) {
+            CurrentPrompter().Warn(this, title, QStringLiteral("请先选择模板库"));
+            return;
+        }
+        libraries.push_back(S(LibraryTreeView::LibraryName(current)));
+    }
+    QPushButton* button = all ? m_processAll : m_processCurrent;
+    StoredProcessingReport total;
+    {
+        Working working(m_working, m_stop, button, QStringLiteral("开始自动套..."));
+        for (const std::string& library : libraries) {
+            if (m_stop) break;
+            button->setText(QStringLiteral("正在套模板库 ") + Q(library));
+            QApplication::processEvents();
+            Result<StoredProcessingReport> done =
+                ProcessStoredTemplates(store, {library}, options, hooks, [this] { return m_stop; });
+            if (!done) {
+                total.failures.push_back(library + "：" + done.Message());
+                continue;
+            }
+            total.libraries += done->libraries;
+            total.records += done->records;
+            total.changed += done->changed;
+            total.failures.insert(total.failures.end(), done->failures.begin(),
+                                  done->failures.end());
+        }
+    }
+    m_panel.ShowSelectedAgain(LibraryKind::Template);
+    const QString done = QStringLiteral("已套模板库 %1 个").arg(total.libraries);
+    if (all || !total.failures.empty()) ShowReport(title, done, Lines(total.failures));
+}
 
 }  // namespace proseloom

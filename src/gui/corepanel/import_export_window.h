@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 
+#include "core/library/template_processing.h"
 #include "core/library/tree_order.h"
 
 class QButtonGroup;
@@ -33,6 +36,7 @@ public:
 
     LibraryKind Area() const;
     void SaveSettings();
+    bool IsWorking() const { return m_working; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -41,6 +45,14 @@ private:
     void BuildControls();
     QWidget* BuildProcessing();
     void ApplyRules();
+    TemplateProcessing Processing() const;
+    ProcessingHooks Hooks(const TemplateProcessing& options) const;
+    // The options' problem shown, with the focus on the separator symbols; false when there is one.
+    bool CheckProcessing(const TemplateProcessing& options, const ProcessingHooks& hooks);
+    std::string ElementParams(bool pathList) const;
+    // Between steps of a long run: the button's caption and pending events.
+    std::function<void(int, int)> Progress(QPushButton* button);
+    void ShowReport(const QString& title, const QString& done, const QStringList& problems);
 
     CorePanel& m_panel;
     SettingsFile& m_settings;
@@ -66,6 +78,8 @@ private:
     QButtonGroup* m_wrapWhere = nullptr;
     QPushButton* m_processAll = nullptr;
     QPushButton* m_processCurrent = nullptr;
+    bool m_working = false;  // a run is going: a press of its button asks it to stop
+    bool m_stop = false;
 };
 
 }  // namespace proseloom

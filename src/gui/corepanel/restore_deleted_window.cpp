@@ -13,6 +13,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/library/deleted_entries.h"
+#include "core/library/library_store.h"
+#include "core/textio/paths.h"
+#include "core/textio/text_files.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/prompter.h"
 #include "gui/common/text_input_dialog.h"
@@ -27,6 +31,28 @@ using namespace panel_text;
 namespace {
 
 constexpr int kPreviewChars = 10000;
+constexpr int kContentField = 2;
+
+// Goes to the entry's record by its bookmark, so a purge elsewhere never shows another record.
+std::optional<int> RecordOf(LibraryStore& store, const DeletedEntry& entry) {
+    if (!store.SelectLibrary(entry.libraryName)) return std::nullopt;
+    if (entry.bookmark != 0 ? !store.GoToBookmark(entry.bookmark)
+                            : !store.GoToRecord(entry.recordNumber))
+        return std::nullopt;
+    return store.RecordNumber();
+}
+
+// The first maxChars characters of the entry's content (elements with overflow), or why not.
+Result<TextPreview> ReadContent(LibraryStore& store, LibraryKind kind, const DeletedEntry& entry,
+                                int maxChars) {
+    std::optional<int> record = RecordOf(store, entry);
+    std::optional<TextPreview> preview =
+        record
+            ? store.ReadTextPreview(kContentField, *record, maxChars, kind == LibraryKind::Element)
+            : std::nullopt;
+    if (!preview) return Status::Failure(store.LastErrorText());
+    return *preview;
+}
 
 QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), owner);
@@ -60,7 +86,12 @@ RestoreDeletedWindow::~RestoreDeletedWindow() = default;
 
 void RestoreDeletedWindow::BuildControls() {
     m_model = new DeletedListModel(
-        [this](const DeletedEntry& entry) { return m_panel.ReadDeletedSummary(m_kind, entry); },
+        [this](const DeletedEntry& entry) {
+            Result<TextPreview> read =
+                ReadContent(m_panel.Data().Store(m_kind), m_kind, entry, kDeletedPreviewChars);
+            if (!read) return DeletedSummary{QStringLiteral("?"), Q(read.Message())};
+            return DeletedSummary{Q(SizeText(read->byteSize)), Q(read->text)};
+        },
         this);
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("列表框"));
@@ -109,8 +140,9 @@ void RestoreDeletedWindow::BuildControls() {
     connect(help, &QPushButton::clicked, this, [this] {
         CurrentPrompter().Inform(
             this, QStringLiteral("帮助"),
-            QStringLiteral("双击列表项，可查看更大长度的内容预览（10000字），在双击时按下Alt键，将写"
-                           "出全部内容到本地文件并打开。\r\n\r\n如果程序被正常关闭，将不能再恢复！"));
+            QStringLiteral(
+                "双击列表项，可查看更大长度的内容预览（10000字），在双击时按下Alt键，将写"
+                "出全部内容到本地文件并打开。\r\n\r\n如果程序被正常关闭，将不能再恢复！"));
     });
 
     auto* label = new QLabel(QStringLiteral("选定要恢复的列表："), this);
@@ -125,7 +157,13 @@ void RestoreDeletedWindow::BuildControls() {
 }
 
 void RestoreDeletedWindow::FillRestoreList() {
-    m_model->SetEntries(m_panel.DeletedEntries(m_kind));
+    std::vector<DeletedEntry> entries = m_panel.DeletedEntries(m_kind);
+    // Entries deleted in this run may lack their bookmark: take it now, while the record
+    // numbers still hold, so a restore never finds another record.
+    LibraryStore& store = m_panel.Data().Store(m_kind);
+    for (DeletedEntry& entry : entries)
+        if (entry.bookmark == 0 && RecordOf(store, entry)) entry.bookmark = store.Bookmark();
+    m_model->SetEntries(std::move(entries));
     ShowCaption();
 }
 
@@ -152,27 +190,39 @@ void RestoreDeletedWindow::SelectAll() { m_list->selectAll(); }
 void RestoreDeletedWindow::PreviewDeleted(int row, bool withAlt) {
     if (row < 0 || row >= m_model->rowCount()) return;
     const DeletedEntry& entry = m_model->Entry(row);
-    if (withAlt) {
-        Result<std::string> written = m_panel.WriteOutDeleted(m_kind, entry);
-        if (!written) {
-            CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"), Q(written.Message()));
+    LibraryStore& store = m_panel.Data().Store(m_kind);
+    if (!withAlt) {
+        Result<TextPreview> read = ReadContent(store, m_kind, entry, kPreviewChars);
+        if (!read) {
+            CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"), Q(read.Message()));
             return;
         }
-        m_open(Q(*written));
+        TextRequest request;
+        request.prompt = Q(entry.name) + QStringLiteral("的内容预览：");
+        request.startText = Q(read->text);
+        request.inputMode = TextInputMode::ReadOnly;
+        request.displayOnly = true;
+        request.scrollBars = true;
+        ShowTextDialog(request, this);
         return;
     }
-    Result<std::string> content = m_panel.ReadDeletedContent(m_kind, entry, kPreviewChars);
+    const std::string path = S(m_panel.DataFolder()) + "/已删除内容/" +
+                             std::string(KindWord(m_kind)) + "_" +
+                             CleanFileName(entry.name, false, false) + "的内容.txt";
+    std::optional<int> record = RecordOf(store, entry);
+    std::optional<std::string> content =
+        record ? store.ReadTextField(kContentField, *record, m_kind == LibraryKind::Element)
+               : std::nullopt;
     if (!content) {
-        CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"), Q(content.Message()));
+        CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"), Q(store.LastErrorText()));
         return;
     }
-    TextRequest request;
-    request.prompt = Q(entry.name) + QStringLiteral("的内容预览：");
-    request.startText = Q(*content);
-    request.inputMode = TextInputMode::ReadOnly;
-    request.displayOnly = true;
-    request.scrollBars = true;
-    ShowTextDialog(request, this);
+    if (!EnsureFolders(FolderOf(path)) || !WriteText(path, *content, TextEncoding::Gbk).ok) {
+        CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"),
+                               QStringLiteral("写出内容错误，请检查这个地址是否可写：") + Q(path));
+        return;
+    }
+    m_open(Q(path));
 }
 
 void RestoreDeletedWindow::RestoreSelected() {
@@ -184,11 +234,16 @@ void RestoreDeletedWindow::RestoreSelected() {
                            "节点，这样恢复速度快。"));
         return;
     }
+    LibraryStore& store = m_panel.Data().Store(m_kind);
     std::vector<int> restored;
     QStringList failures;
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        const DeletedEntry& entry = m_model->Entry(*row);
-        Status done = m_panel.RestoreEntry(m_kind, entry);
+        DeletedEntry entry = m_model->Entry(*row);
+        Status done = RestoreDeletedEntry(store, entry);
+        RecordSummary node{entry.recordNumber, entry.bookmark, entry.name, entry.elementType};
+        if (done && !m_panel.AddEntryNodes(m_kind, entry.libraryName, {node}))
+            done = Status::Failure("树型框中找不到" + std::string(KindWord(m_kind)) + "库：" +
+                                   entry.libraryName);
         if (!done) {
             failures << Q(entry.libraryName) + QStringLiteral(" / ") + Q(entry.name) +
                             QStringLiteral("：") + Q(done.Message());
@@ -198,6 +253,7 @@ void RestoreDeletedWindow::RestoreSelected() {
     }
     m_model->RemoveRows(restored);
     m_panel.SetDeletedEntries(m_kind, m_model->Entries());
+    m_panel.EntriesAdded(m_kind);
     ShowCaption();
     if (failures.isEmpty()) {
         CurrentPrompter().Inform(this, QStringLiteral("恢复"), QStringLiteral("恢复完毕！"));

@@ -41,9 +41,7 @@ public:
     void SetModifierSource(std::function<Qt::KeyboardModifiers()> source) {
         m_modifiers = std::move(source);
     }
-    void SetFileOpener(std::function<void(const QString&)> opener) {
-        m_open = std::move(opener);
-    }
+    void SetFileOpener(std::function<void(const QString&)> opener) { m_open = std::move(opener); }
 
 private:
     void BuildControls();
