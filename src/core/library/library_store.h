@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/element_records.h"
@@ -216,6 +217,9 @@ public:
     bool AddTemplateRecords(const std::vector<TemplateRecord>& records);
     bool AddElementRecords(const std::vector<ElementRecord>& records);
     bool AddTemplateRecord(const TemplateRecord& record);
+    // Sets field 2 (no overflow) of several records of the current library in one transaction:
+    // all or none.
+    bool WriteTemplateContents(const std::vector<std::pair<int, std::string>>& contents);
     bool AddElementRecord(const ElementRecord& record);
 
     // Every record of the current library in record order, in one query (for loading trees).
@@ -234,6 +238,8 @@ private:
     // The open library of that name, opened first when needed; the current library stays.
     Library* OpenLibrary(std::string_view name);
     bool SetError(int code, std::string message);
+    // True (with the error set) when the store is read-only.
+    bool RefuseWrite();
     bool SetDbError(Library& lib);
     // newName: the stricter rule for names being given; else only a usable file name.
     bool CheckName(std::string_view name, bool newName);

@@ -54,7 +54,7 @@ FirstLineSplit SplitFirstLine(std::string_view text, bool stripHtml);
 // Every match of "<.+?>" removed (a tag does not span lines).
 std::string StripHtmlTags(std::string_view text);
 
-// Byte offsets just after every occurrence of every symbol, ascending (duplicates kept once).
+// Byte offsets just after every occurrence of every symbol, ascending.
 std::vector<std::size_t> MarkPositions(std::string_view text,
                                        const std::vector<std::string>& marks);
 

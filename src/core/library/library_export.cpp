@@ -1,0 +1,80 @@
+#include "core/library/library_export.h"
+
+#include <system_error>
+
+#include "core/library/library_names.h"
+#include "core/textio/files.h"
+#include "core/textio/paths.h"
+#include "core/textio/text_files.h"
+#include "core/textio/text_utils.h"
+
+namespace proseloom {
+
+namespace {
+
+// A file name on Linux holds at most this many bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+
+}  // namespace
+
+std::string ExportExtension(std::string_view filter) {
+    const std::vector<std::string> patterns = SplitText(filter, "|");
+    std::string extension = patterns.empty() ? std::string() : ReplaceAll(patterns[0], "*", "");
+    // Only the name's ending is wanted: blanks and path pieces of a typed filter are not.
+    extension = CleanFileName(extension, false, true);
+    if (!extension.empty() && extension[0] != '.') extension.insert(0, ".");
+    return extension == "." ? std::string() : extension;
+}
+
+std::string ExportFileName(std::string_view entryName, std::string_view extension) {
+    std::string name = CleanFileName(entryName, false, false);
+    if (name.empty() || name == "." || name == "..") name = "_";
+    const std::size_t room =
+        extension.size() < kMaxFileNameBytes ? kMaxFileNameBytes - extension.size() : 1;
+    return CutToByteLimit(name, room) + std::string(extension);
+}
+
+std::string ExportDoneText(const ExportReport& report) {
+    std::string text = "导出了 " + std::to_string(report.written) + " 个文件！";
+    if (!report.failures.empty())
+        text += "\n未导出 " + std::to_string(report.failures.size()) + " 个：";
+    for (const std::string& failure : report.failures) text += "\n" + failure;
+    return text;
+}
+
+Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& library,
+                                   const std::string& folder, std::string_view extension,
+                                   const std::function<void(int, int)>& progress,
+                                   const std::function<bool()>& stop) {
+    if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
+    const bool elements = store.FieldCount() >= 4;
+    auto records = store.ListRecords();
+    if (!records) return Status::Failure(store.LastErrorText());
+    if (!EnsureFolders(folder + "/")) return Status::Failure("无法建立文件夹：" + folder);
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    ExportReport report;
+    const int total = static_cast<int>(records->size());
+    for (const RecordSummary& record : *records) {
+        if (stop && stop()) {
+            report.stopped = true;
+            break;
+        }
+        if (record.deleted) continue;
+        auto content = store.ReadTextField(2, record.recordNumber, elements);
+        if (!content) {
+            report.failures.push_back(record.name + "：" + store.LastErrorText());
+            continue;
+        }
+        const std::string path = base + ExportFileName(record.name, extension);
+        if (Status written = WriteFileAtomically(path, Utf8ToGb18030(*content)); !written) {
+            report.failures.push_back(record.name + "：" + written.Message());
+        } else {
+            ++report.written;
+        }
+        if (progress) progress(record.recordNumber, total);
+    }
+    return report;
+}
+
+}  // namespace proseloom
