@@ -217,7 +217,7 @@ void RestoreDeletedWindow::PreviewDeleted(int row, bool withAlt) {
         CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"), Q(store.LastErrorText()));
         return;
     }
-    if (!EnsureFolders(FolderOf(path)) || !WriteText(path, *content, TextEncoding::Gbk).ok) {
+    if (!EnsureFolders(path) || !WriteText(path, *content, TextEncoding::Gbk).ok) {
         CurrentPrompter().Warn(this, QStringLiteral("查看内容失败！"),
                                QStringLiteral("写出内容错误，请检查这个地址是否可写：") + Q(path));
         return;

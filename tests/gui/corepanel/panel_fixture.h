@@ -112,6 +112,7 @@ inline void Tick(QWidget& window, const char* name, bool on) {
     auto* box = Child<QAbstractButton>(window, name);
     QVERIFY2(box, name);
     if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY2(box->isChecked() == on, name);
 }
 
 // The texts of a library node's entries, in tree order.

@@ -119,12 +119,14 @@ private slots:
         const QString older = m_data->dir.path() + QStringLiteral("/旧程序");
         {
             LibraryStore templates;
-            QVERIFY(templates.Open(QString(older + QStringLiteral("/程序数据/模板库")).toStdString()));
+            QVERIFY(
+                templates.Open(QString(older + QStringLiteral("/程序数据/模板库")).toStdString()));
             QVERIFY(templates.CreateLibrary("旧模板", kTemplateSchema));
             QVERIFY(templates.SelectLibrary("旧模板"));
             QVERIFY(templates.AddTemplateRecord({"旧页", "【城】"}));
             LibraryStore elements;
-            QVERIFY(elements.Open(QString(older + QStringLiteral("/程序数据/元素库")).toStdString()));
+            QVERIFY(
+                elements.Open(QString(older + QStringLiteral("/程序数据/元素库")).toStdString()));
             QVERIFY(elements.CreateLibrary("旧元素", kElementSchema));
             QVERIFY(elements.SelectLibrary("旧元素"));
             QVERIFY(elements.AddElementRecord({"城", "北京。上海", 0, "。┊?┊假┊假"}));

@@ -116,10 +116,11 @@ private slots:
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
         ImportExportWindow window(*panel, m_data->settings);
+        window.show();
         for (bool on : {true, false}) {
             Tick(window, control.toUtf8().constData(), on);
             for (const QString& name : dependents)
-                QCOMPARE(window.findChild<QWidget*>(name)->isEnabled(), on);
+                QVERIFY2(window.findChild<QWidget*>(name)->isEnabled() == on, qPrintable(name));
         }
     }
 
@@ -253,7 +254,7 @@ private slots:
         QVERIFY(panel);
         LibraryStore& store = panel->Data().Store(T);
         QVERIFY(store.SelectLibrary(kFirstTemplateLibrary));
-        QVERIFY(store.WriteTextField(kTemplateContentField, "<b>内页</b>文字", 3));
+        QVERIFY(store.WriteTextField(kTemplateContentField, "<b>内页</b>文字", 2));
         Select(*panel, T, 3);  // 内页
         ImportExportWindow* window = OpenFromMenu(*panel);
         QVERIFY(window);
@@ -262,7 +263,7 @@ private slots:
         Tick(*window, "选择框首行插入", tickAffix);
         m_data->prompter.answers << answer;
         Click(*window, "按钮当前库");
-        QCOMPARE(QString::fromStdString(Template(*panel, 3)), expected);
+        QCOMPARE(QString::fromStdString(Template(*panel, 2)), expected);
         QCOMPARE(QString::fromStdString(panel->Editor(T)->GetText()), expected);
         if (!tickAffix) {
             QCOMPARE(m_data->Texts("warn"), L({u"请至少打勾一个同步处理的选项！"}));

@@ -60,12 +60,13 @@ private:
     std::unique_ptr<PanelData> m_data;
     QStringList m_opened;
 
-    // Deletes the template entries 首页 and 内页 in the panel and opens the restore window.
-    RestoreDeletedWindow* DeleteTwoAndOpen(CorePanel& panel) {
-        Select(panel, T, 3);  // 内页
-        panel.DeleteNode(T);
-        Select(panel, T, 2);  // 首页
-        panel.DeleteNode(T);
+    // Deletes the templates 其他 (in 空库), 内页 and 首页 in the panel and opens the restore
+    // window: it lists 首页, 内页, 其他.
+    RestoreDeletedWindow* DeleteThreeAndOpen(CorePanel& panel) {
+        for (int index : {5, 3, 2}) {
+            Select(panel, T, index);
+            panel.DeleteNode(T);
+        }
         RestoreDeletedWindow* window = OpenFromToolbar(panel, T);
         if (window) window->SetFileOpener([this](const QString& path) { m_opened << path; });
         return window;
@@ -74,19 +75,22 @@ private:
 private slots:
     void init() {
         m_data = std::make_unique<PanelData>();
+        LibraryStore templates;
+        QVERIFY(templates.Open(TemplateStoreFolder(m_data->Folder())));
+        QVERIFY(templates.SelectLibrary("空库"));
+        QVERIFY(templates.AddTemplateRecord({"其他", "另一个模板"}));
         m_opened.clear();
     }
     void cleanup() { m_data.reset(); }
 
-    // The first-run template was deleted before the panel loaded; two more are deleted now.
     void listShowsNameLibrarySizeAndPreview() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("恢复已删除的模板（3 个，双击可预览内容）"));
-        QCOMPARE(Names(*window), L({u"首页", u"内页", u"模板"}));
+        QCOMPARE(Names(*window), L({u"首页", u"内页", u"其他"}));
         QCOMPARE(Cell(*window, 0, 1), QStringLiteral("模板库"));
         // 【北京】欢迎你: seven characters of two GB18030 bytes each.
         QCOMPARE(Cell(*window, 0, 2), QStringLiteral("14 B"));
@@ -100,7 +104,7 @@ private slots:
     void restoreWithoutSelectionOnlyHints() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         Click(*window, "按钮恢复");
         QCOMPARE(m_data->Texts("inform").size(), 1);
@@ -114,12 +118,12 @@ private slots:
     void restoreTwoRowsBringsThemBack() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         SelectRows(*window, {0, 1});
         Click(*window, "按钮恢复");
         QCOMPARE(m_data->Texts("inform"), L({u"恢复完毕！"}));
-        QCOMPARE(Names(*window), L({u"模板"}));
+        QCOMPARE(Names(*window), L({u"其他"}));
         QCOMPARE(window->windowTitle(), QStringLiteral("恢复已删除的模板（1 个，双击可预览内容）"));
         QStringList children = Children(*panel, T, 1);
         children.sort();
@@ -131,7 +135,7 @@ private slots:
         QVERIFY(store.NameExists("内页", false));
         // Opening again lists what is still deleted.
         window = OpenFromToolbar(*panel, T);
-        QCOMPARE(Names(*window), L({u"模板"}));
+        QCOMPARE(Names(*window), L({u"其他"}));
     }
 
     // A restored element is found by the index again, so references to it are known.
@@ -155,14 +159,14 @@ private slots:
     void restoreOfAPurgedRecordFails() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         {
             LibraryStore other;
             QVERIFY(other.Open(TemplateStoreFolder(m_data->Folder())));
             int removed = 0;
             QVERIFY(other.PurgeLibrary(kFirstTemplateLibrary, &removed));
-            QCOMPARE(removed, 3);
+            QCOMPARE(removed, 2);
         }
         SelectRows(*window, {0});
         Click(*window, "按钮恢复");
@@ -177,7 +181,7 @@ private slots:
     void entryWithoutLibraryNodeStays() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         Select(*panel, T, 0);
         panel->Tree(T)->SetNodeText(panel->Tree(T)->ItemAt(1), QStringLiteral("别的库"));
@@ -204,10 +208,10 @@ private slots:
         QVERIFY(panel);
         LibraryStore& store = panel->Data().Store(T);
         QVERIFY(store.SelectLibrary(kFirstTemplateLibrary));
-        QVERIFY(store.WriteTextField(kTemplateNameField, "a:b", 2));
-        QVERIFY(store.WriteTextField(kTemplateContentField, "第一行\r\n第二行", 2));
+        QVERIFY(store.WriteTextField(kTemplateNameField, "a:b", 1));
+        QVERIFY(store.WriteTextField(kTemplateContentField, "第一行\r\n第二行", 1));
         panel->Tree(T)->SetNodeText(panel->Tree(T)->ItemAt(2), QStringLiteral("a:b"));
-        RestoreDeletedWindow* window = DeleteTwoAndOpen(*panel);
+        RestoreDeletedWindow* window = DeleteThreeAndOpen(*panel);
         QVERIFY(window);
         QCOMPARE(Cell(*window, 0, 0), QStringLiteral("a:b"));
         window->SetModifierSource([withAlt] { return withAlt ? Qt::AltModifier : Qt::NoModifier; });
@@ -228,6 +232,7 @@ private slots:
             window->ContextMenu()->findChild<QAction*>(QString::fromUtf8(item))->trigger();
         } else {
             const QRect cell = list->visualRect(list->model()->index(0, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         }
         if (!withAlt) {
