@@ -66,7 +66,9 @@ public:
     void Generate();
     void Preview();
     bool IsRunning() const { return m_run != RunKind::None; }
-    bool IsWorking() const override { return IsRunning(); }
+    // A run, or a library tool's folder work (an exit waits for it).
+    bool IsWorking() const override { return IsRunning() || ToolsWorking(); }
+    bool ToolsWorking() const;
     void StopForExit() override;
     // Fixes the run's random seed (tests compare with the command line).
     void SetRunSeed(std::uint64_t seed) { m_seed = seed; }
@@ -197,6 +199,7 @@ private:
     QActionGroup* m_layoutGroup = nullptr;
     ImportExportWindow* m_importExport = nullptr;
     RestoreDeletedWindow* m_restore[2] = {nullptr, nullptr};
+    bool m_wrapping = false;  // 批量全套外部文章 is rewriting files
     bool m_loaded = false;
     bool m_loading = false;
     bool m_skipOnce = false;  // the panel itself moved the selection: no save question

@@ -149,6 +149,10 @@ RestoreDeletedWindow* CorePanel::ShowRestoreWindow(LibraryKind kind) {
     return window;
 }
 
+bool CorePanel::ToolsWorking() const {
+    return m_wrapping || (m_importExport && m_importExport->IsWorking());
+}
+
 const std::vector<DeletedEntry>& CorePanel::DeletedEntries(LibraryKind kind) const {
     return AreaOf(kind).deleted;
 }
@@ -293,6 +297,7 @@ void CorePanel::BatchWrapFolder() {
     const WrapNames names = PrepareWrapNames(KnownElementNames(m_index));
     QElapsedTimer events;
     events.start();
+    m_wrapping = true;
     BatchWrapReport report =
         WrapNamesInFiles(files->paths, names, true, {}, [&](int done, int total) {
             button->setText(QStringLiteral("%1:%2").arg(total).arg(done));
@@ -301,6 +306,7 @@ void CorePanel::BatchWrapFolder() {
                 events.restart();
             }
         });
+    m_wrapping = false;
     button->setText(caption);
     report.skipped.insert(report.skipped.begin(), files->skipped.begin(), files->skipped.end());
     const QString text = Q(BatchWrapDoneText(report));

@@ -37,6 +37,8 @@ public:
     LibraryKind Area() const;
     void SaveSettings();
     bool IsWorking() const { return m_working; }
+    // Asks a running import, export or processing to stop after the current item.
+    void RequestStop() { m_stop = true; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
