@@ -251,8 +251,18 @@ void RestoreDeletedWindow::RestoreSelected() {
         }
         restored.push_back(*row);
     }
+    // Only the restored entries leave the area's list: entries deleted while this window was
+    // open must stay restorable.
+    std::vector<DeletedEntry> remaining = m_panel.DeletedEntries(m_kind);
+    for (int row : restored) {
+        const DeletedEntry& done = m_model->Entry(row);
+        std::erase_if(remaining, [&done](const DeletedEntry& entry) {
+            return entry.libraryName == done.libraryName &&
+                   entry.recordNumber == done.recordNumber && entry.name == done.name;
+        });
+    }
     m_model->RemoveRows(restored);
-    m_panel.SetDeletedEntries(m_kind, m_model->Entries());
+    m_panel.SetDeletedEntries(m_kind, std::move(remaining));
     m_panel.EntriesAdded(m_kind);
     ShowCaption();
     if (failures.isEmpty()) {

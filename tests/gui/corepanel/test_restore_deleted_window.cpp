@@ -138,6 +138,24 @@ private slots:
         QCOMPARE(Names(*window), L({u"其他"}));
     }
 
+    // An entry deleted while the window is open stays in the area's list after a restore from
+    // the window's older list, so it can be restored later.
+    void entryDeletedWhileOpenStaysRestorable() {
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, T, 2);  // 首页
+        panel->DeleteNode(T);
+        RestoreDeletedWindow* window = OpenFromToolbar(*panel, T);
+        QVERIFY(window);
+        Select(*panel, T, 2);  // 内页, now second in the tree
+        panel->DeleteNode(T);
+        window->SelectAll();
+        Click(*window, "按钮恢复");
+        QCOMPARE(Children(*panel, T, 1), L({u"首页"}));
+        window = OpenFromToolbar(*panel, T);
+        QCOMPARE(Names(*window), L({u"内页"}));
+    }
+
     // A restored element is found by the index again, so references to it are known.
     void restoredElementJoinsTheIndex() {
         auto panel = m_data->MakePanel();
