@@ -1,7 +1,5 @@
 #include "gui/corepanel/deleted_list_model.h"
 
-#include <algorithm>
-
 namespace proseloom {
 
 namespace {
@@ -21,15 +19,23 @@ void DeletedListModel::SetEntries(std::vector<DeletedEntry> entries) {
 }
 
 void DeletedListModel::RemoveRows(std::vector<int> rows) {
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int row : rows) {
-        if (row < 0 || row >= rowCount()) continue;
-        beginRemoveRows({}, row, row);
-        m_entries.erase(m_entries.begin() + row);
-        m_summaries.erase(m_summaries.begin() + row);
-        endRemoveRows();
+    if (rows.empty()) return;
+    // One reset instead of one removal per row: restoring 10,000 rows must not move the rest
+    // 10,000 times.
+    std::vector<bool> gone(m_entries.size(), false);
+    for (int row : rows)
+        if (row >= 0 && row < rowCount()) gone[row] = true;
+    beginResetModel();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (gone[i]) continue;
+        m_entries[kept] = std::move(m_entries[i]);
+        m_summaries[kept] = std::move(m_summaries[i]);
+        ++kept;
     }
+    m_entries.resize(kept);
+    m_summaries.resize(kept);
+    endResetModel();
 }
 
 int DeletedListModel::rowCount(const QModelIndex& parent) const {

@@ -28,7 +28,7 @@ public:
     void SetEntries(std::vector<DeletedEntry> entries);
     const std::vector<DeletedEntry>& Entries() const { return m_entries; }
     const DeletedEntry& Entry(int row) const { return m_entries[row]; }
-    // Removes the rows (any order).
+    // Removes the rows (any order, repeats allowed).
     void RemoveRows(std::vector<int> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;

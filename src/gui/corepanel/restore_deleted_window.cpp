@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "core/library/deleted_entries.h"
 #include "core/library/library_store.h"
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int kPreviewChars = 10000;
 constexpr int kContentField = 2;
+constexpr qint64 kEventMillis = 15;
 
 // Goes to the entry's record by its bookmark, so a purge elsewhere never shows another record.
 std::optional<int> RecordOf(LibraryStore& store, const DeletedEntry& entry) {
@@ -132,7 +136,7 @@ void RestoreDeletedWindow::BuildControls() {
         m_menu->popup(m_list->viewport()->mapToGlobal(at));
     });
 
-    auto* restore = Button(this, "按钮恢复", "恢复");
+    auto* restore = m_restoreButton = Button(this, "按钮恢复", "恢复");
     auto* all = Button(this, "按钮全选", "全选");
     auto* help = Button(this, "按钮帮助", "帮助");
     connect(restore, &QPushButton::clicked, this, &RestoreDeletedWindow::RestoreSelected);
@@ -237,7 +241,17 @@ void RestoreDeletedWindow::RestoreSelected() {
     LibraryStore& store = m_panel.Data().Store(m_kind);
     std::vector<int> restored;
     QStringList failures;
+    // Each restore is written through at once: a long list shows its progress on the button.
+    const QString caption = m_restoreButton->text();
+    QElapsedTimer events;
+    events.start();
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (events.elapsed() >= kEventMillis) {
+            m_restoreButton->setText(
+                QStringLiteral("%1/%2").arg(row - rows.rbegin()).arg(rows.size()));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            events.restart();
+        }
         DeletedEntry entry = m_model->Entry(*row);
         Status done = RestoreDeletedEntry(store, entry);
         RecordSummary node{entry.recordNumber, entry.bookmark, entry.name, entry.elementType};
@@ -251,16 +265,18 @@ void RestoreDeletedWindow::RestoreSelected() {
         }
         restored.push_back(*row);
     }
+    m_restoreButton->setText(caption);
     // Only the restored entries leave the area's list: entries deleted while this window was
     // open must stay restorable.
-    std::vector<DeletedEntry> remaining = m_panel.DeletedEntries(m_kind);
+    std::set<std::tuple<std::string, int, std::string>> done;
     for (int row : restored) {
-        const DeletedEntry& done = m_model->Entry(row);
-        std::erase_if(remaining, [&done](const DeletedEntry& entry) {
-            return entry.libraryName == done.libraryName &&
-                   entry.recordNumber == done.recordNumber && entry.name == done.name;
-        });
+        const DeletedEntry& entry = m_model->Entry(row);
+        done.emplace(entry.libraryName, entry.recordNumber, entry.name);
     }
+    std::vector<DeletedEntry> remaining = m_panel.DeletedEntries(m_kind);
+    std::erase_if(remaining, [&done](const DeletedEntry& entry) {
+        return done.contains({entry.libraryName, entry.recordNumber, entry.name});
+    });
     m_model->RemoveRows(restored);
     m_panel.SetDeletedEntries(m_kind, std::move(remaining));
     m_panel.EntriesAdded(m_kind);

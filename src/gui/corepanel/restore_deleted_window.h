@@ -54,6 +54,7 @@ private:
     DeletedListModel* m_model = nullptr;
     QTableView* m_list = nullptr;
     QMenu* m_menu = nullptr;
+    QPushButton* m_restoreButton = nullptr;
     std::function<Qt::KeyboardModifiers()> m_modifiers;
     std::function<void(const QString&)> m_open;
 };
