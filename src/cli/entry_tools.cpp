@@ -55,7 +55,7 @@ bool IsDeletedAction(const std::string& action) {
 
 std::string CheckDeletedAction(const ParsedArgs& args) {
     const auto& words = args.positionals;
-    if (!args.values.empty()) return words[0] + " 不接受选项";
+    if (HasCommandOptions(args)) return words[0] + " 不接受选项";
     if (words[0] == "deleted" && words.size() > 2) return "deleted 最多接受一个库名";
     if (words[0] == "restore" && words.size() != 3) return "restore 需要库名和名称";
     for (std::size_t i = 1; i < words.size() && i < 2; ++i)

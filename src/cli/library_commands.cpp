@@ -51,8 +51,7 @@ std::string Check(const ParsedArgs& args) {
     const auto& words = args.positionals;
     if (words.empty()) return "缺少动作：list、create、rename 或 delete";
     if (IsLibraryToolAction(words[0])) return CheckLibraryTool(args);
-    if (!args.values.empty() || !args.switches.empty())
-        return "library " + words[0] + " 不接受选项";
+    if (HasCommandOptions(args)) return "library " + words[0] + " 不接受选项";
     size_t wanted = WordsOf(words[0]);
     if (wanted == 0) return "未知动作：" + words[0];
     if (words.size() < 2 || !ParseKind(words[1])) return "需要 template 或 element";

@@ -227,6 +227,12 @@ std::vector<OptionRule> ProcessingOptionRules() {
             {"all"},          {"yes"},           {"elements", true}};
 }
 
+bool HasCommandOptions(const ParsedArgs& args) {
+    for (const auto& [name, value] : args.values)
+        if (name != "home") return true;
+    return !args.switches.empty();
+}
+
 bool IsLibraryToolAction(const std::string& action) {
     return action == "import" || action == "export" || action == "process" || action == "purge" ||
            action == "import-older";

@@ -14,6 +14,9 @@ namespace proseloom {
 // The options the library tools take, added to the rules of their command.
 std::vector<OptionRule> ProcessingOptionRules();
 
+// Whether any option other than --home was given.
+bool HasCommandOptions(const ParsedArgs& args);
+
 // Whether words[0] of `library` is one of the tool actions, and their usage check / run.
 bool IsLibraryToolAction(const std::string& action);
 std::string CheckLibraryTool(const ParsedArgs& args);

@@ -14,7 +14,7 @@ TEST_F(CliTest, DeletedEntriesSurviveOtherCommandsUntilPurged) {
     // Any command in between, as the desktop program runs on: nothing may be purged.
     RunOk({"template", "list", "模板库"});
     RunOk({"library", "list", "element"});
-    EXPECT_EQ(RunOk({"template", "deleted"}).out, "甲\t模板库\t8 B\n");
+    EXPECT_EQ(RunOk({"template", "deleted", "--home", Home().string()}).out, "甲\t模板库\t8 B\n");
     EXPECT_EQ(RunOk({"template", "restore", "模板库", "甲"}).out, "恢复完毕！\n");
     EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n甲\n");
 
@@ -137,6 +137,7 @@ TEST_F(CliTest, LibraryToolUsageErrors) {
         {"template", "restore", "模板库"},
         {"element", "wrap"},
         {"element", "list", "元素库", "--in-place"},
+        {"template", "deleted", "--text", "x"},
     };
     for (const auto& line : lines) EXPECT_EQ(Run(line).code, 2) << line[1] << " " << line.size();
 }
