@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/library/library_export.h"
+
 namespace proseloom {
 
 std::string SizeText(std::uint64_t bytes) {
@@ -67,6 +69,15 @@ Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
         return Status::Failure("恢复失败：" + entry.name + store.LastErrorText());
     entry.recordNumber = number;
     return {};
+}
+
+std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
+                               std::string_view name) {
+    std::string folder = dataFolder;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string head = std::string(KindWord(kind)) + "_";
+    const std::string tail = "的内容.txt";
+    return folder + "已删除内容/" + head + FittingFileName(name, head.size() + tail.size()) + tail;
 }
 
 Result<int> PurgeDeletedRecords(LibraryStore& store) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/library/library_store.h"
+#include "core/library/tree_order.h"
 #include "core/textio/status.h"
 
 namespace proseloom {
@@ -33,6 +34,12 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
 // fails when it is gone (purged), renamed or no longer deleted. On success entry.recordNumber
 // is brought up to date.
 Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
+
+// Where the whole content of a deleted entry is written for reading: dataFolder +
+// "/已删除内容/" + kind word + "_" + the cleaned name + "的内容.txt", the name cut so the file name
+// fits 255 bytes.
+std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
+                               std::string_view name);
 
 // Purges the records marked deleted from every library of the store (only on the user's request).
 // Returns how many were removed, or the first failure.

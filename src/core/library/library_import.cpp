@@ -152,6 +152,19 @@ std::string JoinedEntryName(int fileCount) {
     return "导入的" + std::to_string(fileCount) + "个文件";
 }
 
+std::string JoinQuestion(LibraryKind kind) {
+    const std::string word(KindWord(kind));
+    return "确定要将导入的所有文件内容堆积在一个" + word +
+           "里？你可以取消当前导入动作，重新选择每篇新建，或路径列表";
+}
+
+std::string ReplaceEntryQuestion(LibraryKind kind, std::string_view entryName) {
+    const std::string word(KindWord(kind));
+    const std::string what = kind == LibraryKind::Element ? "内容、类型和参数" : "内容";
+    return "导入将替换选定的" + word + "“" + std::string(entryName) + "”的" + what +
+           "，确定吗？（要新建一个" + word + "，请先选定库节点）";
+}
+
 std::string ImportDoneText(const ImportReport& report) {
     std::string text = "导入了 " + std::to_string(report.imported) + " 个文件！";
     if (!report.skipped.empty())

@@ -22,6 +22,15 @@ TEST(SizeTextTest, UnitsAndRounding) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
 }
 
+TEST(DeletedContentPathTest, CleanedNameCutToFit) {
+    EXPECT_EQ(DeletedContentPath("/d", LibraryKind::Template, "a:b"),
+              "/d/已删除内容/模板_a：b的内容.txt");
+    const std::string path = DeletedContentPath("/d/", LibraryKind::Element, std::string(300, 'n'));
+    const std::string file = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(file.size(), 255u);
+    EXPECT_EQ(file.substr(0, 8), "元素_n");
+}
+
 class DeletedEntriesTest : public ::testing::Test {
 protected:
     void SetUp() override {

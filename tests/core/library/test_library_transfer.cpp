@@ -63,6 +63,9 @@ TEST_F(LibraryTransferTest, EachFileBecomesAnEntryNamedWithoutBlanks) {
     EXPECT_EQ(records[1].name, "bc");
     EXPECT_EQ(templates.ReadTextField(2, 2), "乙");
     EXPECT_EQ(ImportDoneText(*report), "导入了 2 个文件！");
+    EXPECT_EQ(JoinQuestion(LibraryKind::Template),
+              "确定要将导入的所有文件内容堆积在一个模板里？你可以取消当前导入动作，重新选择每篇新建"
+              "，或路径列表");
 }
 
 TEST_F(LibraryTransferTest, PathListModeMakesOneTextElementWithThePathListOn) {
