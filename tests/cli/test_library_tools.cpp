@@ -26,6 +26,17 @@ TEST_F(CliTest, DeletedEntriesSurviveOtherCommandsUntilPurged) {
     EXPECT_EQ(gone.err, "找不到已删除的模板：甲\n");
 }
 
+TEST_F(CliTest, TheProgramLeavesDeletedEntriesForTheDesktopToRestore) {
+    RunOk({"template", "add", "模板库", "乙", "--text", "x"});
+    EXPECT_EQ(RunProgram({"template", "delete", "模板库", "乙"}).code, 0);
+    EXPECT_EQ(RunProgram({"library", "list", "template"}).code, 0);
+    CliOutcome listed = RunProgram({"template", "deleted"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out, "乙\t模板库\t1 B\n");
+    EXPECT_EQ(RunProgram({"template", "restore", "模板库", "乙"}).code, 0);
+    EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n乙\n");
+}
+
 TEST_F(CliTest, ImportReportsSkipsAndExitsOneWhenSomethingWasLeftOut) {
     const fs::path input = Temp() / "输入";
     fs::create_directories(input);

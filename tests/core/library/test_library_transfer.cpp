@@ -150,6 +150,28 @@ TEST_F(LibraryTransferTest, BadFilesAreSkippedWithReasonsAndOnlySuccessesCount) 
     EXPECT_EQ(Records(templates, "模板库").back().name, std::string(100, 'n'));
 }
 
+TEST_F(LibraryTransferTest, RefusedNamesAreSkippedNotCutIntoShape) {
+    Put("甲【乙.txt", "x");
+    Put("丙.txt", "y");
+    ImportOptions options;
+    options.kind = LibraryKind::Element;
+    auto report = ImportFolder(elements, "元素库", Input().string(), options);
+    ASSERT_TRUE(report) << report.Message();
+    EXPECT_EQ(report->imported, 1);
+    ASSERT_EQ(report->skipped.size(), 1u);
+    EXPECT_TRUE(report->notes.empty());
+    EXPECT_EQ(Records(elements, "元素库").size(), 1u);
+}
+
+TEST_F(LibraryTransferTest, ADamagedLibraryFailsCleanly) {
+    Put("a.txt", "x");
+    WriteBytes(folder.Store("模板库") / "坏.EDB", "not a library");
+    EXPECT_FALSE(ImportFolder(templates, "坏", Input().string(), ImportOptions{}));
+    EXPECT_FALSE(ExportLibrary(templates, "坏", (folder.Path() / "出").string(), ".txt"));
+    EXPECT_EQ(ReadWholeFile(folder.Store("模板库") / "坏.EDB").ValueOr(""), "not a library");
+    EXPECT_FALSE(fs::exists(folder.Path() / "出"));
+}
+
 TEST_F(LibraryTransferTest, NothingMatchingIsAFailureNamingTheFilter) {
     Put("a.doc", "x");
     ImportOptions options;
