@@ -198,13 +198,17 @@ bool BenchWrap(const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: library_tools_bench WORK_FOLDER\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: library_tools_bench WORK_FOLDER [import|deleted|wrap]\n");
         return 2;
     }
     const fs::path work = fs::absolute(argv[1]);
     fs::create_directories(work);
-    const bool ok = BenchImport(work) && BenchDeletedList(work) && BenchWrap(work);
+    const std::string only = argc == 3 ? argv[2] : "";
+    const auto wanted = [&](const char* part) { return only.empty() || only == part; };
+    const bool ok = (!wanted("import") || BenchImport(work)) &&
+                    (!wanted("deleted") || BenchDeletedList(work)) &&
+                    (!wanted("wrap") || BenchWrap(work));
     if (!ok) std::fprintf(stderr, "benchmark failed\n");
     return ok ? 0 : 1;
 }
