@@ -191,13 +191,13 @@ int Process(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 
 int Purge(Workspace& data, CliStreams& io) {
     int total = 0;
+    std::vector<std::string> failures;
     for (LibraryKind kind : {LibraryKind::Template, LibraryKind::Element}) {
-        auto removed = PurgeDeletedRecords(data.Store(kind));
-        if (!removed) return Fail(io, kExitRefused, removed.Message());
-        total += *removed;
+        PurgeReport report = PurgeDeletedRecords(data.Store(kind));
+        total += report.removed;
+        failures.insert(failures.end(), report.failures.begin(), report.failures.end());
     }
-    io.out << "清除了 " << total << " 条已删除的记录\n";
-    return kExitDone;
+    return Finish(io, "清除了 " + std::to_string(total) + " 条已删除的记录", failures, false);
 }
 
 int ImportOlder(Workspace& data, const ParsedArgs& args, CliStreams& io) {

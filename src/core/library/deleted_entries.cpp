@@ -80,15 +80,17 @@ std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
     return folder + "已删除内容/" + head + FittingFileName(name, head.size() + tail.size()) + tail;
 }
 
-Result<int> PurgeDeletedRecords(LibraryStore& store) {
-    int total = 0;
+PurgeReport PurgeDeletedRecords(LibraryStore& store) {
+    PurgeReport report;
     for (const std::string& library : store.ListLibraries(true)) {
         int removed = 0;
-        if (!store.PurgeLibrary(library, &removed))
-            return Status::Failure("清除" + library + "失败" + store.LastErrorText());
-        total += removed;
+        if (store.PurgeLibrary(library, &removed)) {
+            report.removed += removed;
+        } else {
+            report.failures.push_back("无法清除库 " + library + "：" + store.LastErrorText());
+        }
     }
-    return total;
+    return report;
 }
 
 }  // namespace proseloom

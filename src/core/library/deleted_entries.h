@@ -41,8 +41,13 @@ Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
 std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
                                std::string_view name);
 
-// Purges the records marked deleted from every library of the store (only on the user's request).
-// Returns how many were removed, or the first failure.
-Result<int> PurgeDeletedRecords(LibraryStore& store);
+struct PurgeReport {
+    int removed = 0;                    // records removed for good
+    std::vector<std::string> failures;  // libraries that could not be purged, with why
+};
+
+// Purges the records marked deleted from every library of the store (only on the user's
+// request); a library that cannot be opened is listed and the others are still purged.
+PurgeReport PurgeDeletedRecords(LibraryStore& store);
 
 }  // namespace proseloom
