@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/library/library_export.h"
+
 namespace proseloom {
 
 std::string SizeText(std::uint64_t bytes) {
@@ -69,15 +71,26 @@ Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
     return {};
 }
 
-Result<int> PurgeDeletedRecords(LibraryStore& store) {
-    int total = 0;
+std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
+                               std::string_view name) {
+    std::string folder = dataFolder;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string head = std::string(KindWord(kind)) + "_";
+    const std::string tail = "的内容.txt";
+    return folder + "已删除内容/" + head + FittingFileName(name, head.size() + tail.size()) + tail;
+}
+
+PurgeReport PurgeDeletedRecords(LibraryStore& store) {
+    PurgeReport report;
     for (const std::string& library : store.ListLibraries(true)) {
         int removed = 0;
-        if (!store.PurgeLibrary(library, &removed))
-            return Status::Failure("清除" + library + "失败" + store.LastErrorText());
-        total += removed;
+        if (store.PurgeLibrary(library, &removed)) {
+            report.removed += removed;
+        } else {
+            report.failures.push_back("无法清除库 " + library + "：" + store.LastErrorText());
+        }
     }
-    return total;
+    return report;
 }
 
 }  // namespace proseloom

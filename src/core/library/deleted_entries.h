@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/library/library_store.h"
+#include "core/library/tree_order.h"
 #include "core/textio/status.h"
 
 namespace proseloom {
@@ -34,8 +35,19 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
 // is brought up to date.
 Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
 
-// Purges the records marked deleted from every library of the store (only on the user's request).
-// Returns how many were removed, or the first failure.
-Result<int> PurgeDeletedRecords(LibraryStore& store);
+// Where the whole content of a deleted entry is written for reading: dataFolder +
+// "/已删除内容/" + kind word + "_" + the cleaned name + "的内容.txt", the name cut so the file name
+// fits 255 bytes.
+std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
+                               std::string_view name);
+
+struct PurgeReport {
+    int removed = 0;                    // records removed for good
+    std::vector<std::string> failures;  // libraries that could not be purged, with why
+};
+
+// Purges the records marked deleted from every library of the store (only on the user's
+// request); a library that cannot be opened is listed and the others are still purged.
+PurgeReport PurgeDeletedRecords(LibraryStore& store);
 
 }  // namespace proseloom

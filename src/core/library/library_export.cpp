@@ -26,12 +26,15 @@ std::string ExportExtension(std::string_view filter) {
     return extension == "." ? std::string() : extension;
 }
 
+std::string FittingFileName(std::string_view name, std::size_t otherBytes) {
+    std::string cleaned = CleanFileName(name, false, false);
+    if (cleaned.empty() || cleaned == "." || cleaned == "..") cleaned = "_";
+    const std::size_t room = otherBytes < kMaxFileNameBytes ? kMaxFileNameBytes - otherBytes : 1;
+    return CutToByteLimit(cleaned, room);
+}
+
 std::string ExportFileName(std::string_view entryName, std::string_view extension) {
-    std::string name = CleanFileName(entryName, false, false);
-    if (name.empty() || name == "." || name == "..") name = "_";
-    const std::size_t room =
-        extension.size() < kMaxFileNameBytes ? kMaxFileNameBytes - extension.size() : 1;
-    return CutToByteLimit(name, room) + std::string(extension);
+    return FittingFileName(entryName, extension.size()) + std::string(extension);
 }
 
 std::string ExportDoneText(const ExportReport& report) {

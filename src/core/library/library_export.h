@@ -15,6 +15,10 @@ namespace proseloom {
 // gives ".txt"; "" and "*" give "").
 std::string ExportExtension(std::string_view filter);
 
+// CleanFileName of name (no 200 limit, no trim; "_" for an empty name, "." or ".."), cut at a
+// character boundary so that otherBytes more still fit a 255-byte file name.
+std::string FittingFileName(std::string_view name, std::size_t otherBytes);
+
 // The file name of an entry: CleanFileName of the name (no 200 limit, no trim), cut at a
 // character boundary so that it and the extension fit 255 bytes; empty names give "_".
 std::string ExportFileName(std::string_view entryName, std::string_view extension);

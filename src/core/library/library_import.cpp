@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/library/library_names.h"
 #include "core/textio/paths.h"
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
@@ -25,9 +26,12 @@ Result<std::string> ReadImportText(const std::string& path) {
     return std::move(read.text);
 }
 
-// name, shortened at a character boundary until the current library accepts it; empty with the
-// problem when no shortening helps.
-std::string FittingName(const LibraryStore& store, std::string name, std::string& problem) {
+// name, shortened at a character boundary until the current library's name field holds it; empty
+// with the problem when the name is refused for another reason.
+std::string FittingName(const LibraryStore& store, LibraryKind kind, std::string name,
+                        std::string& problem) {
+    problem = EntryNameProblem(name, kind == LibraryKind::Element);
+    if (!problem.empty()) return {};
     problem = store.NewRecordNameProblem(name);
     std::size_t limit = name.size();
     while (!problem.empty() && limit > 0) {
@@ -95,7 +99,7 @@ void ImportEach(LibraryStore& store, const std::vector<std::string>& paths,
         const std::string& path = paths[static_cast<std::size_t>(i)];
         const std::string fileName = EntryNameOfFile(path);
         std::string problem;
-        std::string name = FittingName(store, fileName, problem);
+        std::string name = FittingName(store, options.kind, fileName, problem);
         Result<std::string> text =
             problem.empty() ? ReadImportText(path) : Status::Failure(problem);
         if (!text) {
@@ -150,6 +154,19 @@ std::string EntryNameOfFile(std::string_view path) {
 
 std::string JoinedEntryName(int fileCount) {
     return "导入的" + std::to_string(fileCount) + "个文件";
+}
+
+std::string JoinQuestion(LibraryKind kind) {
+    const std::string word(KindWord(kind));
+    return "确定要将导入的所有文件内容堆积在一个" + word +
+           "里？你可以取消当前导入动作，重新选择每篇新建，或路径列表";
+}
+
+std::string ReplaceEntryQuestion(LibraryKind kind, std::string_view entryName) {
+    const std::string word(KindWord(kind));
+    const std::string what = kind == LibraryKind::Element ? "内容、类型和参数" : "内容";
+    return "导入将替换选定的" + word + "“" + std::string(entryName) + "”的" + what +
+           "，确定吗？（要新建一个" + word + "，请先选定库节点）";
 }
 
 std::string ImportDoneText(const ImportReport& report) {

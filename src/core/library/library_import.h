@@ -48,6 +48,11 @@ struct ImportReport {
 std::string EntryNameOfFile(std::string_view path);
 // "导入的" + count + "个文件".
 std::string JoinedEntryName(int fileCount);
+// The question before contents of several files go into one entry (文件内容 without 每篇新建).
+std::string JoinQuestion(LibraryKind kind);
+// The question before an import replaces the content (and for elements the type and parameters)
+// of the chosen entry.
+std::string ReplaceEntryQuestion(LibraryKind kind, std::string_view entryName);
 // The report line: "导入了 N 个文件！" with N the successes.
 std::string ImportDoneText(const ImportReport& report);
 

@@ -22,6 +22,15 @@ TEST(SizeTextTest, UnitsAndRounding) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
 }
 
+TEST(DeletedContentPathTest, CleanedNameCutToFit) {
+    EXPECT_EQ(DeletedContentPath("/d", LibraryKind::Template, "a:b"),
+              "/d/已删除内容/模板_a：b的内容.txt");
+    const std::string path = DeletedContentPath("/d/", LibraryKind::Element, std::string(300, 'n'));
+    const std::string file = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(file.size(), 255u);
+    EXPECT_EQ(file.substr(0, 8), "元素_n");
+}
+
 class DeletedEntriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,9 +91,12 @@ TEST_F(DeletedEntriesTest, RestoreOfAVanishedOrDifferentRecordFails) {
     DeletedEntry renamed = rows[0].entry;
     renamed.name = "别的";
     EXPECT_FALSE(RestoreDeletedEntry(store, renamed));
-    auto purged = PurgeDeletedRecords(store);
-    ASSERT_TRUE(purged) << purged.Message();
-    EXPECT_EQ(*purged, 2);
+    testing::WriteBytes(folder.Store("元素库") / "坏.EDB", "damaged");
+    store.ListLibraries(false);
+    const PurgeReport purged = PurgeDeletedRecords(store);
+    EXPECT_EQ(purged.removed, 2);
+    ASSERT_EQ(purged.failures.size(), 1u);
+    EXPECT_NE(purged.failures[0].find("坏"), std::string::npos);
     Status gone = RestoreDeletedEntry(store, rows[1].entry);
     ASSERT_FALSE(gone);
     EXPECT_NE(gone.Message().find("记录已不存在"), std::string::npos);

@@ -63,6 +63,9 @@ TEST_F(LibraryTransferTest, EachFileBecomesAnEntryNamedWithoutBlanks) {
     EXPECT_EQ(records[1].name, "bc");
     EXPECT_EQ(templates.ReadTextField(2, 2), "乙");
     EXPECT_EQ(ImportDoneText(*report), "导入了 2 个文件！");
+    EXPECT_EQ(JoinQuestion(LibraryKind::Template),
+              "确定要将导入的所有文件内容堆积在一个模板里？你可以取消当前导入动作，重新选择每篇新建"
+              "，或路径列表");
 }
 
 TEST_F(LibraryTransferTest, PathListModeMakesOneTextElementWithThePathListOn) {
@@ -145,6 +148,28 @@ TEST_F(LibraryTransferTest, BadFilesAreSkippedWithReasonsAndOnlySuccessesCount) 
     // The 246-byte name is cut to fit the name field, and said so.
     ASSERT_FALSE(report->notes.empty());
     EXPECT_EQ(Records(templates, "模板库").back().name, std::string(100, 'n'));
+}
+
+TEST_F(LibraryTransferTest, RefusedNamesAreSkippedNotCutIntoShape) {
+    Put("甲【乙.txt", "x");
+    Put("丙.txt", "y");
+    ImportOptions options;
+    options.kind = LibraryKind::Element;
+    auto report = ImportFolder(elements, "元素库", Input().string(), options);
+    ASSERT_TRUE(report) << report.Message();
+    EXPECT_EQ(report->imported, 1);
+    ASSERT_EQ(report->skipped.size(), 1u);
+    EXPECT_TRUE(report->notes.empty());
+    EXPECT_EQ(Records(elements, "元素库").size(), 1u);
+}
+
+TEST_F(LibraryTransferTest, ADamagedLibraryFailsCleanly) {
+    Put("a.txt", "x");
+    WriteBytes(folder.Store("模板库") / "坏.EDB", "not a library");
+    EXPECT_FALSE(ImportFolder(templates, "坏", Input().string(), ImportOptions{}));
+    EXPECT_FALSE(ExportLibrary(templates, "坏", (folder.Path() / "出").string(), ".txt"));
+    EXPECT_EQ(ReadWholeFile(folder.Store("模板库") / "坏.EDB").ValueOr(""), "not a library");
+    EXPECT_FALSE(fs::exists(folder.Path() / "出"));
 }
 
 TEST_F(LibraryTransferTest, NothingMatchingIsAFailureNamingTheFilter) {
