@@ -311,10 +311,7 @@ void ImportExportWindow::ImportFiles() {
                                                     : ImportMode::Join;
     const QString title = QStringLiteral("导入");
     if (mode == ImportMode::Join &&
-        !CurrentPrompter().AskOkCancel(
-            this, title,
-            QStringLiteral("确定要将导入的所有文件内容堆积在一个") + word +
-                QStringLiteral("里？你可以取消当前导入动作，重新选择每篇新建，或路径列表")))
+        !CurrentPrompter().AskOkCancel(this, title, Q(JoinQuestion(kind))))
         return;
     if (!m_panel.OfferSave(kind)) return;
     QTreeWidgetItem* current = m_panel.Tree(kind)->currentItem();
@@ -338,16 +335,8 @@ void ImportExportWindow::ImportFiles() {
     SetControlTag(m_import, folder);
     if (mode != ImportMode::Each && LibraryTreeView::NodeKind(current) == TreeItemKind::Entry) {
         // One entry replaces the selected entry's content: never without asking.
-        const QString what = mode == ImportMode::Paths ? QStringLiteral("文件路径列表")
-                                                       : QStringLiteral("所有文件内容");
-        const QString also = kind == LibraryKind::Element
-                                 ? QStringLiteral("，它的类型和参数也将改为文本元素的")
-                                 : QString();
         if (!CurrentPrompter().AskOkCancel(this, title,
-                                           QStringLiteral("确定要用导入的") + what +
-                                               QStringLiteral("替换") + word + QStringLiteral("“") +
-                                               current->text(0) + QStringLiteral("”的内容") + also +
-                                               QStringLiteral("吗？")))
+                                           Q(ReplaceEntryQuestion(kind, S(current->text(0))))))
             return;
         options.targetRecord = LibraryTreeView::RecordNumber(current);
     }

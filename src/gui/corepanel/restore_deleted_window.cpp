@@ -210,9 +210,7 @@ void RestoreDeletedWindow::PreviewDeleted(int row, bool withAlt) {
         ShowTextDialog(request, this);
         return;
     }
-    const std::string path = S(m_panel.DataFolder()) + "/已删除内容/" +
-                             std::string(KindWord(m_kind)) + "_" +
-                             CleanFileName(entry.name, false, false) + "的内容.txt";
+    const std::string path = DeletedContentPath(S(m_panel.DataFolder()), m_kind, entry.name);
     std::optional<int> record = RecordOf(store, entry);
     std::optional<std::string> content =
         record ? store.ReadTextField(kContentField, *record, m_kind == LibraryKind::Element)
