@@ -62,19 +62,6 @@ private:
     QString m_caption;
 };
 
-QStringList SkippedLines(const std::vector<SkippedFile>& skipped) {
-    QStringList lines;
-    for (const SkippedFile& file : skipped)
-        lines << QString::fromStdString(file.path + "：" + file.reason);
-    return lines;
-}
-
-QStringList Lines(const std::vector<std::string>& texts) {
-    QStringList lines;
-    for (const std::string& text : texts) lines << QString::fromStdString(text);
-    return lines;
-}
-
 template <typename W>
 W* Named(QWidget* owner, const char* name, const char* caption = "") {
     auto* widget = new W(owner);
@@ -289,14 +276,11 @@ std::function<void(int, int)> ImportExportWindow::Progress(QPushButton* button) 
     };
 }
 
-void ImportExportWindow::ShowReport(const QString& title, const QString& done,
-                                    const QStringList& problems) {
-    if (problems.isEmpty()) {
-        CurrentPrompter().Inform(this, title, done);
-        return;
-    }
-    CurrentPrompter().Warn(
-        this, title, done + QStringLiteral("\r\n\r\n") + problems.join(QStringLiteral("\r\n")));
+void ImportExportWindow::ShowReport(const QString& title, const QString& text, bool failures) {
+    if (failures)
+        CurrentPrompter().Warn(this, title, text);
+    else
+        CurrentPrompter().Inform(this, title, text);
 }
 
 void ImportExportWindow::ImportFiles() {
@@ -376,7 +360,7 @@ void ImportExportWindow::ImportFiles() {
         m_panel.ShowEntryOf(kind, library, report->entryRecord);
     }
     ShowReport(title, Q(ImportDoneText(*report)),
-               SkippedLines(report->skipped) + Lines(report->notes));
+               !report->skipped.empty() || !report->notes.empty());
 }
 
 void ImportExportWindow::ExportLibrary() {
@@ -406,7 +390,7 @@ void ImportExportWindow::ExportLibrary() {
         CurrentPrompter().Warn(this, title, Q(report.Message()));
         return;
     }
-    ShowReport(title, Q(ExportDoneText(*report)), Lines(report->failures));
+    ShowReport(title, Q(ExportDoneText(*report)), !report->failures.empty());
 }
 
 void ImportExportWindow::ProcessLibraries(bool all) {
@@ -460,8 +444,10 @@ void ImportExportWindow::ProcessLibraries(bool all) {
         }
     }
     m_panel.ShowSelectedAgain(LibraryKind::Template);
-    const QString done = QStringLiteral("已套模板库 %1 个").arg(total.libraries);
-    if (all || !total.failures.empty()) ShowReport(title, done, Lines(total.failures));
+    QStringList text{QStringLiteral("已套模板库 %1 个").arg(total.libraries)};
+    for (const std::string& failure : total.failures) text << Q(failure);
+    if (all || !total.failures.empty())
+        ShowReport(title, text.join(u'\n'), !total.failures.empty());
 }
 
 }  // namespace proseloom

@@ -54,7 +54,8 @@ private:
     std::string ElementParams(bool pathList) const;
     // Between steps of a long run: the button's caption and pending events.
     std::function<void(int, int)> Progress(QPushButton* button);
-    void ShowReport(const QString& title, const QString& done, const QStringList& problems);
+    // An information box, or a warning when something was left out.
+    void ShowReport(const QString& title, const QString& text, bool failures);
 
     CorePanel& m_panel;
     SettingsFile& m_settings;
