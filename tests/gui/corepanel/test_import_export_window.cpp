@@ -273,6 +273,30 @@ private slots:
         }
     }
 
+    // 处理全部模板库 goes through every template library and says how many; without a separator
+    // symbol the marker option refuses before anything changes, with the focus on the symbols.
+    void processingAllLibraries() {
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        ImportExportWindow* window = OpenFromMenu(*panel);
+        QVERIFY(window);
+        Tick(*window, "选择框定位插入", true);
+        Child<QLineEdit>(*window, "编辑框定位符号")->setText(QStringLiteral("|"));
+        m_data->prompter.answers << Answer::Yes << Answer::Yes;
+        Click(*window, "按钮全部库");
+        QCOMPARE(m_data->Texts("warn"), L({u"定位符号至少有一个，多个以|隔开"}));
+        QCOMPARE(Template(*panel, 2), std::string("内页文字"));
+
+        Tick(*window, "选择框定位插入", false);
+        Tick(*window, "选择框首行插入", true);
+        Click(*window, "按钮全部库");
+        QCOMPARE(m_data->Texts("inform"), L({u"已套模板库 2 个"}));
+        QCOMPARE(Template(*panel, 1), std::string("【前缀】【北京】欢迎你【后缀】"));
+        QCOMPARE(Template(*panel, 2), std::string("【前缀】内页文字【后缀】"));
+        QCOMPARE(Child<QPushButton>(*window, "按钮全部库")->text(),
+                 QStringLiteral("处理全部模板库"));
+    }
+
     // Export writes one file per entry, named after it, with the first pattern's extension.
     void exportUsesTheFirstPatternsExtension() {
         auto panel = m_data->MakePanel();
