@@ -1,6 +1,8 @@
 #include "core/library/library_import.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/library/library_names.h"
 #include "core/textio/paths.h"
@@ -199,7 +201,10 @@ Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& librar
             return Status::Failure(problem);
     }
     if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
-    Result<FolderFiles> listed = ListFolderFiles(folder, options.filter);
+    // A path list is read later from anywhere: its paths must not depend on today's working folder.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    Result<FolderFiles> listed = ListFolderFiles(ec ? folder : absolute.string(), options.filter);
     if (!listed) return listed.GetStatus();
     ImportReport report;
     report.skipped = std::move(listed->skipped);
