@@ -32,7 +32,7 @@ constexpr int kFiles = 10000;
 constexpr int kDeleted = 10000;
 constexpr int kNames = 5000;
 constexpr std::size_t kTextBytes = 1024 * 1024;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -81,10 +81,18 @@ double TimeProgram(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? Milliseconds(end - start) : -1;
 }
 
-void Report(const char* what, double ours, const char* toolWhat, double tool, double factor) {
-    std::printf("%-58s median %8.1f ms\n", what, ours);
-    std::printf("%-58s median %8.1f ms\n", toolWhat, tool);
-    std::printf("ratio: %.2fx (target: within %.0fx)\n\n", ours / tool, factor);
+double Best(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Medians and bests of both sides; the ratio of the bests is the figure that holds on a machine
+// other work shares.
+void Report(const char* what, const std::vector<double>& ours, const char* toolWhat,
+            const std::vector<double>& tool, double factor) {
+    std::printf("%-58s median %8.1f ms, best %8.1f ms\n", what, Median(ours), Best(ours));
+    std::printf("%-58s median %8.1f ms, best %8.1f ms\n", toolWhat, Median(tool), Best(tool));
+    std::printf("ratio of bests: %.2fx, of medians: %.2fx (target: within %.0fx)\n\n",
+                Best(ours) / Best(tool), Median(ours) / Median(tool), factor);
 }
 
 bool BenchImport(const fs::path& work) {
@@ -110,12 +118,13 @@ bool BenchImport(const fs::path& work) {
         auto report = ImportFolder(store, "导入", input.string(), ImportOptions{});
         ours.push_back(Milliseconds(Clock::now() - start));
         if (!report || report->imported != kFiles) {
-            std::fprintf(stderr, "import failed: %s\n", report ? "count" : report.Message().c_str());
+            std::fprintf(stderr, "import failed: %s\n",
+                         report ? "count" : report.Message().c_str());
             return false;
         }
     }
-    Report("import of 10,000 files of ~1 KB, one entry each:", Median(ours),
-           "cat over the same files:", Median(tool), 2);
+    Report("import of 10,000 files of ~1 KB, one entry each:", ours,
+           "cat over the same files:", tool, 2);
     return true;
 }
 
@@ -150,9 +159,10 @@ bool BenchDeletedList(const fs::path& work) {
         times.push_back(Milliseconds(Clock::now() - start));
         if (rows.size() != static_cast<std::size_t>(kDeleted)) return false;
     }
-    std::printf("restore list of 10,000 deleted entries (open, sizes, previews): median %.1f ms "
-                "(target: within 1000 ms)\n\n",
-                Median(times));
+    std::printf(
+        "restore list of 10,000 deleted entries (open, sizes, previews): median %.1f ms "
+        "(target: within 1000 ms)\n\n",
+        Median(times));
     return true;
 }
 
@@ -180,7 +190,8 @@ bool BenchWrap(const fs::path& work) {
     std::vector<double> preparing;
     std::size_t wrappedSize = 0;
     for (int round = 0; round < kRounds; ++round) {
-        tool.push_back(TimeProgram({"grep", "-F", "-o", "-f", namesFile.string(), textFile.string()}));
+        tool.push_back(
+            TimeProgram({"grep", "-F", "-o", "-f", namesFile.string(), textFile.string()}));
         const auto start = Clock::now();
         const WrapNames prepared = PrepareWrapNames(names);
         const auto prepared_at = Clock::now();
@@ -190,8 +201,8 @@ bool BenchWrap(const fs::path& work) {
     }
     std::printf("(of which preparing the names: median %.1f ms)\n", Median(preparing));
     if (wrappedSize <= text.size()) return false;
-    Report("WrapKnownNames, 5,000 names over 1 MB (names prepared too):", Median(ours),
-           "grep -F -o -f names on the same text:", Median(tool), 2);
+    Report("WrapKnownNames, 5,000 names over 1 MB (names prepared too):", ours,
+           "grep -F -o -f names on the same text:", tool, 2);
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "core/library/library_export.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "core/library/library_names.h"
@@ -14,6 +19,21 @@ namespace {
 
 // A file name on Linux holds at most this many bytes.
 constexpr std::size_t kMaxFileNameBytes = 255;
+
+// Writes a hidden temporary file beside path and renames it over path, so a failed write never
+// leaves a half file under the entry's name. Unlike a library write it is not synced one by one:
+// ten thousand syncs would make an export take minutes, and the library still holds the texts.
+Status ReplaceFile(const std::string& folder, const std::string& name, std::string_view bytes) {
+    const std::string temporary = folder + ".导出中-" + std::to_string(::getpid());
+    Result<UniqueFd> file = CreateFileForWriting(temporary, true);
+    if (!file) return file.GetStatus();
+    Status written = WriteAll(file->Get(), bytes);
+    if (written) written = file->Close();
+    if (written && std::rename(temporary.c_str(), (folder + name).c_str()) != 0)
+        written = Status::Failure(std::string("无法改名：") + std::strerror(errno), errno);
+    if (!written) std::remove(temporary.c_str());
+    return written;
+}
 
 }  // namespace
 
@@ -69,14 +89,15 @@ Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& libra
             report.failures.push_back(record.name + "：" + store.LastErrorText());
             continue;
         }
-        const std::string path = base + ExportFileName(record.name, extension);
-        if (Status written = WriteFileAtomically(path, Utf8ToGb18030(*content)); !written) {
+        const std::string name = ExportFileName(record.name, extension);
+        if (Status written = ReplaceFile(base, name, Utf8ToGb18030(*content)); !written) {
             report.failures.push_back(record.name + "：" + written.Message());
         } else {
             ++report.written;
         }
         if (progress) progress(record.recordNumber, total);
     }
+    if (Status synced = SyncFolder(base); !synced) report.failures.push_back(synced.Message());
     return report;
 }
 

@@ -1,6 +1,8 @@
 #include "core/library/library_import.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/library/library_names.h"
 #include "core/textio/paths.h"
@@ -45,15 +47,21 @@ std::string FittingName(const LibraryStore& store, LibraryKind kind, std::string
     return problem.empty() ? name : std::string();
 }
 
+// A batch is written early once its texts take this much memory, so large files never pile up.
+constexpr std::size_t kBatchBytes = std::size_t{64} * 1024 * 1024;
+
 class BatchWriter {
 public:
     BatchWriter(LibraryStore& store, const ImportOptions& options, ImportReport& report)
         : m_store(store), m_options(options), m_report(report) {}
 
     void Add(ElementRecord record, std::string path) {
+        m_bytes += record.content.size();
         m_records.push_back(std::move(record));
         m_paths.push_back(std::move(path));
-        if (static_cast<int>(m_records.size()) >= std::max(1, m_options.batchSize)) Flush();
+        if (static_cast<int>(m_records.size()) >= std::max(1, m_options.batchSize) ||
+            m_bytes >= kBatchBytes)
+            Flush();
     }
 
     void Flush() {
@@ -76,6 +84,7 @@ public:
         }
         m_records.clear();
         m_paths.clear();
+        m_bytes = 0;
     }
 
 private:
@@ -84,6 +93,7 @@ private:
     ImportReport& m_report;
     std::vector<ElementRecord> m_records;
     std::vector<std::string> m_paths;
+    std::size_t m_bytes = 0;
 };
 
 void ImportEach(LibraryStore& store, const std::vector<std::string>& paths,
@@ -191,7 +201,10 @@ Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& librar
             return Status::Failure(problem);
     }
     if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
-    Result<FolderFiles> listed = ListFolderFiles(folder, options.filter);
+    // A path list is read later from anywhere: its paths must not depend on today's working folder.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    Result<FolderFiles> listed = ListFolderFiles(ec ? folder : absolute.string(), options.filter);
     if (!listed) return listed.GetStatus();
     ImportReport report;
     report.skipped = std::move(listed->skipped);

@@ -26,7 +26,10 @@ std::size_t AfterBreak(std::string_view text, std::size_t pos) {
     return pos + 1;
 }
 
-std::string JoinFirstLine(const FirstLineSplit& split) { return split.first + "\r\n" + split.rest; }
+// A text of one line stays one line: no break is added after it.
+std::string JoinFirstLine(const FirstLineSplit& split) {
+    return split.first + (split.lineBreak ? "\r\n" : "") + split.rest;
+}
 
 std::string AroundFirstLine(std::string_view text, std::string_view prefix,
                             std::string_view suffix) {
@@ -85,6 +88,7 @@ FirstLineSplit SplitFirstLine(std::string_view text, bool stripHtml) {
         const bool last = static_cast<std::size_t>(end) >= text.size();
         split.first = std::string(Trim(line));
         if (!split.first.empty() || last) {
+            split.lineBreak = !last;
             split.rest = std::string(text.substr(next));
             return split;
         }

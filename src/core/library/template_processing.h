@@ -48,6 +48,7 @@ std::string ProcessingProblem(const TemplateProcessing& options, const Processin
 struct FirstLineSplit {
     std::string first;
     std::string rest;
+    bool lineBreak = false;  // a line break followed the first line
 };
 FirstLineSplit SplitFirstLine(std::string_view text, bool stripHtml);
 

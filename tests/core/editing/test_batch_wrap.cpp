@@ -56,7 +56,8 @@ TEST(BatchWrapTest, RewritesTextFilesKeepingTheirEncodingAndMarkAndSkipsTheRest)
     EXPECT_EQ(report.unchanged, 1);
     EXPECT_EQ(dryRun.changed, 4);
     std::vector<std::string> skipped;
-    for (const SkippedFile& file : report.skipped) skipped.push_back(fs::path(file.path).filename());
+    for (const SkippedFile& file : report.skipped)
+        skipped.push_back(fs::path(file.path).filename());
     std::sort(skipped.begin(), skipped.end());
     EXPECT_EQ(skipped, (std::vector<std::string>{"binary.txt", "latin1.txt"}));
     EXPECT_NE(BatchWrapDoneText(report).find("批量选套 5 篇文章完成！"), std::string::npos);

@@ -216,6 +216,24 @@ TEST_F(LibraryTransferTest, ExportWritesGb18030SkipsDeletedAndCarriesOverflow) {
     EXPECT_EQ(files["大.txt"], big);
 }
 
+TEST_F(LibraryTransferTest, ExportReplacesFilesAndListsTheOnesItCannotWrite) {
+    ASSERT_TRUE(templates.SelectLibrary("模板库"));
+    ASSERT_TRUE(templates.AddTemplateRecords({{"旧", "新内容"}, {"目录", "x"}, {"管道", "y"}}));
+    const fs::path out = folder.Path() / "出";
+    fs::create_directories(out / "目录.txt");
+    WriteBytes(out / "旧.txt", "旧内容");
+    ASSERT_EQ(mkfifo((out / "管道.txt").c_str(), 0600), 0);
+    auto report = ExportLibrary(templates, "模板库", out.string(), ".txt");
+    ASSERT_TRUE(report) << report.Message();
+    EXPECT_EQ(report->written, 2);
+    ASSERT_EQ(report->failures.size(), 1u);
+    EXPECT_EQ(report->failures[0].rfind("目录：", 0), 0u) << report->failures[0];
+    EXPECT_EQ(ReadWholeFile((out / "旧.txt").string()).ValueOr("?"), Utf8ToGb18030("新内容"));
+    EXPECT_EQ(ReadWholeFile((out / "管道.txt").string()).ValueOr("?"), "y");
+    // No temporary file is left behind.
+    EXPECT_EQ(FolderBytes(out).size(), 3u);
+}
+
 TEST_F(LibraryTransferTest, RoundTripGivesByteIdenticalFolders) {
     ASSERT_TRUE(templates.SelectLibrary("模板库"));
     ASSERT_TRUE(templates.AddTemplateRecords({{"标题：一", "第一行\r\n<p>正文</p>"},

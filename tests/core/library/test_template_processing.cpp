@@ -66,6 +66,10 @@ TEST(TemplateProcessingTest, StepsInOrder) {
         {"wrap whole text", "北京\n北京", wrapAll, "【北京】\n【北京】"},
         {"prefix skips leading breaks", "\r\n题\r\n正文", prefix, "\r\n【前缀】题【后缀】\r\n正文"},
         {"nothing ticked leaves the text", "<b>x</b>", TemplateProcessing{}, "<b>x</b>"},
+        {"a one-line text gains no line break", "<b>北京</b>", first, "北京"},
+        {"an empty text stays empty", "", wrapFirst, ""},
+        {"LF and CR end lines too, the break becomes CR LF", "\n<i>题</i>\r正文", first,
+         "题\r\n正文"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProcessTemplateText(c.text, "名", c.options, Hooks()), c.expected) << c.what;
