@@ -24,9 +24,10 @@ const char* kMainHelp =
     "  generate   按模板生成文章并写出（同“生成”按钮）\n"
     "  preview    生成一篇文章并显示标题和正文\n"
     "  demo       在元素库“元素库”中放入示例元素\n"
-    "  library    list|create|rename|delete {template|element} ...\n"
-    "  template   list|add|show|delete ...\n"
-    "  element    list|add|show|delete ...\n"
+    "  library    list|create|rename|delete|import|export {template|element} ...\n"
+    "             process template ...，purge，import-older 目录\n"
+    "  template   list|add|show|delete|deleted|restore ...\n"
+    "  element    list|add|show|delete|deleted|restore|wrap ...\n"
     "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
     "  tree       roots|children ...（目录树）\n"
     "\n"
@@ -54,7 +55,8 @@ bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
     if (name == "preview") return true;
     if (name != "library" && name != "template" && name != "element") return false;
     return !args.positionals.empty() &&
-           (args.positionals[0] == "list" || args.positionals[0] == "show");
+           (args.positionals[0] == "list" || args.positionals[0] == "show" ||
+            args.positionals[0] == "deleted");
 }
 
 // The defaults generate and preview start from, so --help answers "what would a run do".
@@ -123,6 +125,10 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
         const std::string& error = opened.Message();
         return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
     }
+    // The desktop program may be running on the same folder with entries it can still restore:
+    // only `library purge` removes marked records.
+    for (LibraryKind kind : {LibraryKind::Template, LibraryKind::Element})
+        data.Store(kind).SetPurgeOnClose(false);
     if (!command.changesTrees) return command.run(data, args, io);
     SavedTreeState treeState;
     treeState.Capture(data);
