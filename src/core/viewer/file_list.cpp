@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,15 +21,45 @@ namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
-// The first eight folded bytes as one number, so most comparisons of a sort are one integer
-// comparison (names hold no NUL, so the zero padding puts a shorter name first).
-std::uint64_t SortKey(std::string_view name) {
+// Eight folded bytes from `from` on as one number, so most comparisons of a sort are one
+// integer comparison (names hold no NUL, so the zero padding puts a shorter name first).
+std::uint64_t SortKey(std::string_view name, std::size_t from) {
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = from; i < from + 8; ++i) {
         const unsigned char c = i < name.size() ? Fold(static_cast<unsigned char>(name[i])) : 0;
         key = (key << 8) | c;
     }
     return key;
+}
+
+// The names of a listing in one buffer: a million small strings would be a million
+// allocations and scattered reads while sorting.
+struct NameArena {
+    std::string bytes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;  // offset, length
+
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes).substr(spans[i].first, spans[i].second);
+    }
+    std::size_t size() const { return spans.size(); }
+};
+
+// How many leading bytes all names share when folded: generated names often share a long
+// prefix ("文章0001"), and the sort keys start after it.
+std::size_t SharedPrefix(const NameArena& names) {
+    if (names.size() == 0) return 0;
+    const std::string_view first = names[0];
+    std::size_t shared = first.size();
+    for (std::size_t i = 1; i < names.size() && shared > 0; ++i) {
+        const std::string_view name = names[i];
+        std::size_t same = 0;
+        const std::size_t limit = std::min(shared, name.size());
+        while (same < limit && Fold(static_cast<unsigned char>(name[same])) ==
+                                   Fold(static_cast<unsigned char>(first[same])))
+            ++same;
+        shared = same;
+    }
+    return shared;
 }
 
 struct Slot {
@@ -68,9 +99,8 @@ struct DirCloser {
 };
 
 // The matching names of a folder in the order the file system gives them.
-Result<std::vector<std::string>> ReadNames(const std::string& folder,
-                                           const FileListOptions& options,
-                                           const std::atomic<bool>* cancel) {
+Result<NameArena> ReadNames(const std::string& folder, const FileListOptions& options,
+                            const std::atomic<bool>* cancel) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) {
         const int error = errno;
@@ -79,16 +109,28 @@ Result<std::vector<std::string>> ReadNames(const std::string& folder,
     }
     const int fd = dirfd(dir.get());
     const std::vector<std::string> patterns = PatternsOf(options.filter);
-    std::vector<std::string> names;
+    NameArena names;
     std::size_t seen = 0;
-    errno = 0;
-    while (const dirent* entry = readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) {
+            // A listing cut short by a read error must not pass for the whole folder.
+            if (errno != 0)
+                return Status::Failure(
+                    "无法读完文件夹：" + folder + "（" + std::strerror(errno) + "）", errno);
+            break;
+        }
         if ((++seen & 0xFFFF) == 0 && Cancelled(cancel)) break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (name[0] == '.' && !options.showHidden) continue;
         if (!Matches(name, patterns) || !IsRegularFile(fd, *entry)) continue;
-        names.emplace_back(name);
+        names.spans.emplace_back(static_cast<std::uint32_t>(names.bytes.size()),
+                                 static_cast<std::uint32_t>(name.size()));
+        names.bytes += name;
+        if (names.bytes.size() > std::uint32_t{UINT32_MAX} - 256)
+            return Status::Failure("文件夹里的文件太多：" + folder);
     }
     return names;
 }
@@ -113,12 +155,13 @@ bool FileNameLess(std::string_view a, std::string_view b) {
 
 Status ListArticleFiles(const std::string& folder, const FileListOptions& options,
                         const FileBatchFn& onBatch, const std::atomic<bool>* cancel) {
-    Result<std::vector<std::string>> read = ReadNames(folder, options, cancel);
+    Result<NameArena> read = ReadNames(folder, options, cancel);
     if (!read) return read.GetStatus();
-    std::vector<std::string>& names = read.Value();
+    const NameArena& names = read.Value();
+    const std::size_t shared = SharedPrefix(names);
     std::vector<Slot> order(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-        order[i] = {SortKey(names[i]), static_cast<std::uint32_t>(i)};
+        order[i] = {SortKey(names[i], shared), static_cast<std::uint32_t>(i)};
     const auto less = [&names](const Slot& a, const Slot& b) {
         if (a.key != b.key) return a.key < b.key;
         return FileNameLess(names[a.index], names[b.index]);
@@ -142,9 +185,8 @@ Status ListArticleFiles(const std::string& folder, const FileListOptions& option
         std::vector<ListedFile> batch;
         batch.reserve(end - at);
         for (std::size_t i = at; i < end; ++i) {
-            std::string& name = names[order[i].index];
-            std::string display = DisplayNameOf(name);
-            batch.push_back({std::move(name), std::move(display)});
+            const std::string_view name = names[order[i].index];
+            batch.push_back({std::string(name), DisplayNameOf(name)});
         }
         at = end;
         if (!onBatch(std::move(batch))) break;

@@ -11,8 +11,9 @@ namespace proseloom {
 std::string HomeTrashFolder();
 
 // A trash in `trashFolder` (created on demand with files/ and info/). A path on another file
-// system than the trash gets NoTrash; nothing in the trash is ever overwritten (a taken name
-// gets " 2", " 3"... before its extension).
+// system goes to that file system's own trash at its top ($top/.Trash/UID when a sticky shared
+// .Trash is there, else $top/.Trash-UID); NoTrash when neither can be made. Nothing in a trash is
+// ever overwritten (a taken name gets " 2", " 3"... before its extension).
 ArticleTrash MakeHomeTrash(std::string trashFolder);
 
 }  // namespace proseloom

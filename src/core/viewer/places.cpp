@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,8 +102,11 @@ std::string RealPath(const std::string& path) {
 std::string DecodeLabel(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
-            out += static_cast<char>(std::stoi(std::string(name.substr(i + 2, 2)), nullptr, 16));
+        unsigned value = 0;
+        const char* digits = name.data() + i + 2;
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+            std::from_chars(digits, digits + 2, value, 16).ptr == digits + 2) {
+            out += static_cast<char>(value);
             i += 3;
         } else {
             out += name[i];

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* kFoldersSection = "虚拟夹";
 constexpr const char* kHiddenSection = "不显示节点";
 constexpr const char* kCountKey = "项目数";
+constexpr int kMaxVirtualFolders = 10000;
 
 bool Exists(const std::string& path) {
     struct stat info {};
@@ -41,7 +43,8 @@ TreeSettings LoadTreeSettings(SettingsFile& reader, const std::string& dataFolde
     TreeSettings settings;
     const std::string section = reader.Section();
     reader.SetSection(kFoldersSection);
-    const int count = reader.ReadIntKey(kCountKey, 0);
+    // A damaged count must not turn loading into millions of lookups.
+    const int count = std::min(reader.ReadIntKey(kCountKey, 0), kMaxVirtualFolders);
     for (int n = 1; n <= count; ++n) {
         VirtualFolder folder{reader.ReadTextKey("路径 " + std::to_string(n)),
                              reader.ReadTextKey("名称 " + std::to_string(n))};

@@ -14,7 +14,9 @@
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/restore_deleted_window.h"
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
@@ -131,6 +133,39 @@ QWidget* FindDialogShot(const ShellContext& context) {
         *context.settings);
 }
 
+// A loaded core panel kept hidden inside the tool window it serves, so the shot owns both.
+template <typename Make>
+QWidget* PanelTool(const ShellContext& context, Make make) {
+    auto* panel = new CorePanel(*context.settings, context.dataFolder);
+    if (!panel->Load()) return panel;
+    QWidget* window = make(*panel);
+    panel->setParent(window);
+    panel->hide();
+    return window;
+}
+
+QWidget* ImportExport(const ShellContext& context) {
+    return PanelTool(context, [&context](CorePanel& panel) {
+        return new ImportExportWindow(panel, *context.settings);
+    });
+}
+
+// The demo data has nothing deleted: its first elements stand in for deleted ones (the list only
+// reads them), so no shot changes the data of the next.
+QWidget* RestoreDeleted(const ShellContext& context) {
+    return PanelTool(context, [](CorePanel& panel) {
+        std::vector<DeletedEntry> shown;
+        for (const TreeItem& item : panel.Data().LoadTree(LibraryKind::Element).items)
+            if (item.kind == TreeItemKind::Entry && shown.size() < 6)
+                shown.push_back({item.text, item.recordNumber, item.libraryName, item.elementType});
+        panel.SetDeletedEntries(LibraryKind::Element, shown);
+        auto* window = new RestoreDeletedWindow(panel, LibraryKind::Element);
+        window->FillRestoreList();
+        window->resize(820, 360);
+        return window;
+    });
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -158,6 +193,8 @@ std::vector<Shot> Shots() {
                      [](const ShellContext& c) { return ViewerShot(c, false); }});
     shots.push_back({QStringLiteral("viewer_网页模式"),
                      [](const ShellContext& c) { return ViewerShot(c, true); }});
+    shots.push_back({QStringLiteral("import_export_window"), ImportExport});
+    shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +
