@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
+#include <mutex>
 
 #include "core/settings/settings_file.h"
 #include "core/textio/paths.h"
@@ -91,6 +93,14 @@ struct ArticleViewer::Listing {
     FileListOptions options;
     std::atomic<bool> stop{false};
     Status status;
+    // Batches not yet taken by the window. Many small batches queued behind each other would
+    // hold the window up; the window takes whatever has gathered in one go.
+    std::mutex mutex;
+    std::vector<ListedFile> gathered;
+    bool posted = false;
+    // The first names go at once; after that the list grows a few times a second, since every
+    // growth makes the view lay out again.
+    std::chrono::steady_clock::time_point lastPost{};
 };
 
 ArticleViewer::ArticleViewer(SettingsFile& settings, const QString& dataFolder, QWidget* parent)
@@ -145,7 +155,10 @@ void ArticleViewer::BuildControls() {
     m_list = new QListView(this);
     m_list->setObjectName(T("列表框文件列表"));
     m_list->setModel(m_model);
-    m_list->setUniformItemSizes(true);  // a million rows lay out at once
+    // A million rows: one size for all, laid out a slice at a time between events.
+    m_list->setUniformItemSizes(true);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(20000);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->installEventFilter(this);
@@ -272,10 +285,21 @@ void ArticleViewer::ListFolder(const std::string& folder) {
         listing->status = ListArticleFiles(
             listing->folder, listing->options,
             [this, listing](std::vector<ListedFile>&& batch) {
-                auto taken = std::make_shared<std::vector<ListedFile>>(std::move(batch));
-                QMetaObject::invokeMethod(
-                    this, [this, listing, taken] { TakeBatch(listing, *taken); },
-                    Qt::QueuedConnection);
+                std::lock_guard<std::mutex> lock(listing->mutex);
+                if (listing->gathered.empty()) {
+                    listing->gathered = std::move(batch);
+                } else {
+                    listing->gathered.insert(listing->gathered.end(),
+                                             std::make_move_iterator(batch.begin()),
+                                             std::make_move_iterator(batch.end()));
+                }
+                const auto now = std::chrono::steady_clock::now();
+                if (!listing->posted && now - listing->lastPost >= std::chrono::milliseconds(300)) {
+                    listing->posted = true;
+                    listing->lastPost = now;
+                    QMetaObject::invokeMethod(
+                        this, [this, listing] { TakeBatch(listing); }, Qt::QueuedConnection);
+                }
                 return !listing->stop.load();
             },
             &listing->stop);
@@ -290,13 +314,19 @@ void ArticleViewer::ListFolder(const std::string& folder) {
     thread->start();
 }
 
-void ArticleViewer::TakeBatch(const std::shared_ptr<Listing>& listing,
-                              std::vector<ListedFile>& batch) {
+void ArticleViewer::TakeBatch(const std::shared_ptr<Listing>& listing) {
+    std::vector<ListedFile> batch;
+    {
+        std::lock_guard<std::mutex> lock(listing->mutex);
+        batch.swap(listing->gathered);
+        listing->posted = false;
+    }
     if (listing == m_pendingListing) m_model->Append(std::move(batch));
 }
 
 void ArticleViewer::ListingDone(const std::shared_ptr<Listing>& listing) {
     if (listing != m_pendingListing) return;
+    TakeBatch(listing);  // what gathered since the last post
     m_pendingListing.reset();
     if (!m_selectAfterListing.empty()) {
         const int row = m_model->RowOf(m_selectAfterListing);
@@ -405,7 +435,7 @@ void ArticleViewer::DeleteAll() {
     QWidget* titled = window();
     titled->setWindowTitle(T("正在删除中。。"));
     std::vector<std::string> paths;
-    paths.reserve(m_model->Files().size());
+    paths.reserve(static_cast<size_t>(m_model->rowCount()));
     for (int row = 0; row < m_model->rowCount(); ++row) paths.push_back(PathAt(row));
     const DeleteAllResult result = TrashAll(paths, m_trash);
     std::vector<bool> removed(paths.size(), true);

@@ -60,7 +60,7 @@ private:
 
     void ListFolder(const std::string& folder);
     void Relist() { ListFolder(m_folder); }
-    void TakeBatch(const std::shared_ptr<Listing>& listing, std::vector<ListedFile>& batch);
+    void TakeBatch(const std::shared_ptr<Listing>& listing);
     void ListingDone(const std::shared_ptr<Listing>& listing);
     int SelectedRow() const;
     void SelectRow(int row);

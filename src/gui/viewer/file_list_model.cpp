@@ -1,6 +1,8 @@
 #include "gui/viewer/file_list_model.h"
 
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 namespace proseloom {
 
@@ -17,9 +19,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 void FileListModel::Clear() {
     beginResetModel();
-    m_files.clear();
-    m_files.shrink_to_fit();
+    auto old = std::make_shared<std::deque<ListedFile>>(std::move(m_files));
+    m_files = {};
     endResetModel();
+    // Freeing a million names takes longer than the window may wait.
+    if (old->size() > 10000) QThreadPool::globalInstance()->start([old]() mutable { old.reset(); });
 }
 
 void FileListModel::Append(std::vector<ListedFile>&& batch) {

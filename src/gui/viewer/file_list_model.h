@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <deque>
 #include <vector>
 
 #include "core/viewer/file_list.h"
@@ -17,10 +18,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // Empties the list; a large list is freed off the window's thread.
     void Clear();
     // Adds a batch at the end (the listing hands them over in order).
     void Append(std::vector<ListedFile>&& batch);
-    const std::vector<ListedFile>& Files() const { return m_files; }
     const ListedFile& At(int row) const { return m_files[static_cast<size_t>(row)]; }
     // The row of the raw name, or -1.
     int RowOf(const std::string& name) const;
@@ -30,7 +31,7 @@ public:
     void RemoveRows(const std::vector<bool>& removed);
 
 private:
-    std::vector<ListedFile> m_files;
+    std::deque<ListedFile> m_files;  // grows without moving what it holds
 };
 
 }  // namespace proseloom
