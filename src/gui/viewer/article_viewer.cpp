@@ -432,8 +432,8 @@ void ArticleViewer::DeleteSelected() {
 
 void ArticleViewer::DeleteAll() {
     if (!CurrentPrompter().AskOkCancel(this, T(kTitle), T("确定要删除全部文件吗？"))) return;
-    QWidget* titled = window();
-    titled->setWindowTitle(T("正在删除中。。"));
+    // The viewer's own title; inside the main window the button tells the same.
+    setWindowTitle(T("正在删除中。。"));
     std::vector<std::string> paths;
     paths.reserve(static_cast<size_t>(m_model->rowCount()));
     for (int row = 0; row < m_model->rowCount(); ++row) paths.push_back(PathAt(row));
@@ -459,11 +459,12 @@ void ArticleViewer::DeleteAll() {
         if (!removed[i]) ++failed;
     m_model->RemoveRows(removed);
     if (failed == 0) {
-        titled->setWindowTitle(T("删除完毕！"));
+        setWindowTitle(T("删除完毕！"));
+        FlashCaption(m_deleteAll, T("删除完毕！"), 1000);
         return;
     }
     const QString done = T("删除完毕，有 %1 个文件没能删除！").arg(failed);
-    titled->setWindowTitle(done);
+    setWindowTitle(done);
     CurrentPrompter().Warn(this, T(kTitle), done + T("\r\n\r\n没能删除的文件仍留在列表中。"));
 }
 

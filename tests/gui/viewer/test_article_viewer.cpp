@@ -382,6 +382,8 @@ private slots:
             QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<b>丁</b>')"),
             QWebEngineScript::ApplicationWorld, [&edited](const QVariant&) { edited = true; });
         QTRY_VERIFY(edited);
+        Click(*viewer, "按钮保存");
+        QVERIFY(ViewerPlace::Read(path).endsWith(Gbk(QStringLiteral("<b>丁</b>"))));
         Click(*viewer, "选择框网页模式");
         QVERIFY2(Content(*viewer)->toPlainText().endsWith(QStringLiteral("<b>丁</b>")),
                  qPrintable(Content(*viewer)->toPlainText()));
