@@ -155,6 +155,14 @@ private slots:
         kept->setExpanded(true);
         QCOMPARE(ChildTexts(kept),
                  (QStringList{QStringLiteral("本程序所在目录"), QStringLiteral("父")}));
+        // Hidden roots stay hidden too.
+        Item(tree->TreeMenu(), "我的文档")->trigger();
+        QVERIFY(!tree->Root(NodeKind::Documents));
+        tree.reset();
+        tree = MakeTree();
+        QVERIFY(!tree->Root(NodeKind::Documents));
+        Item(tree->TreeMenu(), "我的文档")->trigger();
+        QVERIFY(tree->Root(NodeKind::Documents));
         // Unchecked again, the hidden folder is back after the rebuild.
         Item(tree->TreeMenu(), "隐藏文件夹")->trigger();
         QVERIFY(tree->Navigate(ViewerPlace::Raw(parent)));
@@ -219,6 +227,19 @@ private slots:
         QVERIFY(QDir(m_place->data).exists());
         QCOMPARE(m_prompter->calls.last().kind, QStringLiteral("warn"));
         QVERIFY(m_prompter->calls.last().text.startsWith(QStringLiteral("删除失败！")));
+    }
+
+    // Volume labels are not changed from here: said plainly, the node keeps its text.
+    void volumeLabelRefused() {
+        auto tree = MakeTree();
+        QTreeWidgetItem* volume = tree->Root(NodeKind::Computer)->child(0);
+        const QString text = volume->text(0);
+        tree->setCurrentItem(volume);
+        QTest::keyClick(tree.get(), Qt::Key_F2);
+        QCOMPARE(m_prompter->calls.size(), 1);
+        QCOMPARE(m_prompter->calls[0].kind, QStringLiteral("warn"));
+        QVERIFY(!Editor(*tree));
+        QCOMPARE(volume->text(0), text);
     }
 
     void aboutAndTicks() {
