@@ -1,5 +1,7 @@
 #include "gui/viewer/directory_tree.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -159,6 +161,7 @@ void DirectoryTree::RebuildRoots() {
     }
     m_quiet = false;
     if (!remembered.empty() && remembered.front() == '/') Navigate(remembered);
+    malloc_trim(0);  // a rebuilt tree leaves much freed memory behind
 }
 
 void DirectoryTree::LoadChildren(QTreeWidgetItem* item) {
@@ -521,6 +524,7 @@ void DirectoryTree::RefreshChildren() {
     LoadChildren(item);
     item->setExpanded(true);
     scrollToItem(item);
+    malloc_trim(0);
 }
 
 void DirectoryTree::TickChildren() {
