@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/run_settings.h"
+#include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
 
@@ -27,6 +28,8 @@ const char* kMainHelp =
     "             process template ...，purge，import-older 目录\n"
     "  template   list|add|show|delete|deleted|restore ...\n"
     "  element    list|add|show|delete|deleted|restore|wrap ...\n"
+    "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
+    "  tree       roots|children ...（目录树）\n"
     "\n"
     "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
     "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
@@ -176,6 +179,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     }
     std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
     if (args[at] == "help") return RunHelp(rest, home, io);
+    if (args[at] == "viewer") return RunViewerCommand(rest, home, io);
+    if (args[at] == "tree") return RunTreeCommand(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
     ParsedArgs parsed;
