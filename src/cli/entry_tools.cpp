@@ -11,7 +11,6 @@ namespace proseloom {
 namespace {
 
 // Text-file patterns a folder is wrapped with unless --match says otherwise.
-constexpr const char* kArticlePatterns = "*.txt|*.htm|*.html";
 
 int ListDeleted(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams& io) {
     std::vector<std::string> libraries;

@@ -11,6 +11,9 @@
 
 namespace proseloom {
 
+// The article files batch wrapping takes from a folder unless told otherwise.
+inline constexpr const char* kArticlePatterns = "*.txt|*.htm|*.html";
+
 struct BatchWrapReport {
     int changed = 0;    // files rewritten (or, without writing, whose text would change)
     int unchanged = 0;  // files that hold no bare known name

@@ -29,7 +29,6 @@ namespace {
 // A submenu never holds more than this many elements: larger libraries are split in ranges.
 constexpr int kMenuChunk = 500;
 // The files batch wrapping rewrites: texts only, never whatever else the folder holds.
-constexpr const char* kArticlePatterns = "*.txt|*.htm|*.html";
 constexpr qint64 kEventMillis = 15;
 
 }  // namespace

@@ -101,6 +101,27 @@ private slots:
                      headers[column]);
     }
 
+    // An entry deleted before its library was renamed goes back into the renamed library.
+    void restoreAfterTheLibraryWasRenamed() {
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, T, 5);  // 其他 in 空库
+        panel->DeleteNode(T);
+        QTreeWidgetItem* library = panel->Tree(T)->ItemAt(4);
+        QCOMPARE(library->text(0), QStringLiteral("空库"));
+        library->setText(0, QStringLiteral("新库"));  // what a label edit does
+        QCOMPARE(panel->Tree(T)->ItemAt(4)->text(0), QStringLiteral("新库"));
+        RestoreDeletedWindow* window = OpenFromToolbar(*panel, T);
+        QVERIFY(window);
+        QCOMPARE(Names(*window), L({u"其他"}));
+        SelectRows(*window, {0});
+        Click(*window, "按钮恢复");
+        QCOMPARE(m_data->Texts("inform"), L({u"恢复完毕！"}));
+        LibraryStore& store = panel->Data().Store(T);
+        QVERIFY(store.SelectLibrary("新库"));
+        QVERIFY(store.NameExists("其他", false));
+    }
+
     void restoreWithoutSelectionOnlyHints() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
