@@ -1,0 +1,161 @@
+#include "core/texttools/dedup.h"
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "core/texttools/key_table.h"
+
+namespace proseloom {
+
+namespace {
+
+// Field `fieldNo` (from 1) of item cut at subSeparator; empty when the item has fewer fields.
+std::string_view KeyOf(std::string_view item, std::string_view subSeparator, int fieldNo) {
+    if (subSeparator.empty()) return item;
+    std::size_t start = 0;
+    for (int field = 1; field < fieldNo; ++field) {
+        const std::size_t at = item.find(subSeparator, start);
+        if (at == std::string_view::npos) return {};
+        start = at + subSeparator.size();
+    }
+    const std::size_t end = item.find(subSeparator, start);
+    return item.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+bool Keeps(DedupKind kind, int occurrences) {
+    switch (kind) {
+        case DedupKind::OnlyUnique:
+            return occurrences == 1;
+        case DedupKind::OnlyRepeated:
+            return occurrences > 1;
+        default:
+            return true;
+    }
+}
+
+// Calls visit(line) for every line of bytes; a CR LF, a lone LF or a lone CR ends a line.
+template <typename Visit>
+bool ForEachLine(std::string_view bytes, Visit&& visit) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+        // A lone CR inside the stretch also ends a line.
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p));
+        if (cr) {
+            const char* at = static_cast<const char*>(cr);
+            if (!visit(std::string_view(p, static_cast<std::size_t>(at - p)))) return false;
+            p = (at + 1 < end && at[1] == '\n') ? at + 2 : at + 1;
+            continue;
+        }
+        if (!visit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) return false;
+        p = lineEnd + 1;
+    }
+    return true;
+}
+
+std::size_t RoughLineCount(std::string_view bytes) { return bytes.size() / 24 + 16; }
+
+}  // namespace
+
+std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
+    const std::vector<std::string_view> items = SplitItems(text, options.separator);
+    const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
+    KeyTable keys(items.size());
+    std::vector<std::string_view> firsts;
+    std::vector<std::string_view> firstKeys;
+    for (std::string_view item : items) {
+        const std::string_view key = KeyOf(item, options.subSeparator, fieldNo);
+        if (keys.Add(key) == 1) {
+            firsts.push_back(item);
+            firstKeys.push_back(key);
+        }
+    }
+    std::vector<std::string_view> kept;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        if (firsts[i].empty()) continue;
+        if (options.kind == DedupKind::RemoveRepeats ||
+            Keeps(options.kind, keys.Occurrences(firstKeys[i])))
+            kept.push_back(firsts[i]);
+    }
+    return kept;
+}
+
+std::string DedupItems(std::string_view text, const DedupOptions& options) {
+    return JoinItems(DedupItemViews(text, options), options.separator);
+}
+
+std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemSink& sink) {
+    KeyTable lines(RoughLineCount(bytes));
+    std::uint64_t written = 0;
+    auto give = [&](std::string_view line) {
+        if (!sink(line)) return false;
+        ++written;
+        return true;
+    };
+    if (kind == DedupKind::OnlyUnique) {
+        ForEachLine(bytes, [&](std::string_view line) {
+            lines.Add(line);
+            return true;
+        });
+        ForEachLine(bytes, [&](std::string_view line) {
+            return lines.Occurrences(line) != 1 || give(line);
+        });
+        return written;
+    }
+    // Kind 0 writes a line at its first occurrence, kind 2 at its second.
+    const int wanted = kind == DedupKind::OnlyRepeated ? 2 : 1;
+    ForEachLine(bytes,
+                [&](std::string_view line) { return lines.Add(line) != wanted || give(line); });
+    return written;
+}
+
+std::vector<std::string_view> ShuffleItemViews(std::string_view text, std::string_view separator,
+                                               RandomGenerator& rng) {
+    std::vector<std::string_view> items = SplitItems(text, separator);
+    std::vector<std::string_view> shuffled;
+    shuffled.reserve(items.size());
+    ShuffleBag bag;
+    const auto n = static_cast<std::int64_t>(items.size());
+    for (std::int64_t i = 0; i < n; ++i)
+        shuffled.push_back(items[static_cast<std::size_t>(bag.Draw(rng, 1, n) - 1)]);
+    return shuffled;
+}
+
+std::string ShuffleItems(std::string_view text, std::string_view separator, RandomGenerator& rng) {
+    return JoinItems(ShuffleItemViews(text, separator, rng), separator);
+}
+
+std::string FormatDuration(std::int64_t milliseconds) {
+    struct Step {
+        double divisor;
+        double below;
+        const char* unit;
+    };
+    static constexpr Step kSteps[] = {
+        {60, 60, " 分"}, {60, 24, " 时"}, {24, 30, " 天"}, {30, 12, " 月"}, {12, 0, " 年"}};
+    double value = static_cast<double>(milliseconds);
+    const char* unit = " 毫秒";
+    if (value >= 1000) {
+        value /= 1000;
+        unit = " 秒";
+        if (value >= 60) {
+            for (const Step& step : kSteps) {
+                value /= step.divisor;
+                unit = step.unit;
+                if (step.below == 0 || value < step.below) break;
+            }
+        }
+    }
+    std::ostringstream text;
+    text.precision(2);
+    text << std::fixed << std::round(value * 100) / 100;
+    std::string number = text.str();
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number + unit;
+}
+
+}  // namespace proseloom
