@@ -42,6 +42,9 @@ void KeywordMergeWindow::BuildControls() {
     m_only2 = RadioButton(what, "单选框词组2", QStringLiteral("词组2"));
     m_pairs = RadioButton(what, "单选框词组1和词组2", QStringLiteral("词组1和词组2"));
     m_pairs->setChecked(true);
+    // The list boxes are called 词组1 and 词组2 too: these name what they choose.
+    for (QRadioButton* radio : {m_only1, m_only2, m_pairs})
+        radio->setAccessibleName(u"合并对象 " + radio->text());
     auto* order = new QButtonGroup(this);
     QRadioButton* sequential = RadioButton(order, "单选框顺序", QStringLiteral("顺序"));
     m_random = RadioButton(order, "单选框随机", QStringLiteral("随机"));

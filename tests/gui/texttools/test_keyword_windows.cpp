@@ -92,7 +92,7 @@ private slots:
     void shuffledPositionsAndTwoSeparators() {
         KeywordCrossWindow window(*m_fixture.settings);
         window.SetSeed(7);
-        FillGroups(window, {"a", "b", "c"});
+        FillGroups(window, {u"a"_s, u"b"_s, u"c"_s});
         Control<QComboBox>(window, "组合框组合方式")->setCurrentIndex(1);
         Type(window, "编辑框符号", QStringLiteral("，、"));
         QSet<QString> orders;
