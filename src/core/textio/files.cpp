@@ -130,6 +130,11 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     Result<UniqueFd> file = Open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
     if (!file) return file.GetStatus();
     Status status = WriteAll(file->Get(), bytes);
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat old {};
+    if (status && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(file->Get(), old.st_mode & 07777) != 0)
+        status = SystemFailure(errno);
     if (status && ::fsync(file->Get()) != 0) status = SystemFailure(errno);
     if (Status closed = file->Close(); status && !closed) status = closed;
     if (status && std::rename(temp.c_str(), path.c_str()) != 0) status = SystemFailure(errno);
