@@ -26,13 +26,18 @@ struct DedupJob {
     TextEncoding encoding = TextEncoding::Auto;  // reading, for Dedup and Shuffle
 };
 
-// Decoded bytes for the fast mode: UTF-16 (by its mark) is decoded to UTF-8 first; any other
-// bytes are taken as they are. `encoding` tells which it was.
+// Input of the fast mode: UTF-16 (by its mark, or its zero bytes near the start) is decoded to
+// UTF-8 first, since its line breaks are two bytes. Other bytes stay as they are, unless
+// `toUtf8` asks for UTF-8 and they are not (GBK, Big5): then they are decoded too. `requested`
+// forces an encoding (Auto detects).
 struct FastInput {
-    std::string utf8;                            // only filled when the bytes were decoded
-    TextEncoding encoding = TextEncoding::Auto;  // Utf16Le/Utf16Be when decoded, else Auto
+    std::string decoded;  // filled only when the bytes were decoded
+    bool wasDecoded = false;
+    TextEncoding encoding = TextEncoding::Auto;  // what the bytes were taken as
+    std::string_view Text(std::string_view bytes) const { return wasDecoded ? decoded : bytes; }
 };
-FastInput DecodeForFastMode(std::string_view bytes);
+FastInput DecodeForFastMode(std::string_view bytes, TextEncoding requested = TextEncoding::Auto,
+                            bool toUtf8 = false);
 
 // The output bytes of one file under the job: for the fast mode every line ends in CR LF (and
 // UTF-16 input goes back to UTF-16 with its mark); otherwise the text is read with the job's
