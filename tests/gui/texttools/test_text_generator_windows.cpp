@@ -142,7 +142,7 @@ private slots:
     void timesFollowTheTemplatesAndRanges_data() {
         QTest::addColumn<QString>("templates");
         QTest::addColumn<QString>("pattern");  // one value
-        QTest::newRow("one line for every value") << u"<年>年<月>"_s << u"2008年5"_s;
+        QTest::newRow("one line for every value") << u"<年>年<月>"_s << u"2008年0?5"_s;
         QTest::newRow("Chinese numerals") << u"<中年>"_s << u"二零零八"_s;
         // An empty box would draw line 0: the default template's first line serves.
         QTest::newRow("empty box") << u""_s << u"2008-0?5-0?6 0?7:0?8:0?9"_s;
