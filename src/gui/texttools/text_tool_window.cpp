@@ -57,6 +57,8 @@ QPlainTextEdit* TextToolWindow::TextBox(const char* name, const QString& text) {
     auto* box = new QPlainTextEdit(text, this);
     box->setObjectName(QString::fromUtf8(name));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lists of millions of lines are pasted here: kept in a side file, not in the settings text.
+    SetControlTag(box, BytesTag());
     return box;
 }
 

@@ -118,10 +118,16 @@ private slots:
         }
         std::unique_ptr<TextToolWindow> again(kTabs[tab].make(*m_fixture.settings));
         QCOMPARE(Values(*again), changed);
-        m_fixture.settings->SetSection(kTabs[tab].section);
-        const std::string box =
-            again->findChildren<QPlainTextEdit*>().first()->objectName().toStdString();
-        QVERIFY(m_fixture.settings->ReadTextKey(box, "-") != "-");
+        // Line boxes in the section's text, list boxes in side files of the section.
+        SettingsFile& settings = *m_fixture.settings;
+        settings.SetSection(kTabs[tab].section);
+        for (auto* line : again->findChildren<QLineEdit*>())
+            if (!line->objectName().isEmpty())
+                QVERIFY(settings.ReadTextKey(line->objectName().toStdString(), "-") != "-");
+        for (auto* box : again->findChildren<QPlainTextEdit*>()) {
+            QVERIFY(settings.ReadTextKey(box->objectName().toStdString(), "-") == "-");
+            QVERIFY(!settings.ReadBytesKey(box->objectName().toStdString()).empty());
+        }
     }
 
     void pasteReplacesAndCopyTakesTheResult() {

@@ -3,6 +3,7 @@
 // prompter, and finding a window's controls by name.
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,6 +56,7 @@ public:
         if (!scoped) scoped = std::make_unique<ScopedPrompter>(prompter);
         settings = std::make_unique<SettingsFile>();
         QFile::remove(SettingsPath());
+        QDir(dir.filePath(QStringLiteral("inibin"))).removeRecursively();  // the side files
         if (!settings->Open(SettingsPath().toStdString())) qFatal("settings file");
     }
 
