@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "gui/common/accessibility.h"
+#include "gui/common/text_input_dialog.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
@@ -128,6 +129,40 @@ private slots:
             QVERIFY(settings.ReadTextKey(box->objectName().toStdString(), "-") == "-");
             QVERIFY(!settings.ReadBytesKey(box->objectName().toStdString()).empty());
         }
+    }
+
+    void helpButtonsShowTheirText_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("词组合")
+            << 0 << QStringLiteral("按钮帮助")
+            << QStringLiteral("程序支持最多 4 个词组进行交叉组合，且只对有数据的词组进行组合。");
+        QTest::newRow("模板合成")
+            << 3 << QStringLiteral("按钮帮助")
+            << QStringLiteral("本工具是通过将一批关键词对应替换到模板，实现快速批量生成代码");
+        QTest::newRow("时间") << 6 << QStringLiteral("按钮2")
+                              << QStringLiteral("一行一个时间模板，程序会随机取某行的模板生成时间");
+    }
+
+    void helpButtonsShowTheirText() {
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        QFETCH(QString, firstLine);
+        std::unique_ptr<TextToolWindow> window(kTabs[tab].make(*m_fixture.settings));
+        QString title;
+        QString text;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = qobject_cast<TextInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            title = dialog->windowTitle();
+            text = dialog->Text();
+            dialog->Cancel();
+        });
+        Click(*window, button.toUtf8().constData());
+        QCOMPARE(title, QStringLiteral("帮助"));
+        QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0), firstLine);
+        QVERIFY(text.count(QStringLiteral("\r\n")) >= 6);
     }
 
     void pasteReplacesAndCopyTakesTheResult() {
