@@ -57,6 +57,12 @@ private slots:
             << u"单选框去重"_s << 0 << u""_s << u""_s << u"1"_s << u"a\n\nA\na\n"_s << u"a\nA"_s;
         QTest::newRow("a given separator")
             << u"单选框去重"_s << 0 << u","_s << u""_s << u"1"_s << u"1,2,1,,3"_s << u"1,2,3"_s;
+        QTest::newRow("a separator of two characters")
+            << u"单选框去重"_s << 0 << u"||"_s << u""_s << u"1"_s << u"1||2||1|"_s << u"1||2||1|"_s;
+        QTest::newRow("empty input, fast")
+            << u"单选框极速去重"_s << 0 << u""_s << u""_s << u"1"_s << u""_s << u""_s;
+        QTest::newRow("empty input, items")
+            << u"单选框去重"_s << 2 << u""_s << u""_s << u"1"_s << u""_s << u""_s;
         QTest::newRow("fast, kind 0 keeps one empty line")
             << u"单选框极速去重"_s << 0 << u""_s << u""_s << u"1"_s << u"a\n\nb\n\na"_s
             << u"a\n\nb\n"_s;
