@@ -11,6 +11,7 @@
 #include "cli/run_interrupt.h"
 #include "core/textio/charset_conversion.h"
 #include "core/textio/files.h"
+#include "core/textio/utf8.h"
 
 namespace proseloom {
 
@@ -45,6 +46,17 @@ Result<std::string> ReadOne(const std::string& file) {
 
 std::vector<std::string> InputNames(const std::vector<std::string>& files) {
     return files.empty() ? std::vector<std::string>{"-"} : files;
+}
+
+// UTF-8 without a mark needs no decoding: large inputs skip the copy. Zero bytes near the start
+// hint at UTF-16, which detection must see.
+bool PlainUtf8(std::string_view bytes, TextEncoding encoding) {
+    if (encoding != TextEncoding::Auto && encoding != TextEncoding::Utf8) return false;
+    const std::string_view start = bytes.substr(0, 64 * 1024);
+    if (start.starts_with("\xEF\xBB\xBF") || start.starts_with("\xFF\xFE") ||
+        start.starts_with("\xFE\xFF") || start.find('\0') != std::string_view::npos)
+        return false;
+    return IsValidUtf8(bytes);
 }
 
 }  // namespace
@@ -91,8 +103,13 @@ Result<std::string> ReadInputText(const std::vector<std::string>& files, TextEnc
     for (const std::string& file : InputNames(files)) {
         Result<std::string> bytes = ReadOne(file);
         if (!bytes) return bytes.GetStatus();
-        std::string text = ReadTextBytes(*bytes, encoding).text;
-        if (!all.empty() && all.back() != '\n' && all.back() != '\r') all += '\n';
+        std::string text =
+            PlainUtf8(*bytes, encoding) ? std::move(*bytes) : ReadTextBytes(*bytes, encoding).text;
+        if (all.empty()) {
+            all = std::move(text);
+            continue;
+        }
+        if (all.back() != '\n' && all.back() != '\r') all += '\n';
         all += text;
     }
     return all;
