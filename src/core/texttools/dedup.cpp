@@ -96,13 +96,15 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
         return true;
     };
     if (kind == DedupKind::OnlyUnique) {
+        // A line seen once stands where it first came, so the first sightings in order are
+        // the file order of the unique lines: no second pass over the bytes.
+        std::vector<std::string_view> firsts;
         ForEachLine(bytes, [&](std::string_view line) {
-            lines.Add(line);
+            if (lines.Add(line) == 1) firsts.push_back(line);
             return true;
         });
-        ForEachLine(bytes, [&](std::string_view line) {
-            return lines.Occurrences(line) != 1 || give(line);
-        });
+        for (std::string_view line : firsts)
+            if (lines.Occurrences(line) == 1 && !give(line)) break;
         return written;
     }
     // Kind 0 writes a line at its first occurrence, kind 2 at its second.

@@ -18,7 +18,9 @@ std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash
 }  // namespace
 
 KeyTable::KeyTable(std::size_t expectedKeys) {
-    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, expectedKeys * 2));
+    // Room for the expected keys below the growth threshold of 0.7.
+    const std::size_t capacity =
+        std::bit_ceil(std::max<std::size_t>(16, expectedKeys * 10 / 7 + 1));
     m_slots.resize(capacity);
     m_mask = capacity - 1;
 }
