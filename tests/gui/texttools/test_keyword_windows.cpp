@@ -1,10 +1,13 @@
 // 词组合 and 词合并 driven through their controls.
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/shell/main_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
 #include "gui/texttools/tool_fixture.h"
@@ -152,6 +155,37 @@ private slots:
         QCOMPARE(QString::number(bytes.count("\r\n")), match.captured(1));
         QVERIFY(bytes.startsWith(QStringLiteral("词0词0词0词0\r\n词0词0词0词1\r\n").toUtf8()));
         QVERIFY(bytes.endsWith("\r\n"));
+    }
+
+    // Closing the program while phrases go to a file stops the run quietly; the exit comes after
+    // it returned, and what was written stays.
+    void closingTheProgramDuringACrossingStopsItFirst() {
+        WindowCatalog catalog;
+        catalog.tabs[3] = [](const ShellContext& context, QWidget* parent) -> QWidget* {
+            return new KeywordCrossWindow(*context.settings, parent);
+        };
+        MainWindow main(ShellContext{m_fixture.settings.get(), m_fixture.Path(u"数据"_s)},
+                        std::move(catalog));
+        main.show();
+        main.ShowTab(3);
+        auto* window = qobject_cast<KeywordCrossWindow*>(main.TabWindow(3));
+        QVERIFY(window);
+        const QString words = Words(100).join(u'\n');
+        FillGroups(*window, {words, words, words, words});
+        const QString path = m_fixture.Path(u"组合.txt"_s);
+        m_fixture.prompter.answers = {Answer::Yes};
+        m_fixture.prompter.fileAnswers = {{path}};
+        bool runningAtExit = true;
+        connect(&main, &MainWindow::exitRequested, this,
+                [&] { runningAtExit = window->IsWorking(); });
+        QSignalSpy exit(&main, &MainWindow::exitRequested);
+        QTimer::singleShot(50, &main, [&] { main.close(); });
+        window->Combine();
+        QVERIFY(!window->IsWorking());
+        QCOMPARE(m_fixture.prompter.calls.size(), 2);  // no report for a program that is ending
+        QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY(exit.wait(2000));
+        QVERIFY(!runningAtExit);
     }
 
     void mergeFollowsTheControls_data() {
