@@ -1,5 +1,7 @@
 // 去重打乱 driven through its controls: pasted text and batches of files.
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -168,6 +170,36 @@ private slots:
         button->click();
         QCOMPARE(m_fixture.prompter.calls.value(0).text, folder.path());
         QCOMPARE(ControlTag(button), folder.path());
+    }
+
+    // The filter matches with case on a left click and without on a right click.
+    void rightClickMatchesWithoutCase_data() {
+        QTest::addColumn<bool>("rightClick");
+        QTest::newRow("left click") << false;
+        QTest::newRow("right click") << true;
+    }
+
+    void rightClickMatchesWithoutCase() {
+        QFETCH(bool, rightClick);
+        QDir folder(m_fixture.Path(u"大写"_s));
+        QVERIFY(folder.mkpath(u"."_s));
+        WriteFile(folder.filePath(u"A.TXT"_s), "1\r\n1\r\n");
+        WriteFile(folder.filePath(u"b.txt"_s), "2\r\n");
+        DedupShuffleWindow window(*m_fixture.settings);
+        m_fixture.prompter.fileAnswers = {{folder.path()}};
+        auto* button = Control<QPushButton>(window, "按钮选择文件夹");
+        if (rightClick) {
+            QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    button->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(button, &press);
+        } else {
+            button->click();
+        }
+        const QString expected =
+            rightClick ? u"总 2 个文件，成功处理 2 个文件"_s : u"总 1 个文件，成功处理 1 个文件"_s;
+        QVERIFY2(m_fixture.prompter.calls.value(1).text.startsWith(expected),
+                 qPrintable(m_fixture.prompter.calls.value(1).text));
+        QCOMPARE(QFile::exists(folder.filePath(u"去重打乱结果/A.TXT"_s)), rightClick);
     }
 
     void fileBatchKeepsTheEncodingRead() {
