@@ -20,12 +20,13 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The items joined with CR LF, none after the last: what the result boxes show.
+// Items joined with a separator, none after the last.
 struct JoinedItems {
+    std::string separator;
     std::string text;
     bool first = true;
     bool Add(std::string_view item) {
-        if (!first) text += kCrLf;
+        if (!first) text += separator;
         first = false;
         text += item;
         return true;
@@ -105,14 +106,17 @@ void RandomTextWindow::Generate(bool chinese) {
     options.lengthMin = BoxInt(m_lengthMin);
     options.lengthMax = BoxInt(m_lengthMax);
     options.groups = BoxNumber(m_groups);
-    JoinedItems result;
+    JoinedItems result{std::string(kCrLf)};
     const Status status = RandomGroups(options, Random(), [&](std::string_view group) {
         return result.Add(group) && KeepGoing();
     });
-    ShowText(m_result, result.text);
     other->setEnabled(true);
     EndRun();
-    if (!status && !QuietStop()) CurrentPrompter().Warn(this, windowTitle(), Q(status.Message()));
+    if (status) {
+        ShowText(m_result, result.text);
+    } else if (!QuietStop()) {
+        CurrentPrompter().Warn(this, windowTitle(), Q(status.Message()));
+    }
 }
 
 SequenceTextWindow::SequenceTextWindow(SettingsFile& settings, QWidget* parent)
@@ -213,20 +217,14 @@ void SequenceTextWindow::Generate() {
     options.formalNumerals = m_formal->isChecked();
     options.amountForm = m_amount->isChecked();
     options.templ = m_wrap->isChecked() ? BoxText(m_template) : std::string("<序列>");
-    const std::string separator = SequenceSeparator(BoxText(m_separator));
-    std::string result;
-    bool first = true;
-    const Status status = SequenceItems(options, [&](std::string_view item) {
-        if (!first) result += separator;
-        first = false;
-        result += item;
-        return true;
-    });
+    JoinedItems result{SequenceSeparator(BoxText(m_separator))};
+    const Status status =
+        SequenceItems(options, [&](std::string_view item) { return result.Add(item); });
     if (!status) {
         CurrentPrompter().Warn(this, windowTitle(), Q(status.Message()));
         return;
     }
-    ShowText(m_result, result);
+    ShowText(m_result, result.text);
 }
 
 RandomTimeWindow::RandomTimeWindow(SettingsFile& settings, QWidget* parent)

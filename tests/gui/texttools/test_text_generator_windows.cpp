@@ -171,11 +171,14 @@ private slots:
         Type(times, "编辑框生成数", u"99999999999"_s);
         Click(times, "按钮生成");
         RandomTextWindow random(*m_fixture.settings);
+        Type(random, "编辑框结果", u"旧结果"_s);
         Type(random, "编辑框组数", u"99999999999"_s);
         Click(random, "按钮生成汉字");
         QCOMPARE(m_fixture.prompter.calls.size(), 2);
         for (const auto& call : m_fixture.prompter.calls) QCOMPARE(call.kind, u"warn"_s);
         QVERIFY(Shown(times, "编辑框生成结果").isEmpty());
+        QCOMPARE(Shown(random, "编辑框结果"), u"旧结果"_s);
+        QCOMPARE(Control<QPushButton>(random, "按钮生成数母")->isEnabled(), true);
     }
 };
 
