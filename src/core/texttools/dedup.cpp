@@ -56,6 +56,11 @@ bool ForEachLine(std::string_view bytes, Visit&& visit) {
     return true;
 }
 
+// Items are packed as offset and length in one 63-bit value: 32 bits of length and 31 of
+// offset, enough for any text up to 2 GiB.
+constexpr unsigned kLengthBits = 32;
+constexpr std::size_t kMaxPackedText = std::size_t{1} << 31;
+
 std::size_t RoughLineCount(std::string_view bytes) { return bytes.size() / 24 + 16; }
 
 }  // namespace
@@ -114,15 +119,48 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
     return written;
 }
 
+void ShuffleItemsInto(std::string_view text, std::string_view separator, RandomGenerator& rng,
+                      const ItemSink& sink) {
+    const std::vector<std::string_view> items = SplitItems(text, separator);
+    const auto n = static_cast<std::int64_t>(items.size());
+    // The bag is listed up front, and with the items themselves (offset and length packed into
+    // one value) rather than their numbers: a large range would otherwise be kept sparse in a
+    // hash map, and every draw would cost one more cache miss on the way to the item.
+    if (text.size() > kMaxPackedText) {
+        ShuffleBag numbers;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!sink(items[static_cast<std::size_t>(numbers.Draw(rng, 1, n) - 1)])) return;
+        return;
+    }
+    ShuffleBag bag;
+    bag.pool.reserve(items.size());
+    for (std::string_view item : items)
+        bag.pool.push_back(static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(item.data() - text.data()) << kLengthBits) | item.size()));
+    auto unpack = [&](std::int64_t packed) {
+        const auto bits = static_cast<std::uint64_t>(packed);
+        return text.substr(bits >> kLengthBits, bits & ((std::uint64_t{1} << kLengthBits) - 1));
+    };
+    if (n == 0) return;
+    std::string_view next = unpack(bag.Draw(rng, 1, n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::string_view item = next;
+        // Drawn one ahead, so the next item's bytes are on their way while this one is copied.
+        if (i + 1 < n) {
+            next = unpack(bag.Draw(rng, 1, n));
+            __builtin_prefetch(next.data());
+        }
+        if (!sink(item)) return;
+    }
+}
+
 std::vector<std::string_view> ShuffleItemViews(std::string_view text, std::string_view separator,
                                                RandomGenerator& rng) {
-    std::vector<std::string_view> items = SplitItems(text, separator);
     std::vector<std::string_view> shuffled;
-    shuffled.reserve(items.size());
-    ShuffleBag bag;
-    const auto n = static_cast<std::int64_t>(items.size());
-    for (std::int64_t i = 0; i < n; ++i)
-        shuffled.push_back(items[static_cast<std::size_t>(bag.Draw(rng, 1, n) - 1)]);
+    ShuffleItemsInto(text, separator, rng, [&](std::string_view item) {
+        shuffled.push_back(item);
+        return true;
+    });
     return shuffled;
 }
 
