@@ -131,8 +131,11 @@ int RunShuffle(const ParsedArgs& args, CliStreams& io) {
     Result<std::string> text = ReadInputText(args.positionals, job->encoding);
     if (!text) return FailWith(io, kExitRefused, text.GetStatus());
     TextWriter writer(io.out, args);
-    return WriteJoined(ShuffleItemViews(*text, job->options.separator, *rng),
-                       job->options.separator, writer, io);
+    const std::string& separator = job->options.separator;
+    if (!IsLineBreakSeparator(separator))
+        return WriteJoined(ShuffleItemViews(*text, separator, *rng), separator, writer, io);
+    ShuffleItemsInto(*text, separator, *rng, writer.Sink());
+    return FinishOutput(writer, io);
 }
 
 const std::vector<OptionRule> kBatchRules = {{"dir", true}, {"match", true}, {"ignore-case"}};

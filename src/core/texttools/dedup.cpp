@@ -1,5 +1,6 @@
 #include "core/texttools/dedup.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -34,51 +35,65 @@ bool Keeps(DedupKind kind, int occurrences) {
     }
 }
 
-// Calls visit(line) for every line of bytes; a CR LF, a lone LF or a lone CR ends a line.
-template <typename Visit>
-bool ForEachLine(std::string_view bytes, Visit&& visit) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-        // A lone CR inside the stretch also ends a line.
-        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p));
-        if (cr) {
-            const char* at = static_cast<const char*>(cr);
-            if (!visit(std::string_view(p, static_cast<std::size_t>(at - p)))) return false;
-            p = (at + 1 < end && at[1] == '\n') ? at + 2 : at + 1;
-            continue;
-        }
-        if (!visit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) return false;
-        p = lineEnd + 1;
-    }
-    return true;
-}
+// Items are packed as offset and length in one 63-bit value: 32 bits of length and 31 of
+// offset, enough for any text up to 2 GiB.
+constexpr unsigned kLengthBits = 32;
+constexpr std::size_t kMaxPackedText = std::size_t{1} << 31;
 
 std::size_t RoughLineCount(std::string_view bytes) { return bytes.size() / 24 + 16; }
+
+// Adds lines to the table a batch at a time: the hashes of a batch are computed and their slots
+// asked for first, so the cache misses of a batch overlap instead of following one another.
+// visit(line, occurrence) gets each line with what Add said; false stops.
+template <typename Visit>
+void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
+    constexpr std::size_t kBatch = 16;
+    std::array<std::string_view, kBatch> lines;
+    std::array<std::uint64_t, kBatch> hashes{};
+    std::size_t count = 0;
+    auto drain = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!visit(lines[i], table.Add(lines[i], hashes[i]))) return false;
+        count = 0;
+        return true;
+    };
+    const bool whole = ForEachLine(bytes, [&](std::string_view line) {
+        lines[count] = line;
+        hashes[count] = KeyTable::HashOf(line);
+        table.Prefetch(hashes[count]);
+        return ++count < kBatch || drain();
+    });
+    if (whole) drain();
+}
 
 }  // namespace
 
 std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
     const std::vector<std::string_view> items = SplitItems(text, options.separator);
     const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
-    KeyTable keys(items.size());
-    std::vector<std::string_view> firsts;
-    std::vector<std::string_view> firstKeys;
-    for (std::string_view item : items) {
-        const std::string_view key = KeyOf(item, options.subSeparator, fieldNo);
-        if (keys.Add(key) == 1) {
-            firsts.push_back(item);
-            firstKeys.push_back(key);
-        }
+    auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
+    KeyTable keys(std::min(items.size(), RoughLineCount(text)));
+    std::vector<std::size_t> firsts;
+    // Hashes run kAhead items ahead of the adds, their slots asked for early, so that the
+    // cache misses overlap.
+    constexpr std::size_t kAhead = 16;
+    std::array<std::uint64_t, kAhead> ahead{};
+    auto hashAhead = [&](std::size_t i) {
+        ahead[i % kAhead] = KeyTable::HashOf(keyAt(i));
+        keys.Prefetch(ahead[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, items.size()); ++i) hashAhead(i);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::uint64_t hash = ahead[i % kAhead];
+        if (i + kAhead < items.size()) hashAhead(i + kAhead);
+        if (keys.Add(keyAt(i), hash) == 1) firsts.push_back(i);
     }
     std::vector<std::string_view> kept;
-    for (std::size_t i = 0; i < firsts.size(); ++i) {
-        if (firsts[i].empty()) continue;
+    for (const std::size_t i : firsts) {
+        if (items[i].empty()) continue;
         if (options.kind == DedupKind::RemoveRepeats ||
-            Keeps(options.kind, keys.Occurrences(firstKeys[i])))
-            kept.push_back(firsts[i]);
+            Keeps(options.kind, keys.Occurrences(keyAt(i))))
+            kept.push_back(items[i]);
     }
     return kept;
 }
@@ -99,8 +114,8 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
         // A line seen once stands where it first came, so the first sightings in order are
         // the file order of the unique lines: no second pass over the bytes.
         std::vector<std::string_view> firsts;
-        ForEachLine(bytes, [&](std::string_view line) {
-            if (lines.Add(line) == 1) firsts.push_back(line);
+        AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+            if (occurrence == 1) firsts.push_back(line);
             return true;
         });
         for (std::string_view line : firsts)
@@ -109,20 +124,54 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
     }
     // Kind 0 writes a line at its first occurrence, kind 2 at its second.
     const int wanted = kind == DedupKind::OnlyRepeated ? 2 : 1;
-    ForEachLine(bytes,
-                [&](std::string_view line) { return lines.Add(line) != wanted || give(line); });
+    AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+        return occurrence != wanted || give(line);
+    });
     return written;
+}
+
+void ShuffleItemsInto(std::string_view text, std::string_view separator, RandomGenerator& rng,
+                      const ItemSink& sink) {
+    const std::vector<std::string_view> items = SplitItems(text, separator);
+    const auto n = static_cast<std::int64_t>(items.size());
+    // The bag is listed up front, and with the items themselves (offset and length packed into
+    // one value) rather than their numbers: a large range would otherwise be kept sparse in a
+    // hash map, and every draw would cost one more cache miss on the way to the item.
+    if (text.size() > kMaxPackedText) {
+        ShuffleBag numbers;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!sink(items[static_cast<std::size_t>(numbers.Draw(rng, 1, n) - 1)])) return;
+        return;
+    }
+    ShuffleBag bag;
+    bag.pool.reserve(items.size());
+    for (std::string_view item : items)
+        bag.pool.push_back(static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(item.data() - text.data()) << kLengthBits) | item.size()));
+    auto unpack = [&](std::int64_t packed) {
+        const auto bits = static_cast<std::uint64_t>(packed);
+        return text.substr(bits >> kLengthBits, bits & ((std::uint64_t{1} << kLengthBits) - 1));
+    };
+    if (n == 0) return;
+    std::string_view next = unpack(bag.Draw(rng, 1, n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::string_view item = next;
+        // Drawn one ahead, so the next item's bytes are on their way while this one is copied.
+        if (i + 1 < n) {
+            next = unpack(bag.Draw(rng, 1, n));
+            __builtin_prefetch(next.data());
+        }
+        if (!sink(item)) return;
+    }
 }
 
 std::vector<std::string_view> ShuffleItemViews(std::string_view text, std::string_view separator,
                                                RandomGenerator& rng) {
-    std::vector<std::string_view> items = SplitItems(text, separator);
     std::vector<std::string_view> shuffled;
-    shuffled.reserve(items.size());
-    ShuffleBag bag;
-    const auto n = static_cast<std::int64_t>(items.size());
-    for (std::int64_t i = 0; i < n; ++i)
-        shuffled.push_back(items[static_cast<std::size_t>(bag.Draw(rng, 1, n) - 1)]);
+    ShuffleItemsInto(text, separator, rng, [&](std::string_view item) {
+        shuffled.push_back(item);
+        return true;
+    });
     return shuffled;
 }
 

@@ -39,6 +39,11 @@ std::string DedupItems(std::string_view text, const DedupOptions& options);
 // the number of lines given (stops early when the sink says so).
 std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemSink& sink);
 
+// The items of `text` to the sink in a random order (a shuffle bag drawn n times); empty items
+// take part.
+void ShuffleItemsInto(std::string_view text, std::string_view separator, RandomGenerator& rng,
+                      const ItemSink& sink);
+
 // The items of `text` in a random order (a shuffle bag drawn n times); empty items take part.
 std::vector<std::string_view> ShuffleItemViews(std::string_view text, std::string_view separator,
                                                RandomGenerator& rng);

@@ -9,16 +9,12 @@ namespace {
 // Cuts at any line break; a final break adds no item.
 std::vector<std::string_view> SplitAtLineBreaks(std::string_view text) {
     std::vector<std::string_view> items;
-    std::size_t start = 0;
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') continue;
-        items.push_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < size) items.push_back(text.substr(start));
+    // Reserved generously: pages never touched cost nothing, while each regrowth copies.
+    items.reserve(text.size() / 8 + 1);
+    ForEachLine(text, [&](std::string_view line) {
+        items.push_back(line);
+        return true;
+    });
     return items;
 }
 

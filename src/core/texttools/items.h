@@ -4,6 +4,7 @@
 // sink, so the window collects them and the command line streams them.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,29 @@ bool IsLineBreakSeparator(std::string_view separator);
 // after a closing separator does not count; an empty text gives no items. The views point into
 // `text`.
 std::vector<std::string_view> SplitItems(std::string_view text, std::string_view separator);
+
+// Calls visit(line) for every line of bytes; a CR LF, a lone LF or a lone CR ends a line.
+// True when every line was visited.
+template <typename Visit>
+bool ForEachLine(std::string_view bytes, Visit&& visit) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+        // A lone CR inside the stretch also ends a line.
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p));
+        if (cr) {
+            const char* at = static_cast<const char*>(cr);
+            if (!visit(std::string_view(p, static_cast<std::size_t>(at - p)))) return false;
+            p = (at + 1 < end && at[1] == '\n') ? at + 2 : at + 1;
+            continue;
+        }
+        if (!visit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) return false;
+        p = lineEnd + 1;
+    }
+    return true;
+}
 
 // Items joined with `separator`, none after the last; a line-break separator joins with CR LF.
 std::string JoinItems(const std::vector<std::string_view>& items, std::string_view separator);

@@ -11,11 +11,11 @@ namespace {
 // Stands in for the data of empty keys, so a null pointer always means an empty slot.
 constexpr char kEmptyKey[1] = {0};
 
-std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
 std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 }  // namespace
+
+std::uint64_t KeyTable::HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 KeyTable::KeyTable(std::size_t expectedKeys) {
     // Room for the expected keys below the growth threshold of 0.7.
@@ -49,9 +49,8 @@ void KeyTable::Grow() {
     }
 }
 
-int KeyTable::Add(std::string_view key) {
+int KeyTable::Add(std::string_view key, std::uint64_t hash) {
     if ((m_size + 1) * 10 > m_slots.size() * 7) Grow();
-    const std::uint64_t hash = HashOf(key);
     Slot& slot = m_slots[Find(key, hash)];
     if (slot.data == nullptr) {
         slot.data = key.empty() ? kEmptyKey : key.data();

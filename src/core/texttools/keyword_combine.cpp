@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/textio/charset_conversion.h"
+#include "core/textio/files.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
@@ -141,6 +143,40 @@ std::string CrossPhrases(const CrossOptions& options, RandomGenerator& rng,
         if (stopped && stopped()) break;
     }
     return out;
+}
+
+Result<std::uint64_t> CrossPhrasesToFile(const CrossOptions& options, RandomGenerator& rng,
+                                         const std::string& path, TextEncoding encoding,
+                                         const std::function<bool()>& stopped) {
+    Result<UniqueFd> file = CreateFileForWriting(path, true);
+    if (!file) return file.GetStatus();
+    const char* charset = CharsetNameOf(encoding);
+    std::string chunk;
+    // Writes the gathered phrases; the whole of each chunk must land.
+    auto flush = [&]() -> Status {
+        if (chunk.empty()) return {};
+        const std::string bytes = charset ? EncodedBytes(chunk, charset) : Utf8ToGb18030(chunk);
+        chunk.clear();
+        return WriteAll(file->Get(), bytes);
+    };
+    if (const std::string_view mark = BomOf(encoding); !mark.empty()) {
+        if (Status written = WriteAll(file->Get(), mark); !written) return written;
+    }
+    PhraseCrosser crosser(options, rng);
+    std::string phrase;
+    std::uint64_t count = 0;
+    while (crosser.Next(phrase)) {
+        chunk += phrase;
+        chunk += kCrLf;
+        ++count;
+        if (chunk.size() >= (std::size_t{1} << 20)) {
+            if (Status written = flush(); !written) return written;
+        }
+        if (stopped && stopped()) break;
+    }
+    if (Status written = flush(); !written) return written;
+    if (Status closed = file->Close(); !closed) return closed;
+    return count;
 }
 
 void MergePairs(std::string_view list1, std::string_view list2, std::string_view separator,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/engine/random.h"
+#include "core/textio/status.h"
+#include "core/textio/text_files.h"
 #include "core/texttools/items.h"
 
 namespace proseloom {
@@ -76,6 +78,14 @@ private:
 // phrase.
 std::string CrossPhrases(const CrossOptions& options, RandomGenerator& rng,
                          const std::function<bool()>& stopped = {});
+
+// The phrases written to a file instead of the result box (for counts above kCrossAskAbove):
+// each followed by CR LF, in `encoding` (Auto and Gbk write GB18030), streamed so memory stays
+// flat. `stopped` is polled after each phrase. Gives the number of phrases written; a failed
+// create or write is an error, and a partial file is never reported as done.
+Result<std::uint64_t> CrossPhrasesToFile(const CrossOptions& options, RandomGenerator& rng,
+                                         const std::string& path, TextEncoding encoding,
+                                         const std::function<bool()>& stopped = {});
 
 // Pairs line i of list 1 with line i of list 2 (list 2 cut or padded with empty lines to list
 // 1's length): first, separator, second. Random: each side drawn from its own shuffle bag.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/textio/files.h"
 #include "core/texttools/keyword_combine.h"
+#include "temp_folder.h"
 
 namespace proseloom {
 namespace {
@@ -139,6 +141,35 @@ TEST(MergeTest, PairsAndRuns) {
     std::string all = shuffled[0] + shuffled[1];
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, "123456");
+}
+
+}  // namespace
+}  // namespace proseloom
+
+namespace proseloom {
+namespace {
+
+TEST(CrossToFileTest, StreamsPhrasesInTheEncodingAndReportsFailures) {
+    testing::TempFolder temp;
+    CrossOptions options;
+    options.groups = {"中\nb", "1"};
+    RandomGenerator rng(1);
+    const std::string path = temp.File("out.txt");
+    Result<std::uint64_t> written = CrossPhrasesToFile(options, rng, path, TextEncoding::Gbk);
+    ASSERT_TRUE(written.Ok()) << written.Message();
+    EXPECT_EQ(*written, 2u);
+    EXPECT_EQ(ReadWholeFile(path).ValueOr(""),
+              "\xD6\xD0"
+              "1\r\nb1\r\n");
+    int polls = 0;
+    written =
+        CrossPhrasesToFile(options, rng, path, TextEncoding::Utf16Le, [&] { return ++polls == 1; });
+    EXPECT_EQ(*written, 1u);
+    EXPECT_EQ(ReadWholeFile(path).ValueOr(""), std::string("\xFF\xFE\x2D\x4E"
+                                                           "1\0\r\0\n\0",
+                                                           10));
+    EXPECT_FALSE(
+        CrossPhrasesToFile(options, rng, temp.File("no/such/out.txt"), TextEncoding::Utf8).Ok());
 }
 
 }  // namespace
