@@ -17,8 +17,7 @@ namespace proseloom {
 namespace {
 
 const QString kStartCaption = QStringLiteral("开始组合");
-// Phrases go to the file in chunks of about this many bytes.
-constexpr std::size_t kFileChunk = 1 << 20;
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -154,57 +153,21 @@ void KeywordCrossWindow::CombineIntoFile(const CrossOptions& options, std::uint6
         this, QStringLiteral("保存组合结果"), QStringLiteral("TXT文件|*.txt|全部文件|*.*"),
         QStringLiteral("组合结果.txt"));
     if (path.isEmpty()) return;
-    const CrossFileResult result = WriteCrossFile(options, path);
+    std::uint64_t made = 0;
+    const Result<std::uint64_t> written =
+        CrossPhrasesToFile(options, Random(), path.toStdString(), TextEncoding::Utf8, [&] {
+            ShowCount(QStringLiteral("已组合 "), ++made);
+            return !KeepGoing();
+        });
     if (QuietStop()) return;
-    QString text = u"已写入 " + QString::number(result.written) + u" 条组合到文件：\r\n" + path;
-    if (!result.error.isEmpty()) {
-        CurrentPrompter().Warn(this, windowTitle(), result.error + u"\r\n\r\n" + text);
+    if (!written) {
+        CurrentPrompter().Warn(this, windowTitle(),
+                               u"写入文件失败：" + path + u"\r\n" + Q(written.Message()));
         return;
     }
+    QString text = u"已写入 " + QString::number(written.Value()) + u" 条组合到文件：\r\n" + path;
     if (StopRequested()) text = u"已停止。" + text;
     CurrentPrompter().Inform(this, windowTitle(), text);
-}
-
-KeywordCrossWindow::CrossFileResult KeywordCrossWindow::WriteCrossFile(const CrossOptions& options,
-                                                                       const QString& path) {
-    CrossFileResult result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = u"无法写入文件：" + path + u"\r\n" + file.errorString();
-        return result;
-    }
-    PhraseCrosser crosser(options, Random());
-    std::string phrase;
-    std::string buffer;
-    auto flush = [&] {
-        const bool ok = file.write(buffer.data(), static_cast<qint64>(buffer.size())) ==
-                        static_cast<qint64>(buffer.size());
-        buffer.clear();
-        return ok;
-    };
-    std::uint64_t pending = 0;
-    while (crosser.Next(phrase)) {
-        buffer += phrase;
-        buffer += kCrLf;
-        ++pending;
-        if (buffer.size() >= kFileChunk) {
-            if (!flush()) break;
-            result.written += pending;
-            pending = 0;
-            ShowProgress(u"已写入 " + QString::number(result.written));
-        }
-        if (!KeepGoing()) break;
-    }
-    if (!buffer.empty() && flush()) {
-        result.written += pending;
-        pending = 0;
-    }
-    // A stopped run keeps what it wrote; a failed write keeps nothing that looks complete.
-    if (pending > 0 || !file.commit()) {
-        result.error = u"写入文件失败：" + path + u"\r\n" + file.errorString();
-        result.written = 0;
-    }
-    return result;
 }
 
 }  // namespace proseloom

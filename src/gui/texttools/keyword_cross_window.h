@@ -19,17 +19,11 @@ public:
     void Combine();
 
 private:
-    struct CrossFileResult {
-        std::uint64_t written = 0;
-        QString error;
-    };
-
     void BuildControls();
     void ShowCrossHelp();
     CrossOptions Options() const;
     // Too many phrases for the result box: asks, and writes them into a chosen file instead.
     void CombineIntoFile(const CrossOptions& options, std::uint64_t count);
-    CrossFileResult WriteCrossFile(const CrossOptions& options, const QString& path);
 
     std::array<QPlainTextEdit*, 4> m_groups{};
     QComboBox* m_vertical = nullptr;

@@ -175,9 +175,9 @@ bool TextToolWindow::KeepGoing() {
     return !m_stopRequested;
 }
 
-void TextToolWindow::ShowProgress(const QString& caption) {
+void TextToolWindow::ShowCount(const QString& prefix, std::uint64_t count) {
     if (m_stopRequested || !m_runButton || m_caption.elapsed() < kCaptionMillis) return;
-    m_runButton->setText(caption);
+    m_runButton->setText(prefix + QString::number(count));
     m_caption.restart();
 }
 

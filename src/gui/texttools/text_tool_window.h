@@ -79,8 +79,8 @@ protected:
     // Called between steps of a run: handles pending events now and then; false once a stop was
     // asked for.
     bool KeepGoing();
-    // Shows progress on the run's button, at most every few dozen milliseconds.
-    void ShowProgress(const QString& caption);
+    // Shows prefix and count on the run's button, at most every few dozen milliseconds.
+    void ShowCount(const QString& prefix, std::uint64_t count);
     bool StopRequested() const { return m_stopRequested; }
     // True when the program is ending: a finished run shows no message.
     bool QuietStop() const { return m_quietStop; }

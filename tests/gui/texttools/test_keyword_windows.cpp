@@ -117,43 +117,54 @@ private slots:
     // 100^4 phrases would fill memory long before a stop press helped: counted first, asked.
     void tooManyPhrasesAskAndGoToAFile_data() {
         QTest::addColumn<bool>("toFile");
-        QTest::newRow("declined") << false;
-        QTest::newRow("into a file") << true;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("declined") << false << u"组合.txt"_s;
+        QTest::newRow("into a file") << true << u"组合.txt"_s;
+        QTest::newRow("into a missing folder") << true << u"没有/组合.txt"_s;
     }
 
     void tooManyPhrasesAskAndGoToAFile() {
         QFETCH(bool, toFile);
+        QFETCH(QString, name);
         KeywordCrossWindow window(*m_fixture.settings);
         const QString words = Words(100).join(u'\n');
         FillGroups(window, {words, words, words, words});
-        Type(window, "编辑框结果", QStringLiteral("旧结果"));
-        const QString path = m_fixture.Path(QStringLiteral("组合.txt"));
+        Type(window, "编辑框结果", u"旧结果"_s);
+        const QString path = m_fixture.Path(name);
         m_fixture.prompter.answers = {toFile ? Answer::Yes : Answer::No};
         m_fixture.prompter.fileAnswers = {{path}};
         auto* start = Control<QPushButton>(window, "按钮开始组合");
         // The file would grow to gigabytes: a second press ends it.
         QTimer::singleShot(50, &window, [start] { start->click(); });
         start->click();
-        QCOMPARE(start->text(), QStringLiteral("开始组合"));
-        QCOMPARE(Shown(window, "编辑框结果"), QStringLiteral("旧结果"));
+        QCOMPARE(start->text(), u"开始组合"_s);
+        QCOMPARE(Shown(window, "编辑框结果"), u"旧结果"_s);
         const auto& calls = m_fixture.prompter.calls;
-        QVERIFY(calls.value(0).kind == QStringLiteral("yesno"));
-        QVERIFY2(calls[0].text.contains(QStringLiteral("100000000")), qPrintable(calls[0].text));
+        QVERIFY(calls.value(0).kind == u"yesno"_s);
+        QVERIFY2(calls[0].text.contains(u"100000000"_s), qPrintable(calls[0].text));
         if (!toFile) {
             QCOMPARE(calls.size(), 1);
             QVERIFY(!QFile::exists(path));
             return;
         }
         QCOMPARE(calls.size(), 3);
-        QCOMPARE(calls[2].kind, QStringLiteral("inform"));
-        static const QRegularExpression written(QStringLiteral("已写入 (\\d+) 条"));
+        if (name.contains(u'/')) {
+            QCOMPARE(calls[2].kind, u"warn"_s);
+            QVERIFY(calls[2].text.startsWith(u"写入文件失败："_s));
+            return;
+        }
+        QCOMPARE(calls[2].kind, u"inform"_s);
+        static const QRegularExpression written(u"^已停止。已写入 (\\d+) 条"_s);
         const QRegularExpressionMatch match = written.match(calls[2].text);
         QVERIFY2(match.hasMatch(), qPrintable(calls[2].text));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QCOMPARE(QString::number(bytes.count("\r\n")), match.captured(1));
-        QVERIFY(bytes.startsWith(QStringLiteral("词0词0词0词0\r\n词0词0词0词1\r\n").toUtf8()));
+        // UTF-8 with its mark, as the program writes UTF-8 files.
+        const QByteArray head =
+            QByteArray("\xef\xbb\xbf").append(u"词0词0词0词0\r\n词0词0词0词1\r\n"_s.toUtf8());
+        QVERIFY(bytes.startsWith(head));
         QVERIFY(bytes.endsWith("\r\n"));
     }
 
