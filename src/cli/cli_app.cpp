@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/run_settings.h"
+#include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
@@ -30,6 +31,8 @@ const char* kMainHelp =
     "  element    list|add|show|delete|deleted|restore|wrap ...\n"
     "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
     "  tree       roots|children ...（目录树）\n"
+    "  text       文本工具 "
+    "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
     "\n"
     "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
     "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
@@ -181,6 +184,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     if (args[at] == "help") return RunHelp(rest, home, io);
     if (args[at] == "viewer") return RunViewerCommand(rest, home, io);
     if (args[at] == "tree") return RunTreeCommand(rest, home, io);
+    if (args[at] == "text") return RunTextCommand(rest, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
     ParsedArgs parsed;

@@ -1,9 +1,25 @@
 #include "gui/app/program_catalog.h"
 
 #include "gui/corepanel/core_panel.h"
+#include "gui/texttools/dedup_shuffle_window.h"
+#include "gui/texttools/keyword_cross_window.h"
+#include "gui/texttools/keyword_merge_window.h"
+#include "gui/texttools/template_fill_windows.h"
+#include "gui/texttools/text_generator_windows.h"
 #include "gui/viewer/article_viewer.h"
 
 namespace proseloom {
+namespace {
+
+// A tab window that needs only the settings file.
+template <typename Window>
+WindowFactory ToolTab() {
+    return [](const ShellContext& context, QWidget* parent) -> QWidget* {
+        return new Window(*context.settings, parent);
+    };
+}
+
+}  // namespace
 
 WindowCatalog ProgramCatalog() {
     // Empty entries show a stand-in window carrying the tool's name.
@@ -14,6 +30,14 @@ WindowCatalog ProgramCatalog() {
     catalog.tabs[1] = [](const ShellContext& context, QWidget* parent) -> QWidget* {
         return new ArticleViewer(*context.settings, context.dataFolder, parent);
     };
+    catalog.tabs[3] = ToolTab<KeywordCrossWindow>();
+    catalog.tabs[4] = ToolTab<KeywordMergeWindow>();
+    catalog.tabs[7] = ToolTab<AnchorTextWindow>();
+    catalog.tabs[8] = ToolTab<PhraseTemplateWindow>();
+    catalog.tabs[9] = ToolTab<RandomTextWindow>();
+    catalog.tabs[10] = ToolTab<SequenceTextWindow>();
+    catalog.tabs[11] = ToolTab<RandomTimeWindow>();
+    catalog.tabs[14] = ToolTab<DedupShuffleWindow>();
     return catalog;
 }
 

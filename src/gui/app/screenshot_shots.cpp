@@ -1,11 +1,14 @@
 #include "gui/app/screenshot_shots.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "core/records/element_records.h"
@@ -21,6 +24,7 @@
 #include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/texttools/text_tool_window.h"
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
 #include "gui/webtools/preview_window.h"
@@ -166,6 +170,48 @@ QWidget* RestoreDeleted(const ShellContext& context) {
     });
 }
 
+// A text tool tab after its start button was pressed on sample input, with a fixed seed.
+struct ToolRun {
+    int tab;
+    const char* button;
+    std::vector<std::pair<const char*, const char*>> boxes;
+};
+
+QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
+    QWidget* window = ProgramCatalog().tabs[run.tab](context, nullptr);
+    if (auto* tool = dynamic_cast<TextToolWindow*>(window)) tool->SetSeed(1);
+    for (const auto& [name, text] : run.boxes) {
+        QWidget* box = window->findChild<QWidget*>(QString::fromUtf8(name));
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(box))
+            edit->setPlainText(QString::fromUtf8(text));
+        else if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->setText(QString::fromUtf8(text));
+    }
+    if (auto* button = window->findChild<QAbstractButton*>(QString::fromUtf8(run.button)))
+        button->click();
+    window->resize(1100, 720);
+    return window;
+}
+
+const std::vector<ToolRun>& ToolRuns() {
+    static const std::vector<ToolRun> runs{
+        {3,
+         "按钮开始组合",
+         {{"编辑框词1", "北京\n上海\n广州"},
+          {"编辑框词2", "旅游\n美食"},
+          {"编辑框词3", "攻略\n推荐"},
+          {"编辑框符号", " "}}},
+        {4, "按钮合并", {}},
+        {7, "按钮合成", {}},
+        {8, "按钮合成", {}},
+        {9, "按钮生成汉字", {{"编辑框组数", "30"}}},
+        {10, "按钮生成", {{"编辑框终止值", "30"}}},
+        {11, "按钮生成", {{"编辑框生成数", "30"}}},
+        {14, "按钮处理", {}},
+    };
+    return runs;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -183,6 +229,12 @@ std::vector<Shot> Shots() {
     for (auto [name, layout] : layouts)
         shots.push_back({QString::fromUtf8(name),
                          [layout](const ShellContext& c) { return CorePanelIn(c, layout); }});
+    for (const ToolRun& run : ToolRuns()) {
+        const QString name =
+            QStringLiteral("text_tool_%1_").arg(run.tab + 1, 2, 10, QLatin1Char('0')) +
+            QString::fromUtf8(Tabs()[run.tab].caption).trimmed();
+        shots.push_back({name, [run](const ShellContext& c) { return ToolAfterRun(c, run); }});
+    }
     shots.push_back({QStringLiteral("settings_box_分组框标题"), SettingsBox});
     shots.push_back({QStringLiteral("generation_bar_生成图片框"), GenerationBarShot});
     shots.push_back({QStringLiteral("help_list"), HelpList});

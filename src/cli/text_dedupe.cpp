@@ -1,0 +1,168 @@
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/text_support.h"
+#include "core/textio/folder_files.h"
+#include "core/texttools/dedup_batch.h"
+
+namespace proseloom {
+
+namespace {
+
+const char* kDedupeHelp =
+    "用法：proseloom-cli text dedupe [--kind all|unique|repeated] [--sep T]\n"
+    "                                [--sub-sep T --field N] [--fast] [文件...]\n"
+    "      proseloom-cli text dedupe --dir 目录 [--match 模式] [--ignore-case] [同上选项]\n"
+    "去除重复项（同“去重打乱”的去重与极速去重）。\n"
+    "  --kind K            all 删除重复项（默认），unique 提取不存在重复的项，\n"
+    "                      repeated 提取存在重复的项（也可写 0、1、2）\n"
+    "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
+    "  --sub-sep T         子分隔：按项中的第 --field 个子文本去重\n"
+    "  --field N           子序号（默认 1）\n"
+    "  --fast              极速去重：按原始字节逐行处理，空行也算一行，\n"
+    "                      repeated 按第二次出现的顺序列出\n"
+    "  --dir 目录          批量处理目录中的文件，结果写入 目录/去重打乱结果/，保持原编码\n"
+    "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
+    "  --ignore-case       过滤时不区分大小写\n";
+
+const char* kShuffleHelp =
+    "用法：proseloom-cli text shuffle [--sep T] [--seed N] [文件...]\n"
+    "      proseloom-cli text shuffle --dir 目录 [--match 模式] [--ignore-case] [--sep T]\n"
+    "把各项随机打乱（不重复随机，每项正好出现一次，空项也参与）。\n"
+    "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
+    "  --dir 目录          批量处理，结果写入 目录/去重打乱结果/，保持原编码\n"
+    "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
+    "  --ignore-case       过滤时不区分大小写\n";
+
+Result<int> KindFlag(const ParsedArgs& args) {
+    return ChoiceFlag(args, "kind", 0,
+                      {{"all", 0}, {"0", 0}, {"unique", 1}, {"1", 1}, {"repeated", 2}, {"2", 2}},
+                      "all、unique 或 repeated");
+}
+
+// Items joined by a separator that is not a line break, then one line end.
+int WriteJoined(const std::vector<std::string_view>& items, const std::string& separator,
+                TextWriter& writer, CliStreams& io) {
+    if (IsLineBreakSeparator(separator)) {
+        for (std::string_view item : items)
+            if (!writer.Line(item)) break;
+        return FinishOutput(writer, io);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) writer.Text(separator);
+        if (!writer.Text(items[i])) break;
+    }
+    if (!items.empty()) writer.Text(writer.LineEnd());
+    return FinishOutput(writer, io);
+}
+
+int RunBatch(const ParsedArgs& args, const DedupJob& job, CliStreams& io) {
+    const std::string folder = *args.Value("dir");
+    FolderListOptions options;
+    options.ignoreCase = args.Switch("ignore-case").value_or(false);
+    Result<FolderFiles> listed =
+        ListFolderFiles(folder, args.Value("match").value_or("*.txt"), options);
+    if (!listed) return FailWith(io, kExitRefused, listed.GetStatus());
+    for (const SkippedFile& skipped : listed->skipped)
+        io.err << skipped.path << "：" << skipped.reason << "\n";
+    if (listed->paths.empty()) return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + folder);
+    Result<RandomGenerator> rng = SeededRandom(args);
+    const DedupBatchReport report =
+        RunDedupBatch(listed->paths, job, *rng, [&](int total, int number, const std::string&) {
+            if (io.errIsTerminal) io.err << "\r" << number << "/" << total << std::flush;
+            return true;
+        });
+    if (io.errIsTerminal) io.err << "\n";
+    for (const std::string& failure : report.failures) io.err << failure << "\n";
+    io.out << BatchSummary(report) << "\n" << report.outputFolder << "\n";
+    return report.succeeded == report.total ? kExitDone : kExitRefused;
+}
+
+Result<DedupJob> JobOf(const ParsedArgs& args, DedupFunction function) {
+    DedupJob job;
+    job.function = function;
+    Result<int> kind = KindFlag(args);
+    if (!kind) return kind.GetStatus();
+    Result<std::int64_t> field = NumberFlag(args, "field", 1, INT32_MIN, INT32_MAX);
+    if (!field) return field.GetStatus();
+    job.options.kind = static_cast<DedupKind>(*kind);
+    job.options.separator = Unescape(args.Value("sep").value_or(""));
+    job.options.subSeparator = Unescape(args.Value("sub-sep").value_or(""));
+    job.options.fieldNo = static_cast<int>(*field);
+    job.encoding = *InputEncoding(args);
+    return job;
+}
+
+int RunFast(const ParsedArgs& args, DedupKind kind, CliStreams& io) {
+    Result<std::string> bytes = ReadInputBytes(args.positionals);
+    if (!bytes) return FailWith(io, kExitRefused, bytes.GetStatus());
+    const FastInput input = DecodeForFastMode(*bytes, *InputEncoding(args), true);
+    TextWriter writer(io.out, args);
+    FastDedupLines(input.Text(*bytes), kind, writer.Sink());
+    return FinishOutput(writer, io);
+}
+
+int RunDedupe(const ParsedArgs& args, CliStreams& io) {
+    const bool fast = args.Switch("fast").value_or(false);
+    if (fast && (args.Value("sep") || args.Value("sub-sep")))
+        return Fail(io, kExitUsage, "极速去重不支持分隔符和子分隔符设置");
+    Result<DedupJob> job = JobOf(args, fast ? DedupFunction::FastDedup : DedupFunction::Dedup);
+    if (!job) return FailWith(io, kExitUsage, job.GetStatus());
+    if (args.Value("dir")) {
+        if (!args.positionals.empty()) return Fail(io, kExitUsage, "--dir 与文件参数只能给一种");
+        return RunBatch(args, *job, io);
+    }
+    if (fast) return RunFast(args, job->options.kind, io);
+    Result<std::string> text = ReadInputText(args.positionals, job->encoding);
+    if (!text) return FailWith(io, kExitRefused, text.GetStatus());
+    TextWriter writer(io.out, args);
+    return WriteJoined(DedupItemViews(*text, job->options), job->options.separator, writer, io);
+}
+
+int RunShuffle(const ParsedArgs& args, CliStreams& io) {
+    Result<DedupJob> job = JobOf(args, DedupFunction::Shuffle);
+    if (!job) return FailWith(io, kExitUsage, job.GetStatus());
+    Result<RandomGenerator> rng = SeededRandom(args);
+    if (!rng) return FailWith(io, kExitUsage, rng.GetStatus());
+    if (args.Value("dir")) {
+        if (!args.positionals.empty()) return Fail(io, kExitUsage, "--dir 与文件参数只能给一种");
+        return RunBatch(args, *job, io);
+    }
+    Result<std::string> text = ReadInputText(args.positionals, job->encoding);
+    if (!text) return FailWith(io, kExitRefused, text.GetStatus());
+    TextWriter writer(io.out, args);
+    const std::string& separator = job->options.separator;
+    if (!IsLineBreakSeparator(separator))
+        return WriteJoined(ShuffleItemViews(*text, separator, *rng), separator, writer, io);
+    ShuffleItemsInto(*text, separator, *rng, writer.Sink());
+    return FinishOutput(writer, io);
+}
+
+const std::vector<OptionRule> kBatchRules = {{"dir", true}, {"match", true}, {"ignore-case"}};
+
+}  // namespace
+
+const TextTool& DedupeTool() {
+    static const TextTool tool = [] {
+        TextTool t{"dedupe",
+                   "去除重复项（--fast 极速去重，--dir 批量）",
+                   kDedupeHelp,
+                   {{"kind", true}, {"sep", true}, {"sub-sep", true}, {"field", true}, {"fast"}},
+                   RunDedupe};
+        t.options.insert(t.options.end(), kBatchRules.begin(), kBatchRules.end());
+        return t;
+    }();
+    return tool;
+}
+
+const TextTool& ShuffleTool() {
+    static const TextTool tool = [] {
+        TextTool t{
+            "shuffle", "随机打乱各项（--dir 批量）", kShuffleHelp, {{"sep", true}}, RunShuffle};
+        t.options.insert(t.options.end(), kBatchRules.begin(), kBatchRules.end());
+        return t;
+    }();
+    return tool;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,212 @@
+#include "core/texttools/dedup.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "core/texttools/key_table.h"
+
+namespace proseloom {
+
+namespace {
+
+// Field `fieldNo` (from 1) of item cut at subSeparator; empty when the item has fewer fields.
+std::string_view KeyOf(std::string_view item, std::string_view subSeparator, int fieldNo) {
+    if (subSeparator.empty()) return item;
+    std::size_t start = 0;
+    for (int field = 1; field < fieldNo; ++field) {
+        const std::size_t at = item.find(subSeparator, start);
+        if (at == std::string_view::npos) return {};
+        start = at + subSeparator.size();
+    }
+    const std::size_t end = item.find(subSeparator, start);
+    return item.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+bool Keeps(DedupKind kind, int occurrences) {
+    switch (kind) {
+        case DedupKind::OnlyUnique:
+            return occurrences == 1;
+        case DedupKind::OnlyRepeated:
+            return occurrences > 1;
+        default:
+            return true;
+    }
+}
+
+// Items are packed as offset and length in one 63-bit value: 32 bits of length and 31 of
+// offset, enough for any text up to 2 GiB.
+constexpr unsigned kLengthBits = 32;
+constexpr std::size_t kMaxPackedText = std::size_t{1} << 31;
+
+std::size_t RoughLineCount(std::string_view bytes) { return bytes.size() / 24 + 16; }
+
+// Adds lines to the table a batch at a time: the hashes of a batch are computed and their slots
+// asked for first, so the cache misses of a batch overlap instead of following one another.
+// visit(line, occurrence) gets each line with what Add said; false stops.
+template <typename Visit>
+void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
+    constexpr std::size_t kBatch = 16;
+    std::array<std::string_view, kBatch> lines;
+    std::array<std::uint64_t, kBatch> hashes{};
+    std::size_t count = 0;
+    auto drain = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!visit(lines[i], table.Add(lines[i], hashes[i]))) return false;
+        count = 0;
+        return true;
+    };
+    const bool whole = ForEachLine(bytes, [&](std::string_view line) {
+        lines[count] = line;
+        hashes[count] = KeyTable::HashOf(line);
+        table.Prefetch(hashes[count]);
+        return ++count < kBatch || drain();
+    });
+    if (whole) drain();
+}
+
+}  // namespace
+
+std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
+    const std::vector<std::string_view> items = SplitItems(text, options.separator);
+    const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
+    auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
+    KeyTable keys(std::min(items.size(), RoughLineCount(text)));
+    std::vector<std::size_t> firsts;
+    // Hashes run kAhead items ahead of the adds, their slots asked for early, so that the
+    // cache misses overlap.
+    constexpr std::size_t kAhead = 16;
+    std::array<std::uint64_t, kAhead> ahead{};
+    auto hashAhead = [&](std::size_t i) {
+        ahead[i % kAhead] = KeyTable::HashOf(keyAt(i));
+        keys.Prefetch(ahead[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, items.size()); ++i) hashAhead(i);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::uint64_t hash = ahead[i % kAhead];
+        if (i + kAhead < items.size()) hashAhead(i + kAhead);
+        if (keys.Add(keyAt(i), hash) == 1) firsts.push_back(i);
+    }
+    std::vector<std::string_view> kept;
+    for (const std::size_t i : firsts) {
+        if (items[i].empty()) continue;
+        if (options.kind == DedupKind::RemoveRepeats ||
+            Keeps(options.kind, keys.Occurrences(keyAt(i))))
+            kept.push_back(items[i]);
+    }
+    return kept;
+}
+
+std::string DedupItems(std::string_view text, const DedupOptions& options) {
+    return JoinItems(DedupItemViews(text, options), options.separator);
+}
+
+std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemSink& sink) {
+    KeyTable lines(RoughLineCount(bytes));
+    std::uint64_t written = 0;
+    auto give = [&](std::string_view line) {
+        if (!sink(line)) return false;
+        ++written;
+        return true;
+    };
+    if (kind == DedupKind::OnlyUnique) {
+        // A line seen once stands where it first came, so the first sightings in order are
+        // the file order of the unique lines: no second pass over the bytes.
+        std::vector<std::string_view> firsts;
+        AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+            if (occurrence == 1) firsts.push_back(line);
+            return true;
+        });
+        for (std::string_view line : firsts)
+            if (lines.Occurrences(line) == 1 && !give(line)) break;
+        return written;
+    }
+    // Kind 0 writes a line at its first occurrence, kind 2 at its second.
+    const int wanted = kind == DedupKind::OnlyRepeated ? 2 : 1;
+    AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+        return occurrence != wanted || give(line);
+    });
+    return written;
+}
+
+void ShuffleItemsInto(std::string_view text, std::string_view separator, RandomGenerator& rng,
+                      const ItemSink& sink) {
+    const std::vector<std::string_view> items = SplitItems(text, separator);
+    const auto n = static_cast<std::int64_t>(items.size());
+    // The bag is listed up front, and with the items themselves (offset and length packed into
+    // one value) rather than their numbers: a large range would otherwise be kept sparse in a
+    // hash map, and every draw would cost one more cache miss on the way to the item.
+    if (text.size() > kMaxPackedText) {
+        ShuffleBag numbers;
+        for (std::int64_t i = 0; i < n; ++i)
+            if (!sink(items[static_cast<std::size_t>(numbers.Draw(rng, 1, n) - 1)])) return;
+        return;
+    }
+    ShuffleBag bag;
+    bag.pool.reserve(items.size());
+    for (std::string_view item : items)
+        bag.pool.push_back(static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(item.data() - text.data()) << kLengthBits) | item.size()));
+    auto unpack = [&](std::int64_t packed) {
+        const auto bits = static_cast<std::uint64_t>(packed);
+        return text.substr(bits >> kLengthBits, bits & ((std::uint64_t{1} << kLengthBits) - 1));
+    };
+    if (n == 0) return;
+    std::string_view next = unpack(bag.Draw(rng, 1, n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::string_view item = next;
+        // Drawn one ahead, so the next item's bytes are on their way while this one is copied.
+        if (i + 1 < n) {
+            next = unpack(bag.Draw(rng, 1, n));
+            __builtin_prefetch(next.data());
+        }
+        if (!sink(item)) return;
+    }
+}
+
+std::vector<std::string_view> ShuffleItemViews(std::string_view text, std::string_view separator,
+                                               RandomGenerator& rng) {
+    std::vector<std::string_view> shuffled;
+    ShuffleItemsInto(text, separator, rng, [&](std::string_view item) {
+        shuffled.push_back(item);
+        return true;
+    });
+    return shuffled;
+}
+
+std::string ShuffleItems(std::string_view text, std::string_view separator, RandomGenerator& rng) {
+    return JoinItems(ShuffleItemViews(text, separator, rng), separator);
+}
+
+std::string FormatDuration(std::int64_t milliseconds) {
+    struct Step {
+        double divisor;
+        double below;
+        const char* unit;
+    };
+    static constexpr Step kSteps[] = {
+        {60, 60, " 分"}, {60, 24, " 时"}, {24, 30, " 天"}, {30, 12, " 月"}, {12, 0, " 年"}};
+    double value = static_cast<double>(milliseconds);
+    const char* unit = " 毫秒";
+    if (value >= 1000) {
+        value /= 1000;
+        unit = " 秒";
+        if (value >= 60) {
+            for (const Step& step : kSteps) {
+                value /= step.divisor;
+                unit = step.unit;
+                if (step.below == 0 || value < step.below) break;
+            }
+        }
+    }
+    std::ostringstream text;
+    text.precision(2);
+    text << std::fixed << std::round(value * 100) / 100;
+    std::string number = text.str();
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number + unit;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,227 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support_cli.h"
+
+namespace proseloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const char* kSevens = "777\n123\n321\n222\n333\n222\n321\n222\n555\n655\n777\n";
+
+class TextCommandTest : public CliTest {
+protected:
+    std::string File(const std::string& name, const std::string& bytes) {
+        const fs::path path = Temp() / name;
+        WriteBytes(path, bytes);
+        return path.string();
+    }
+    static CliOutcome Text(std::vector<std::string> words) {
+        words.insert(words.begin(), "text");
+        return RunWords(words);
+    }
+    // Runs the built program with stdin from a file; stdout into a pipe of which only `keep`
+    // bytes are read before it is closed (all when keep is 0).
+    struct Piped {
+        int code = -1;
+        std::string out;
+    };
+    Piped RunPiped(const std::vector<std::string>& args, const std::string& stdinPath,
+                   std::size_t keep = 0) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return {};
+        std::vector<std::string> words = {PROSELOOM_CLI_PATH, "text"};
+        words.insert(words.end(), args.begin(), args.end());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int in = ::open(stdinPath.c_str(), O_RDONLY);
+            const int err = ::open("/dev/null", O_WRONLY);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            ::close(pipeFds[0]);
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execv(PROSELOOM_CLI_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        Piped piped;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+            if (got <= 0) break;
+            piped.out.append(chunk, static_cast<std::size_t>(got));
+            if (keep != 0 && piped.out.size() >= keep) break;
+        }
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        piped.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return piped;
+    }
+};
+
+TEST_F(TextCommandTest, ToolsOnFiles) {
+    const std::string sevens = File("sevens.txt", kSevens);
+    const std::string fields = File("fields.txt", "11,22,33\n44,55,66\n77,22,88\n99,00,33");
+    const std::string words = File("words.txt", "a\nb\n");
+    const std::string numbers = File("numbers.txt", "1\n2\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"dedupe", sevens}, "777\n123\n321\n222\n333\n555\n655\n"},
+        {{"dedupe", "--kind", "unique", sevens}, "123\n333\n555\n655\n"},
+        {{"dedupe", "--kind", "repeated", sevens}, "777\n321\n222\n"},
+        {{"dedupe", "--fast", "--kind", "repeated", sevens}, "222\n321\n777\n"},
+        {{"dedupe", "--fast", "--crlf", sevens},
+         "777\r\n123\r\n321\r\n222\r\n333\r\n555\r\n655\r\n"},
+        {{"dedupe", "--sub-sep", ",", "--field", "2", fields}, "11,22,33\n44,55,66\n99,00,33\n"},
+        {{"dedupe", "--sep", ",", File("c.txt", "a,b,a,c")}, "a,b,c\n"},
+        {{"dedupe", words, words}, "a\nb\n"},
+        {{"dedupe", File("empty.txt", "")}, ""},
+        {{"cross", words, File("blank.txt", "  \n  "), numbers, "--sep", "-"},
+         "a-1\na-2\nb-1\nb-2\n"},
+        {{"cross", words, words, "--no-repeat"}, "ab\nba\n"},
+        {{"cross", words, numbers, words, numbers, "--count"}, "16\n"},
+        {{"merge", words, numbers}, "a,1\nb,2\n"},
+        {{"merge", File("five.txt", "1\n2\n3\n4\n5"), "--per-line", "2", "--sep", "+"},
+         "1+2\n3+4\n5\n"},
+        {{"anchor", words, File("url.txt", "u1")},
+         "<a href=\"u1\" target=\"_blank\">a</a>\n"
+         "<a href=\"\" target=\"_blank\">b</a>\n"},
+        {{"fill", "--template", "<词>=<8>", File("kw.txt", "中\n\nx")}, "中=%E4%B8%AD\nx=x\n"},
+        {{"seq", "--start", "5", "--step", "-2", "--end", "1", "--zeros", "0"}, "5\n3\n1\n"},
+        {{"seq", "--start", "25", "--end", "28", "--letters", "--upper"}, "Y\nZ\nAA\nAB\n"},
+        {{"seq", "--end", "3", "--zeros", "0", "--sep", ",", "--template", "k<序列>"},
+         "k1,k2,k3\n"},
+        {{"seq", "--start", "2147483646", "--end", "2147483647", "--zeros", "0",
+          "--no-equal-width"},
+         "2147483646\n2147483647\n"},
+        {{"time", "--year", "2008", "--month", "8", "--day", "8", "--hour", "0", "--minute", "0",
+          "--second", "0", "--count", "1", "--template", ""},
+         "2008-08-08 00:00:00\n"},
+        {{"random", "--count", "0"}, ""},
+    };
+    for (const Case& c : cases) {
+        const CliOutcome outcome = Text(c.args);
+        EXPECT_EQ(outcome.code, 0) << c.args[0] << " " << outcome.err;
+        EXPECT_EQ(outcome.out, c.out) << c.args[0] << " " << c.args[1];
+    }
+}
+
+TEST_F(TextCommandTest, RefusalsAndUsageErrors) {
+    const std::string words = File("words.txt", "a\n");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"seq", "--step", "0"}, 1, "间隔值不能为 0"},
+        {{"seq", "--end", "2147483647"}, 1, "序列项数过多"},
+        {{"seq", "--start", "-9223372036854775808", "--end", "9223372036854775807"},
+         1,
+         "序列项数过多"},
+        {{"random", "--count", "10000001"}, 1, "生成数量过大"},
+        {{"time", "--count", "99999999999"}, 1, "生成数量过大"},
+        {{"seq", "--step", "x"}, 2, "--step"},
+        {{"dedupe", "--kind", "x", words}, 2, "--kind"},
+        {{"dedupe", "--fast", "--sep", ",", words}, 2, "极速去重不支持"},
+        {{"dedupe", (Temp() / "none.txt").string()}, 1, "无法读取文件"},
+        {{"cross", words, words, words, words, words}, 2, "1 到 4"},
+        {{"cross"}, 2, "1 到 4"},
+        {{"merge", words, words, "--per-line", "3"}, 2, "--per-line"},
+        {{"fill", words}, 2, "--template"},
+        {{"seq", "--out-encoding", "latin1"}, 2, "--out-encoding"},
+        {{"dedupe", "--encoding", "latin1", words}, 2, "--encoding"},
+        {{"nosuch"}, 2, "未知的文本工具"},
+        {{"dedupe", "--dir", (Temp() / "nofolder").string()}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const CliOutcome outcome = Text(c.args);
+        EXPECT_EQ(outcome.code, c.code) << c.args[0] << " " << outcome.err;
+        EXPECT_TRUE(Contains(outcome.err, c.message)) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << c.args[0];
+    }
+}
+
+TEST_F(TextCommandTest, EncodingsInAndOut) {
+    // UTF-16 in the fast mode used to come out as one line with two bytes appended.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("b\r\na\r\nb\r\n")) utf16 += {c, '\0'};
+    const std::string u16 = File("u16.txt", utf16);
+    EXPECT_EQ(Text({"dedupe", "--fast", u16}).out, "b\na\n");
+    EXPECT_EQ(Text({"dedupe", u16}).out, "b\na\n");
+    const std::string gbk = File("gbk.txt", "\xD6\xD0\n\xD6\xD0\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", gbk}).out, "中\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", "--out-encoding", "gbk", gbk}).out, "\xD6\xD0\n");
+    EXPECT_EQ(Text({"dedupe", "--out-encoding", "unicode", gbk}).out,
+              std::string("\xFF\xFE\x2D\x4E\n\0", 6));
+    EXPECT_EQ(Text({"dedupe", "--encoding", "utf8", File("u8.txt", "a\na")}).out, "a\n");
+}
+
+TEST_F(TextCommandTest, BatchCountsOnlyCompleteWrites) {
+    const fs::path folder = Temp() / "batch";
+    fs::create_directories(folder / "去重打乱结果" / "b.txt" / "x");  // blocks b's result
+    WriteBytes(folder / "a.txt", "1\n1\n");
+    WriteBytes(folder / "b.txt", "2\n");
+    WriteBytes(folder / "c.log", "3\n3\n");
+    CliOutcome outcome = Text({"dedupe", "--fast", "--dir", folder.string()});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(Contains(outcome.out, "总 2 个文件，成功处理 1 个文件")) << outcome.out;
+    EXPECT_TRUE(Contains(outcome.err, "b.txt")) << outcome.err;
+    EXPECT_EQ(ReadBytes(folder / "去重打乱结果" / "a.txt"), "1\r\n");
+    fs::remove_all(folder / "去重打乱结果" / "b.txt");
+    outcome = Text({"shuffle", "--dir", folder.string(), "--match", "*.LOG", "--ignore-case"});
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_TRUE(Contains(outcome.out, "总 1 个文件，成功处理 1 个文件")) << outcome.out;
+    EXPECT_EQ(ReadBytes(folder / "去重打乱结果" / "c.log"), "3\r\n3");
+    EXPECT_EQ(Text({"dedupe", "--dir", folder.string(), "--match", "*.LOG"}).code, 1);
+}
+
+TEST_F(TextCommandTest, SeedsRepeatAndNoDataFolderIsMade) {
+    const std::string list = File("list.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+    const CliOutcome first = Text({"shuffle", "--seed", "7", list});
+    EXPECT_EQ(Text({"shuffle", "--seed", "7", list}).out, first.out);
+    EXPECT_EQ(first.out.size(), 18u);
+    const CliOutcome outcome = RunWords({"--home", Home().string(), "text", "seq", "--end", "2"});
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_FALSE(fs::exists(Home()));
+    for (const char* tool :
+         {"dedupe", "shuffle", "cross", "merge", "anchor", "fill", "random", "seq", "time"}) {
+        const CliOutcome help = Text({tool, "--help"});
+        EXPECT_EQ(help.code, 0) << tool;
+        EXPECT_TRUE(Contains(help.out, std::string("text ") + tool)) << tool;
+    }
+}
+
+TEST_F(TextCommandTest, StdinAndStreamingThroughThePipe) {
+    const std::string sevens = File("sevens.txt", kSevens);
+    EXPECT_EQ(RunPiped({"dedupe", "--fast"}, sevens).out, "777\n123\n321\n222\n333\n555\n655\n");
+    EXPECT_EQ(RunPiped({"dedupe", "--kind", "unique", "-"}, sevens).out, "123\n333\n555\n655\n");
+    // Four groups of 1,000 words are 10^12 phrases: they stream, the first come at once, and a
+    // reader that stops early ends the run.
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i) thousand += "w" + std::to_string(i) + "\n";
+    const std::string group = File("group.txt", thousand);
+    const Piped piped = RunPiped({"cross", group, group, group, group}, "/dev/null", 1 << 16);
+    EXPECT_EQ(piped.out.substr(0, 27), "w0w0w0w0\nw0w0w0w1\nw0w0w0w2\n");
+    EXPECT_NE(piped.code, 0);  // the pipe closed under it: never "done"
+}
+
+}  // namespace
+}  // namespace proseloom
