@@ -101,6 +101,20 @@ std::string CutWords(const std::vector<std::string>& words, std::vector<OptionRu
 }
 
 // "help" alone or "help COMMAND".
+// Command groups that need no data folder: each parses its own words and answers --help.
+using GroupRunner = int (*)(const std::vector<std::string>&, const std::string&, CliStreams&);
+GroupRunner FindFolderlessGroup(const std::string& name) {
+    static const std::pair<const char*, GroupRunner> groups[] = {
+        {"viewer", RunViewerCommand},
+        {"tree", RunTreeCommand},
+        {"text", [](const std::vector<std::string>& words, const std::string&,
+                    CliStreams& io) { return RunTextCommand(words, io); }},
+    };
+    for (const auto& [group, run] : groups)
+        if (name == group) return run;
+    return nullptr;
+}
+
 int RunHelp(const std::vector<std::string>& words, std::string home, CliStreams& io) {
     ParsedArgs parsed;
     if (std::string error = CutWords(words, {}, parsed, home); !error.empty())
@@ -111,6 +125,7 @@ int RunHelp(const std::vector<std::string>& words, std::string home, CliStreams&
         return kExitDone;
     }
     if (names.size() > 1) return Fail(io, kExitUsage, "help 只接受一个命令名");
+    if (GroupRunner group = FindFolderlessGroup(names[0])) return group({"--help"}, home, io);
     const CliCommand* command = FindCommand(names[0]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + names[0]);
     ShowHelp(*command, home, io);
@@ -182,9 +197,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     }
     std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
     if (args[at] == "help") return RunHelp(rest, home, io);
-    if (args[at] == "viewer") return RunViewerCommand(rest, home, io);
-    if (args[at] == "tree") return RunTreeCommand(rest, home, io);
-    if (args[at] == "text") return RunTextCommand(rest, io);
+    if (GroupRunner group = FindFolderlessGroup(args[at])) return group(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
     ParsedArgs parsed;

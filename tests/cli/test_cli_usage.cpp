@@ -45,7 +45,7 @@ TEST_F(CliTest, VersionAndHelpCommand) {
         << version.out;
 
     EXPECT_EQ(RunWords({"help"}).out, RunWords({"--help"}).out);
-    for (const char* command : {"generate", "library", "element"}) {
+    for (const char* command : {"generate", "library", "element", "viewer", "tree", "text"}) {
         CliOutcome help = RunOk({"help", command});
         EXPECT_EQ(help.out, RunOk({command, "--help"}).out) << command;
         EXPECT_FALSE(help.out.empty());
