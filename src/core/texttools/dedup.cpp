@@ -66,6 +66,24 @@ void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
     if (whole) drain();
 }
 
+// Calls use(i, hash) for i from 0 to n - 1 with the hash of keyAt(i), computed kAhead items
+// early with its slot asked for, so that the cache misses of neighbouring keys overlap.
+template <typename KeyAt, typename Use>
+void WithHashesAhead(const KeyTable& table, std::size_t n, KeyAt&& keyAt, Use&& use) {
+    constexpr std::size_t kAhead = 16;
+    std::array<std::uint64_t, kAhead> ahead{};
+    auto hashAhead = [&](std::size_t i) {
+        ahead[i % kAhead] = KeyTable::HashOf(keyAt(i));
+        table.Prefetch(ahead[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, n); ++i) hashAhead(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t hash = ahead[i % kAhead];
+        if (i + kAhead < n) hashAhead(i + kAhead);
+        use(i, hash);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
@@ -74,27 +92,18 @@ std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupO
     auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
     KeyTable keys(std::min(items.size(), RoughLineCount(text)));
     std::vector<std::size_t> firsts;
-    // Hashes run kAhead items ahead of the adds, their slots asked for early, so that the
-    // cache misses overlap.
-    constexpr std::size_t kAhead = 16;
-    std::array<std::uint64_t, kAhead> ahead{};
-    auto hashAhead = [&](std::size_t i) {
-        ahead[i % kAhead] = KeyTable::HashOf(keyAt(i));
-        keys.Prefetch(ahead[i % kAhead]);
-    };
-    for (std::size_t i = 0; i < std::min(kAhead, items.size()); ++i) hashAhead(i);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::uint64_t hash = ahead[i % kAhead];
-        if (i + kAhead < items.size()) hashAhead(i + kAhead);
+    WithHashesAhead(keys, items.size(), keyAt, [&](std::size_t i, std::uint64_t hash) {
         if (keys.Add(keyAt(i), hash) == 1) firsts.push_back(i);
-    }
+    });
     std::vector<std::string_view> kept;
-    for (const std::size_t i : firsts) {
-        if (items[i].empty()) continue;
+    auto firstKey = [&](std::size_t j) { return keyAt(firsts[j]); };
+    WithHashesAhead(keys, firsts.size(), firstKey, [&](std::size_t j, std::uint64_t hash) {
+        const std::string_view item = items[firsts[j]];
+        if (item.empty()) return;
         if (options.kind == DedupKind::RemoveRepeats ||
-            Keeps(options.kind, keys.Occurrences(keyAt(i))))
-            kept.push_back(items[i]);
-    }
+            Keeps(options.kind, keys.Occurrences(firstKey(j), hash)))
+            kept.push_back(item);
+    });
     return kept;
 }
 
@@ -118,8 +127,12 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
             if (occurrence == 1) firsts.push_back(line);
             return true;
         });
-        for (std::string_view line : firsts)
-            if (lines.Occurrences(line) == 1 && !give(line)) break;
+        bool open = true;
+        WithHashesAhead(
+            lines, firsts.size(), [&](std::size_t j) { return firsts[j]; },
+            [&](std::size_t j, std::uint64_t hash) {
+                if (open && lines.Occurrences(firsts[j], hash) == 1) open = give(firsts[j]);
+            });
         return written;
     }
     // Kind 0 writes a line at its first occurrence, kind 2 at its second.

@@ -64,8 +64,8 @@ int KeyTable::Add(std::string_view key, std::uint64_t hash) {
     return 2;
 }
 
-int KeyTable::Occurrences(std::string_view key) const {
-    const Slot& slot = m_slots[Find(key, HashOf(key))];
+int KeyTable::Occurrences(std::string_view key, std::uint64_t hash) const {
+    const Slot& slot = m_slots[Find(key, hash)];
     if (slot.data == nullptr) return 0;
     return (slot.length & kAgain) != 0 ? 2 : 1;
 }

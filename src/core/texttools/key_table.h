@@ -22,7 +22,8 @@ public:
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
     static std::uint64_t HashOf(std::string_view key);
     // 0 for a key never added, else 1 (seen once) or 2 (seen more than once).
-    int Occurrences(std::string_view key) const;
+    int Occurrences(std::string_view key) const { return Occurrences(key, HashOf(key)); }
+    int Occurrences(std::string_view key, std::uint64_t hash) const;
     std::size_t Size() const { return m_size; }
 
 private:
