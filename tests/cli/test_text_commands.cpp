@@ -150,6 +150,8 @@ TEST_F(TextCommandTest, RefusalsAndUsageErrors) {
         {{"dedupe", "--encoding", "latin1", words}, 2, "--encoding"},
         {{"nosuch"}, 2, "未知的文本工具"},
         {{"dedupe", "--dir", (Temp() / "nofolder").string()}, 1, ""},
+        {{"shuffle", "--seed", "x", "--dir", Temp().string()}, 2, "--seed"},
+        {{"dedupe", "--seed", "-1", "--dir", Temp().string(), "--match", "*"}, 2, "--seed"},
     };
     for (const Case& c : cases) {
         const CliOutcome outcome = Text(c.args);

@@ -86,7 +86,7 @@ void WithHashesAhead(const KeyTable& table, std::size_t n, KeyAt&& keyAt, Use&& 
 
 }  // namespace
 
-std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
+void DedupItemsInto(std::string_view text, const DedupOptions& options, const ItemSink& sink) {
     const std::vector<std::string_view> items = SplitItems(text, options.separator);
     const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
     auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
@@ -95,14 +95,22 @@ std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupO
     WithHashesAhead(keys, items.size(), keyAt, [&](std::size_t i, std::uint64_t hash) {
         if (keys.Add(keyAt(i), hash) == 1) firsts.push_back(i);
     });
-    std::vector<std::string_view> kept;
     auto firstKey = [&](std::size_t j) { return keyAt(firsts[j]); };
+    bool open = true;
     WithHashesAhead(keys, firsts.size(), firstKey, [&](std::size_t j, std::uint64_t hash) {
         const std::string_view item = items[firsts[j]];
-        if (item.empty()) return;
+        if (!open || item.empty()) return;
         if (options.kind == DedupKind::RemoveRepeats ||
             Keeps(options.kind, keys.Occurrences(firstKey(j), hash)))
-            kept.push_back(item);
+            open = sink(item);
+    });
+}
+
+std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
+    std::vector<std::string_view> kept;
+    DedupItemsInto(text, options, [&](std::string_view item) {
+        kept.push_back(item);
+        return true;
     });
     return kept;
 }
