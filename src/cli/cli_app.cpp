@@ -7,6 +7,7 @@
 
 #include "cli/run_settings.h"
 #include "cli/text_commands.h"
+#include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
 
@@ -24,9 +25,12 @@ const char* kMainHelp =
     "  generate   按模板生成文章并写出（同“生成”按钮）\n"
     "  preview    生成一篇文章并显示标题和正文\n"
     "  demo       在元素库“元素库”中放入示例元素\n"
-    "  library    list|create|rename|delete {template|element} ...\n"
-    "  template   list|add|show|delete ...\n"
-    "  element    list|add|show|delete ...\n"
+    "  library    list|create|rename|delete|import|export {template|element} ...\n"
+    "             process template ...，purge，import-older 目录\n"
+    "  template   list|add|show|delete|deleted|restore ...\n"
+    "  element    list|add|show|delete|deleted|restore|wrap ...\n"
+    "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
+    "  tree       roots|children ...（目录树）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
     "\n"
@@ -54,7 +58,8 @@ bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
     if (name == "preview") return true;
     if (name != "library" && name != "template" && name != "element") return false;
     return !args.positionals.empty() &&
-           (args.positionals[0] == "list" || args.positionals[0] == "show");
+           (args.positionals[0] == "list" || args.positionals[0] == "show" ||
+            args.positionals[0] == "deleted");
 }
 
 // The defaults generate and preview start from, so --help answers "what would a run do".
@@ -123,6 +128,10 @@ int RunInFolder(const CliCommand& command, const ParsedArgs& args, const std::st
         const std::string& error = opened.Message();
         return Fail(io, kExitRefused, error.empty() ? "无法打开数据目录：" + folder : error);
     }
+    // The desktop program may be running on the same folder with entries it can still restore:
+    // only `library purge` removes marked records.
+    for (LibraryKind kind : {LibraryKind::Template, LibraryKind::Element})
+        data.Store(kind).SetPurgeOnClose(false);
     if (!command.changesTrees) return command.run(data, args, io);
     SavedTreeState treeState;
     treeState.Capture(data);
@@ -174,6 +183,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams& io) {
     std::vector<std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
     if (args[at] == "help") return RunHelp(rest, home, io);
     if (args[at] == "text") return RunTextCommand(rest, io);
+    if (args[at] == "viewer") return RunViewerCommand(rest, home, io);
+    if (args[at] == "tree") return RunTreeCommand(rest, home, io);
     const CliCommand* command = FindCommand(args[at]);
     if (!command) return Fail(io, kExitUsage, "未知命令：" + args[at]);
     ParsedArgs parsed;

@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "cli/library_tools.h"
 #include "cli/run_interrupt.h"
 #include "core/library/library_names.h"
 #include "core/records/initial_params.h"
@@ -18,6 +19,10 @@ const char* kHelp =
     "                [--params 参数串] (--file PATH | --text TEXT)\n"
     "  proseloom-cli element show 库名 元素名\n"
     "  proseloom-cli element delete 库名 元素名\n"
+    "  proseloom-cli element deleted [库名]            每行：元素名<Tab>所在库<Tab>长度\n"
+    "  proseloom-cli element restore 库名 元素名\n"
+    "  proseloom-cli element wrap [--elements 库,...] (文件... | --dir 目录 [--match 模式])\n"
+    "                [--in-place]\n"
     "\n"
     "没有 --params 时，新元素取设置面板对该类型的初始参数。\n"
     "\n"
@@ -41,14 +46,23 @@ const char* kHelp =
     "\n"
     "文本元素必须给 --file 或 --text；其他类型的内容可以省略。\n"
     "元素名不能含有“【”“】”、换行等控制字符或“┊*┊”。\n"
-    "show 输出“类型<Tab>码”、“参数<Tab>参数串”、一行“----”和元素内容。\n";
+    "show 输出“类型<Tab>码”、“参数<Tab>参数串”、一行“----”和元素内容。\n"
+    "delete 只做删除标记；deleted 列出标记为已删除的元素，restore 恢复其中最后删除的同名元素。\n"
+    "wrap 把打勾的元素库（或 --elements 给出的库）里的元素名在文本中套上【】：没有 --in-place\n"
+    "时只输出结果；有 --in-place 时改写文件，保持原编码和 BOM，非文本文件被跳过并列出。\n"
+    "--dir 默认只取 *.txt|*.htm|*.html。\n";
 
 std::string Check(const ParsedArgs& args) {
     const auto& words = args.positionals;
     if (words.empty()) return "缺少动作：list、add、show 或 delete";
     const std::string& action = words[0];
+    if (IsDeletedAction(action)) return CheckDeletedAction(args);
+    if (action == "wrap") return CheckWrapAction(args);
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
+    for (const char* other : {"dir", "match", "elements", "in-place"})
+        if (args.Value(other) || args.Switch(other))
+            return std::string("--") + other + " 只用于 wrap";
     size_t wanted = action == "list" ? 2 : 3;
     if (words.size() != wanted) return "element " + action + " 的参数个数不对";
     if (action != "add") {
@@ -97,6 +111,8 @@ int Show(LibraryStore& store, const std::string& name, CliStreams& io) {
 
 int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     const auto& words = args.positionals;
+    if (IsDeletedAction(words[0])) return RunDeletedAction(data, LibraryKind::Element, args, io);
+    if (words[0] == "wrap") return RunWrapAction(data, args, io);
     if (Status selected = data.SelectExisting(LibraryKind::Element, words[1]); !selected)
         return Fail(io, kExitRefused, selected.Message());
     LibraryStore& store = data.Store(LibraryKind::Element);
@@ -109,9 +125,19 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& ElementCommand() {
-    static const CliCommand command{
-        "element", kHelp, {{"file", true}, {"text", true}, {"type", true}, {"params", true}},
-        &Check,    &Run,  true};
+    static const CliCommand command{"element",
+                                    kHelp,
+                                    {{"file", true},
+                                     {"text", true},
+                                     {"type", true},
+                                     {"params", true},
+                                     {"dir", true},
+                                     {"match", true},
+                                     {"elements", true},
+                                     {"in-place"}},
+                                    &Check,
+                                    &Run,
+                                    true};
     return command;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
+#include "cli/library_tools.h"
 #include "core/library/library_names.h"
 
 namespace proseloom {
@@ -14,6 +15,25 @@ const char* kHelp =
     "  proseloom-cli library create {template|element} 名称\n"
     "  proseloom-cli library rename {template|element} 旧名称 新名称\n"
     "  proseloom-cli library delete {template|element} 名称\n"
+    "  proseloom-cli library import {template|element} 库名 目录 [--match '*.txt|*.htm']\n"
+    "                [--mode each|join|paths] [--strip-html|--strip-first-html] [--name-on-top]\n"
+    "                [--wrap first|rest|all [--elements 库,...]] [--prefix 文本 --suffix 文本]\n"
+    "                [--insert 文本 [--between 2-4] [--marks '<br>|</p>']]\n"
+    "  proseloom-cli library export {template|element} 库名 目录 [--ext .txt]\n"
+    "  proseloom-cli library process template (--all|库名) [--wrap ...] [--prefix ... --suffix "
+    "...]\n"
+    "                [--insert ...] --yes\n"
+    "  proseloom-cli library purge\n"
+    "  proseloom-cli library import-older 旧程序目录\n"
+    "\n"
+    "import：each 每个文件一条（名称为去掉扩展名和空白的文件名），join 全部内容合成一条，\n"
+    "paths 把文件路径列表作为一个元素（路径列表）。处理选项只用于逐个导入的模板。读不了的、\n"
+    "非文本的文件和管道等被跳过并列出，退出码为 1。\n"
+    "export：每条一个文件，GB18030 编码，文件名由名称而来；扩展名取 --ext 的第一个模式。\n"
+    "process：只做套元素名、首行前后缀和定位插入三种处理，改动已存的模板，须加 --yes 确认。\n"
+    "purge：彻底清除两个区里标记为已删除的记录（之后不能再恢复）。其他命令不清除。\n"
+    "import-older：只读地读取《墨枢工坊》的 程序数据/模板库 和 程序数据/元素库，转换后放入\n"
+    "新建的库（重名时加 1、2…）。\n"
     "\n"
     "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n"
     "库名最长 243 字节，不能含有“/”、换行等控制字符或“┊*┊”，也不能以库文件自己用的后缀\n"
@@ -30,6 +50,8 @@ size_t WordsOf(const std::string& action) {
 std::string Check(const ParsedArgs& args) {
     const auto& words = args.positionals;
     if (words.empty()) return "缺少动作：list、create、rename 或 delete";
+    if (IsLibraryToolAction(words[0])) return CheckLibraryTool(args);
+    if (HasCommandOptions(args)) return "library " + words[0] + " 不接受选项";
     size_t wanted = WordsOf(words[0]);
     if (wanted == 0) return "未知动作：" + words[0];
     if (words.size() < 2 || !ParseKind(words[1])) return "需要 template 或 element";
@@ -88,6 +110,7 @@ int Delete(Workspace& data, LibraryKind kind, const std::string& name, CliStream
 
 int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     const auto& words = args.positionals;
+    if (IsLibraryToolAction(words[0])) return RunLibraryTool(data, args, io);
     LibraryKind kind = *ParseKind(words[1]);
     if (words[0] == "list") {
         for (const std::string& name : data.Store(kind).GetOrder()) io.out << name << "\n";
@@ -101,7 +124,7 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& LibraryCommand() {
-    static const CliCommand command{"library", kHelp, {}, &Check, &Run, true};
+    static const CliCommand command{"library", kHelp, ProcessingOptionRules(), &Check, &Run, true};
     return command;
 }
 

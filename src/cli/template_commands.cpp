@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_names.h"
 #include "cli/entry_support.h"
+#include "cli/library_tools.h"
 #include "cli/run_interrupt.h"
 #include "core/library/library_names.h"
 
@@ -16,13 +17,18 @@ const char* kHelp =
     "  proseloom-cli template add 库名 模板名 (--file PATH | --text TEXT)\n"
     "  proseloom-cli template show 库名 模板名\n"
     "  proseloom-cli template delete 库名 模板名\n"
+    "  proseloom-cli template deleted [库名]           每行：模板名<Tab>所在库<Tab>长度\n"
+    "  proseloom-cli template restore 库名 模板名\n"
     "\n"
-    "--file 的编码自动识别。show 输出模板内容。\n";
+    "--file 的编码自动识别。show 输出模板内容。\n"
+    "delete 只做删除标记；deleted 列出标记为已删除的模板，restore 恢复其中最后删除的同名模板。\n"
+    "标记的记录在 library purge 或桌面程序退出时才被清除。\n";
 
 std::string Check(const ParsedArgs& args) {
     const auto& words = args.positionals;
     if (words.empty()) return "缺少动作：list、add、show 或 delete";
     const std::string& action = words[0];
+    if (IsDeletedAction(action)) return CheckDeletedAction(args);
     size_t wanted = action == "list" ? 2 : 3;
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
@@ -58,6 +64,7 @@ int Show(LibraryStore& store, const std::string& name, CliStreams& io) {
 
 int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     const auto& words = args.positionals;
+    if (IsDeletedAction(words[0])) return RunDeletedAction(data, LibraryKind::Template, args, io);
     if (Status selected = data.SelectExisting(LibraryKind::Template, words[1]); !selected)
         return Fail(io, kExitRefused, selected.Message());
     LibraryStore& store = data.Store(LibraryKind::Template);

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # Each folder lists the folders it may include from (its own always allowed). Folders not listed
 # may include nothing of ours. Qt headers (<Q...>, <Qt...>) are allowed only under src/gui.
 set(core_all core/textio core/settings core/records core/engine core/library core/editing
-    core/workspace core/texttools core/web)
+    core/workspace core/texttools core/web core/viewer)
 set(allowed_core/textio "")
 set(allowed_core/settings core/textio)
 set(allowed_core/records core/textio)
@@ -15,6 +15,7 @@ set(allowed_core/editing core/textio core/records core/library)
 set(allowed_core/workspace core/textio core/settings core/records core/engine core/library)
 set(allowed_core/texttools core/textio core/records core/engine)
 set(allowed_core/web core/textio)
+set(allowed_core/viewer core/textio core/settings)
 set(allowed_cli ${core_all})
 set(allowed_gui/common ${core_all})
 set(allowed_gui/shell ${core_all} gui/common)

@@ -193,6 +193,22 @@ struct WrapNames::Lookup {
     // the names' bytes so the names occurring at a place narrow down byte by byte.
     std::unordered_map<std::string, std::vector<std::uint32_t>, StringHash, std::equal_to<>> byLead;
     bool hasOneCharacterNames = false;
+    // A bit per hash of every lead key: most places of a text start no name and are passed over
+    // without a look-up.
+    std::vector<std::uint64_t> leadBits = std::vector<std::uint64_t>(kLeadBits / 64);
+    static constexpr std::size_t kLeadBits = std::size_t{1} << 20;
+    static std::size_t LeadHash(std::string_view key) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29)) & (kLeadBits - 1);
+    }
+    void MarkLead(std::string_view key) {
+        leadBits[LeadHash(key) / 64] |= std::uint64_t{1} << (LeadHash(key) % 64);
+    }
+    bool MayLead(std::string_view key) const {
+        const std::size_t h = LeadHash(key);
+        return (leadBits[h / 64] >> (h % 64)) & 1;
+    }
 
     // Appends every name of the group `key` that occurs at text[at].
     void Collect(std::string_view text, std::size_t at, std::string_view key,
@@ -245,6 +261,7 @@ WrapNames PrepareWrapNames(std::vector<std::string> names) {
     for (std::uint32_t i = 0; i < lookup->names.size(); ++i) {
         const std::string& name = lookup->names[i];
         lookup->byLead[std::string(LeadKey(name, 0))].push_back(i);
+        lookup->MarkLead(LeadKey(name, 0));
         if (NextCharEnd(name, 0) == name.size()) lookup->hasOneCharacterNames = true;
     }
     for (auto& [lead, group] : lookup->byLead)
@@ -263,12 +280,20 @@ std::string WrapKnownNames(std::string_view text, const WrapNames& names) {
     // One pass finds where any name occurs; insertions only add brackets, so no other name can
     // come to occur later.
     std::vector<Occurrence> found;
-    for (std::size_t at = 0; at < text.size(); at = NextCharEnd(text, at)) {
-        const std::string_view lead = LeadKey(text, at);
-        lookup.Collect(text, at, lead, found);
-        const std::size_t first = NextCharEnd(text, at) - at;
-        if (lookup.hasOneCharacterNames && first < lead.size())
+    // Each character's end is found once: it ends this place's first character and starts the
+    // next place's.
+    std::size_t firstEnd = text.empty() ? 0 : NextCharEnd(text, 0);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t secondEnd =
+            firstEnd < text.size() ? NextCharEnd(text, firstEnd) : firstEnd;
+        const std::string_view lead = text.substr(at, secondEnd - at);
+        if (lookup.MayLead(lead)) lookup.Collect(text, at, lead, found);
+        const std::size_t first = firstEnd - at;
+        if (lookup.hasOneCharacterNames && first < lead.size() &&
+            lookup.MayLead(lead.substr(0, first)))
             lookup.Collect(text, at, lead.substr(0, first), found);
+        at = firstEnd;
+        firstEnd = secondEnd;
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Occurrence& a, const Occurrence& b) { return a.name < b.name; });

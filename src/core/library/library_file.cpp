@@ -168,14 +168,16 @@ LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
     return status;
 }
 
-LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib) {
-    if (sqlite3_open_v2(path.c_str(), &lib.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib,
+                                  bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.c_str(), &lib.db, flags, nullptr) != SQLITE_OK) {
         return Failure(lib.db);
     }
     sqlite3_extended_result_codes(lib.db, 0);
     // The command line may write while the desktop program reads; wait briefly instead of failing.
     sqlite3_busy_timeout(lib.db, 3000);
-    if (!ExecSql(lib.db, "PRAGMA synchronous = FULL")) return Failure(lib.db);
+    if (!readOnly && !ExecSql(lib.db, "PRAGMA synchronous = FULL")) return Failure(lib.db);
     const auto appId = PragmaValue(lib.db, "PRAGMA application_id");
     if (!appId) return Failure(lib.db);
     if (*appId != kApplicationId) return Failure(SQLITE_NOTADB, "不是本程序的库文件");

@@ -48,7 +48,9 @@ LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
                                     const std::vector<FieldSpec>& fields);
 
 // Opens an existing library file, checks it is one of ours and loads fields and bookmarks.
-LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib);
+// readOnly opens it so that nothing can be written to it.
+LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStore::Library& lib,
+                                  bool readOnly = false);
 
 // Holds the exclusive lock of a library file while its files are moved, so no other process is
 // inside a transaction on it; waits up to waitMs for one that is, then fails with SQLITE_BUSY.

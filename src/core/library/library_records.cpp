@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "core/library/library_file.h"
@@ -9,6 +10,7 @@
 #include "core/library/sqlite_statement.h"
 #include "core/textio/files.h"
 #include "core/textio/text_files.h"
+#include "core/textio/text_utils.h"
 
 namespace proseloom {
 
@@ -30,6 +32,11 @@ std::string WidthProblem(const FieldSpec& fieldDef, int field, std::string_view 
     if (size <= limit) return {};
     return "字段" + std::to_string(field) + "（" + fieldDef.name + "）最多 " +
            std::to_string(limit) + " 字节，文本有 " + std::to_string(size) + " 字节";
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool IsTextKind(FieldKind kind) {
@@ -293,7 +300,39 @@ std::optional<std::string> LibraryStore::ReadTextField(int field, int recordNumb
     return ReadTextAt(*lib, field, lib->current, overflow);
 }
 
+std::optional<TextPreview> LibraryStore::ReadTextPreview(int field, int recordNumber, int maxChars,
+                                                         bool overflow) {
+    Library* lib = PrepareField(field, recordNumber, false, nullptr);
+    if (!lib) return std::nullopt;
+    SqliteStatement select(lib->db, SelectFieldSql(lib->fields, field));
+    if (!StepFieldRow(*lib, select, lib->current)) return std::nullopt;
+    const std::string_view value = select.ColumnTextView(0);
+    TextPreview preview;
+    if (!overflow || value != kOverflowMarker) {
+        preview.text = CharLeft(value, maxChars);
+        preview.byteSize = preview.text.size() == value.size() && IsAscii(value)
+                               ? value.size()
+                               : Utf8ToGb18030(value).size();
+        return preview;
+    }
+    const fs::path path = OverflowPathIn(lib->name, CurrentBookmark(*lib));
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    Result<UniqueStream> stream = OpenStream(path.string(), "rb");
+    if (ec || !stream) {
+        SetError(SQLITE_IOERR, "无法读取溢出文件：" + path.string());
+        return std::nullopt;
+    }
+    // A character takes at most four GB18030 bytes; two more keep a final CR LF whole.
+    std::string head(static_cast<std::size_t>(maxChars) * 4 + 2, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), stream->get()));
+    preview.text = CharLeft(Gb18030ToUtf8(head), maxChars);
+    preview.byteSize = size;
+    return preview;
+}
+
 bool LibraryStore::StoreOverflowText(Library& lib, int field, std::string_view text) {
+    if (RefuseWrite()) return false;
     const std::int64_t bookmark = CurrentBookmark(lib);
     const fs::path path = OverflowFilePath(bookmark);
     MakeLibraryFolder(lib.name);
@@ -328,6 +367,7 @@ bool LibraryStore::CheckElementFields(Library& lib, bool withContent, std::strin
 
 bool LibraryStore::WriteElementFields(int recordNumber, std::optional<std::string_view> content,
                                       int type, std::string_view params) {
+    if (RefuseWrite()) return false;
     Library* lib = CurrentOrFail();
     if (!lib || !PositionAt(*lib, recordNumber)) return false;
     if (!CheckElementFields(*lib, content.has_value(), params)) return false;
@@ -454,6 +494,7 @@ std::optional<ElementRecord> LibraryStore::ReadElementRecordIn(std::string_view 
 
 bool LibraryStore::InsertRecords(const std::vector<ElementRecord>& rows, int fieldCount,
                                  bool overflow) {
+    if (RefuseWrite()) return false;
     Library* lib = CurrentOrFail();
     if (!lib) return false;
     if (static_cast<int>(lib->fields.size()) < fieldCount) {
@@ -543,6 +584,28 @@ bool LibraryStore::AddTemplateRecords(const std::vector<TemplateRecord>& records
 
 bool LibraryStore::AddElementRecords(const std::vector<ElementRecord>& records) {
     return InsertRecords(records, 4, true);
+}
+
+bool LibraryStore::WriteTemplateContents(const std::vector<std::pair<int, std::string>>& contents) {
+    if (RefuseWrite()) return false;
+    Library* lib = CurrentOrFail();
+    if (!lib || !FieldOrFail(*lib, kTemplateContentField, true)) return false;
+    if (contents.empty()) return true;
+    SqliteTransaction transaction(lib->db);
+    if (!transaction.Began()) return SetDbError(*lib);
+    SqliteStatement update(lib->db, UpdateFieldSql(lib->fields, kTemplateContentField));
+    for (const auto& [record, text] : contents) {
+        if (record < 1 || record > static_cast<int>(lib->bookmarks.size())) {
+            return SetError(SQLITE_RANGE, "记录号超出范围：" + std::to_string(record));
+        }
+        update.Reset();
+        if (!update.Bind(1, std::string_view(text)) || !update.Bind(2, BookmarkAt(*lib, record)) ||
+            !update.Run()) {
+            return SetDbError(*lib);
+        }
+    }
+    if (!transaction.Commit()) return SetDbError(*lib);
+    return true;
 }
 
 bool LibraryStore::AddTemplateRecord(const TemplateRecord& record) {

@@ -63,6 +63,12 @@ std::string LibraryStore::LastErrorText() const {
     return "(错误码:" + std::to_string(m_errorCode) + ") " + m_errorMessage;
 }
 
+bool LibraryStore::RefuseWrite() {
+    if (!m_readOnly) return false;
+    SetError(SQLITE_READONLY, "库文件夹以只读方式打开：" + m_folder);
+    return true;
+}
+
 bool LibraryStore::CheckName(std::string_view name, bool newName) {
     const std::string problem = newName ? NewLibraryNameProblem(name) : LibraryPathProblem(name);
     if (!problem.empty()) return SetError(SQLITE_CANTOPEN, problem);
@@ -85,13 +91,14 @@ std::vector<fs::path> LibraryStore::OwnSideFiles(std::string_view name) const {
 }
 
 void LibraryStore::MakeLibraryFolder(std::string_view name) const {
-    if (HasReservedEnding(name)) return;
+    if (m_readOnly || HasReservedEnding(name)) return;
     std::error_code ignored;
     fs::create_directories(LibraryFolderPath(name), ignored);
 }
 
 bool LibraryStore::Open(const fs::path& folder) {
     CloseAll();
+    m_readOnly = false;
     std::string text = folder.string();
     if (text.size() > 1 && text.back() == '/') text.pop_back();
     if (text.empty()) return SetError(SQLITE_CANTOPEN, "库文件夹路径为空");
@@ -105,6 +112,33 @@ bool LibraryStore::Open(const fs::path& folder) {
     m_folderName = path.filename().string();
     m_folder = text == "/" ? text : text + "/";
     return true;
+}
+
+bool LibraryStore::OpenReadOnly(const fs::path& folder) {
+    CloseAll();
+    m_readOnly = true;
+    m_folder.clear();
+    std::string text = folder.string();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    std::error_code ec;
+    if (text.empty() || !fs::is_directory(PathOf(text), ec)) {
+        return SetError(SQLITE_CANTOPEN, "文件夹不存在：" + text);
+    }
+    m_folderName = PathOf(text).filename().string();
+    m_folder = text == "/" ? text : text + "/";
+    return true;
+}
+
+bool LibraryStore::PurgeLibrary(std::string_view name, int* removed) {
+    if (removed) *removed = 0;
+    if (RefuseWrite()) return false;
+    Library* lib = OpenLibrary(name);
+    if (!lib) return false;
+    const auto count = std::count(lib->deleted.begin(), lib->deleted.end(), 1);
+    const bool purged = CloseAndPurge(*lib);
+    CloseLibrary(name);
+    if (purged && removed) *removed = static_cast<int>(count);
+    return purged;
 }
 
 bool LibraryStore::CloseAndPurge(Library& lib) {
@@ -130,7 +164,9 @@ bool LibraryStore::CloseAndPurge(Library& lib) {
 }
 
 void LibraryStore::CloseAll() {
-    for (auto& lib : m_open) CloseAndPurge(*lib);
+    if (m_purgeOnClose && !m_readOnly) {
+        for (auto& lib : m_open) CloseAndPurge(*lib);
+    }
     m_open.clear();
     m_order.clear();
     m_current.clear();
@@ -195,7 +231,7 @@ bool LibraryStore::LibraryExists(std::string_view name) const {
 }
 
 bool LibraryStore::CreateLibrary(std::string_view name, std::string_view schema) {
-    if (!CheckName(name, true)) return false;
+    if (RefuseWrite() || !CheckName(name, true)) return false;
     const std::vector<FieldSpec> fields = ParseSchema(schema);
     if (fields.empty()) return SetError(SQLITE_MISUSE, "库结构为空：" + std::string(schema));
     std::error_code ec;
@@ -230,7 +266,7 @@ LibraryStore::Library* LibraryStore::OpenLibrary(std::string_view name) {
     }
     auto lib = std::make_unique<Library>();
     lib->name = name;
-    const LibraryFileStatus status = OpenLibraryFile(DataFilePath(name), *lib);
+    const LibraryFileStatus status = OpenLibraryFile(DataFilePath(name), *lib, m_readOnly);
     if (!status.ok) {
         SetError(status.code, status.message);
         return nullptr;
@@ -260,7 +296,7 @@ void LibraryStore::CloseLibrary(std::string_view name) {
 }
 
 bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newName) {
-    if (!CheckName(oldName, false) || !CheckName(newName, true)) return false;
+    if (RefuseWrite() || !CheckName(oldName, false) || !CheckName(newName, true)) return false;
     CloseLibrary(oldName);
     const fs::path from = DataFilePath(oldName);
     const fs::path to = DataFilePath(newName);
@@ -303,7 +339,7 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
 }
 
 bool LibraryStore::DeleteLibrary(std::string_view name) {
-    if (!CheckName(name, false)) return false;
+    if (RefuseWrite() || !CheckName(name, false)) return false;
     CloseLibrary(name);
     const TrashFunction trash =
         m_trash ? m_trash

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records/element_records.h"
@@ -75,6 +76,13 @@ struct DeletedEntry {
     int recordNumber = 0;
     std::string libraryName;
     int elementType = 0;
+    std::int64_t bookmark = 0;  // finds the record again whatever its number has become
+};
+
+// The start of a text field and the size of the whole text.
+struct TextPreview {
+    std::string text;            // at most the characters asked for
+    std::uint64_t byteSize = 0;  // GB18030 bytes of the whole text
 };
 
 // Sends a file or folder to the trash; true on success.
@@ -95,8 +103,20 @@ public:
 
     // Closes all, then uses folder (created with its parents when missing) as the store folder.
     bool Open(const std::filesystem::path& folder);
-    // Purges marked records of every open library, closes them, clears order and current library.
+    // Opens folder without creating anything: libraries open read-only, get no folder, refuse
+    // every write and are never purged. False when the folder does not exist.
+    bool OpenReadOnly(const std::filesystem::path& folder);
+    bool ReadOnly() const { return m_readOnly; }
+    // Closes every open library, purging marked records first unless purging on close is off.
+    // Clears order and current library.
     void CloseAll();
+    // Whether closing purges marked records (on by default). A second program on the same data
+    // folder (the command line) turns it off so it never removes what the other may restore.
+    void SetPurgeOnClose(bool purge) { m_purgeOnClose = purge; }
+    bool PurgeOnClose() const { return m_purgeOnClose; }
+    // Purges the marked records of one library now (it is closed afterwards); the number removed
+    // goes to removed. False on failure or for a read-only store.
+    bool PurgeLibrary(std::string_view name, int* removed = nullptr);
 
     // Store folder (ends in '/'), its last component, and the current library name.
     const std::string& Folder() const { return m_folder; }
@@ -160,6 +180,10 @@ public:
     // With overflow, texts over kOverflowLimit GB18030 bytes live in the overflow file.
     std::optional<std::string> ReadTextField(int field, int recordNumber = 0,
                                              bool overflow = false);
+    // The first maxChars characters (CR LF one character) of a text field of recordNumber and the
+    // whole text's size; an overflow file is measured, and read only as far as the preview needs.
+    std::optional<TextPreview> ReadTextPreview(int field, int recordNumber, int maxChars,
+                                               bool overflow = false);
     bool WriteTextField(int field, std::string_view text, int recordNumber = 0,
                         bool overflow = false);
     // GB18030 bytes of the text the last ReadTextField took from an overflow file; 0 when the last
@@ -193,6 +217,9 @@ public:
     bool AddTemplateRecords(const std::vector<TemplateRecord>& records);
     bool AddElementRecords(const std::vector<ElementRecord>& records);
     bool AddTemplateRecord(const TemplateRecord& record);
+    // Sets field 2 (no overflow) of several records of the current library in one transaction:
+    // all or none.
+    bool WriteTemplateContents(const std::vector<std::pair<int, std::string>>& contents);
     bool AddElementRecord(const ElementRecord& record);
 
     // Every record of the current library in record order, in one query (for loading trees).
@@ -211,6 +238,8 @@ private:
     // The open library of that name, opened first when needed; the current library stays.
     Library* OpenLibrary(std::string_view name);
     bool SetError(int code, std::string message);
+    // True (with the error set) when the store is read-only.
+    bool RefuseWrite();
     bool SetDbError(Library& lib);
     // newName: the stricter rule for names being given; else only a usable file name.
     bool CheckName(std::string_view name, bool newName);
@@ -243,6 +272,8 @@ private:
     std::vector<std::unique_ptr<Library>> m_open;
     TrashFunction m_trash;
     std::size_t m_lastOverflowBytes = 0;
+    bool m_readOnly = false;
+    bool m_purgeOnClose = true;
     int m_errorCode = 0;
     std::string m_errorMessage;
 };

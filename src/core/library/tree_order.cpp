@@ -45,7 +45,8 @@ void AddLibraryItems(LibraryStore& store, LibraryTree& tree, const std::string& 
     for (RecordSummary& record : *records) {
         const int type = elements ? record.type : 0;
         if (record.deleted) {
-            tree.deleted.push_back({std::move(record.name), record.recordNumber, library, type});
+            tree.deleted.push_back(
+                {std::move(record.name), record.recordNumber, library, type, record.bookmark});
         } else {
             tree.items.push_back(
                 {TreeItemKind::Entry, library, std::move(record.name), record.recordNumber, type});

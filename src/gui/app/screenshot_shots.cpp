@@ -1,6 +1,12 @@
 #include "gui/app/screenshot_shots.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QListView>
 #include <QListWidget>
+#include <QTimer>
 
 #include "core/records/element_records.h"
 #include "gui/app/program_catalog.h"
@@ -8,12 +14,17 @@
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/restore_deleted_window.h"
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/viewer/article_viewer.h"
+#include "gui/viewer/directory_tree.h"
 #include "gui/webtools/preview_window.h"
+#include "gui/webtools/web_view.h"
 
 namespace proseloom {
 namespace {
@@ -76,12 +87,83 @@ QWidget* Preview(const ShellContext& context) {
     return window;
 }
 
+void WaitFor(int millis) {
+    QEventLoop loop;
+    QTimer::singleShot(millis, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The tab 查看 on a folder of three articles with the first one shown, as text in edit mode or
+// rendered in web mode.
+QWidget* ViewerShot(const ShellContext& context, bool web) {
+    const QString folder = context.dataFolder + QStringLiteral("/示例文章");
+    QDir().mkpath(folder);
+    const char* articles[][2] = {
+        {"春日游记.txt",
+         "<p>今天天气不错，我和朋友去北京玩了一天。</p>\r\n<p>傍晚回到家，写下这篇游记。</p>"},
+        {"夏夜随笔.txt", "<p>夏夜的风从窗外吹进来，带着院子里的花香。</p>"},
+        {"秋天的果园.txt", "<p>秋天到了，果园里的苹果红了。</p>"}};
+    for (const auto& [name, text] : articles) {
+        QFile file(folder + u'/' + QString::fromUtf8(name));
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+    }
+    auto* viewer = new ArticleViewer(*context.settings, context.dataFolder);
+    viewer->resize(1100, 720);
+    viewer->findChild<QCheckBox*>(QStringLiteral("选择框网页模式"))->setChecked(web);
+    viewer->findChild<QCheckBox*>(QStringLiteral("选择框编辑模式"))->setChecked(true);
+    QEventLoop listed;
+    QObject::connect(viewer, &ArticleViewer::Listed, &listed, &QEventLoop::quit);
+    QTimer::singleShot(3000, &listed, &QEventLoop::quit);
+    if (viewer->Tree()->Navigate(QFile::encodeName(folder).toStdString())) listed.exec();
+    auto* list = viewer->findChild<QListView*>(QStringLiteral("列表框文件列表"));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    if (web) {
+        viewer->show();
+        viewer->findChild<SafeWebView*>()->WaitLoaded();
+        WaitFor(500);  // the page paints after it has loaded
+    }
+    return viewer;
+}
+
 // The find dialog of the template tree; it searches nothing here.
 QWidget* FindDialogShot(const ShellContext& context) {
     return new FindDialog(
         QStringLiteral("模板"),
         {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
         *context.settings);
+}
+
+// A loaded core panel kept hidden inside the tool window it serves, so the shot owns both.
+template <typename Make>
+QWidget* PanelTool(const ShellContext& context, Make make) {
+    auto* panel = new CorePanel(*context.settings, context.dataFolder);
+    if (!panel->Load()) return panel;
+    QWidget* window = make(*panel);
+    panel->setParent(window);
+    panel->hide();
+    return window;
+}
+
+QWidget* ImportExport(const ShellContext& context) {
+    return PanelTool(context, [&context](CorePanel& panel) {
+        return new ImportExportWindow(panel, *context.settings);
+    });
+}
+
+// The demo data has nothing deleted: its first elements stand in for deleted ones (the list only
+// reads them), so no shot changes the data of the next.
+QWidget* RestoreDeleted(const ShellContext& context) {
+    return PanelTool(context, [](CorePanel& panel) {
+        std::vector<DeletedEntry> shown;
+        for (const TreeItem& item : panel.Data().LoadTree(LibraryKind::Element).items)
+            if (item.kind == TreeItemKind::Entry && shown.size() < 6)
+                shown.push_back({item.text, item.recordNumber, item.libraryName, item.elementType});
+        panel.SetDeletedEntries(LibraryKind::Element, shown);
+        auto* window = new RestoreDeletedWindow(panel, LibraryKind::Element);
+        window->FillRestoreList();
+        window->resize(820, 360);
+        return window;
+    });
 }
 
 }  // namespace
@@ -107,6 +189,12 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("text_input"), TextInput});
     shots.push_back({QStringLiteral("preview_window"), Preview});
     shots.push_back({QStringLiteral("find_dialog"), FindDialogShot});
+    shots.push_back({QStringLiteral("viewer_编辑模式"),
+                     [](const ShellContext& c) { return ViewerShot(c, false); }});
+    shots.push_back({QStringLiteral("viewer_网页模式"),
+                     [](const ShellContext& c) { return ViewerShot(c, true); }});
+    shots.push_back({QStringLiteral("import_export_window"), ImportExport});
+    shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

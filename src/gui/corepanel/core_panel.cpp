@@ -99,7 +99,12 @@ void CorePanel::BuildOptionMenu() {
     m_layoutGroup->setExclusive(true);
     int index = 0;
     for (const char* caption : kOptionMenuChecks) {
-        if (index == 3 || index == 6) m_optionMenu->addSeparator();
+        if (index == 3) m_optionMenu->addSeparator();
+        if (index == 6) {
+            m_optionMenu->addSeparator();
+            AddToolCommands();
+            m_optionMenu->addSeparator();
+        }
         QAction* action = m_optionMenu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromUtf8(caption).trimmed());
         action->setCheckable(true);

@@ -27,7 +27,9 @@ class ContentEditor;
 class ElementPanelWidget;
 class FindDialog;
 class GenerationBar;
+class ImportExportWindow;
 class PreviewWindow;
+class RestoreDeletedWindow;
 class TitleSettingsBox;
 class LibraryToolbar;
 class LibraryTreeView;
@@ -64,7 +66,9 @@ public:
     void Generate();
     void Preview();
     bool IsRunning() const { return m_run != RunKind::None; }
-    bool IsWorking() const override { return IsRunning(); }
+    // A run, or a library tool's folder work (an exit waits for it).
+    bool IsWorking() const override { return IsRunning() || ToolsWorking(); }
+    bool ToolsWorking() const;
     void StopForExit() override;
     // Fixes the run's random seed (tests compare with the command line).
     void SetRunSeed(std::uint64_t seed) { m_seed = seed; }
@@ -81,6 +85,31 @@ public:
     QMenu* BuildElementListMenu();
     void SetLayout(Layout layout);
     Layout CurrentLayout() const;
+
+    // The library tools' windows (made on first use, kept by the panel) and the option menu's
+    // commands that work on whole folders.
+    ImportExportWindow* ShowImportExportWindow();
+    RestoreDeletedWindow* ShowRestoreWindow(LibraryKind kind);
+    void ImportOlderData();
+    void BatchWrapFolder();
+
+    // What the library tools' windows need of the trees.
+    const QString& DataFolder() const { return m_dataFolder; }
+    const std::vector<DeletedEntry>& DeletedEntries(LibraryKind kind) const;
+    void SetDeletedEntries(LibraryKind kind, std::vector<DeletedEntry> entries);
+    // The unsaved-change rule before a tool changes the area's records; false when the user stays.
+    bool OfferSave(LibraryKind kind);
+    // Adds nodes for records of a library under its node (the selected node's library when it is
+    // that one, else the first node of that name) and elements to the index; false when no node
+    // has that name. EntriesAdded ends a series: the editors follow the index again and the
+    // tree's selection counts as shown.
+    bool AddEntryNodes(LibraryKind kind, const std::string& library,
+                       const std::vector<RecordSummary>& records);
+    void EntriesAdded(LibraryKind kind);
+    // Selects the entry node of a record, or shows the selected node again when it is that node,
+    // with no save question (the editor shows what a tool wrote).
+    void ShowEntryOf(LibraryKind kind, const std::string& library, int record);
+    void ShowSelectedAgain(LibraryKind kind);
 
     LibraryTreeView* Tree(LibraryKind kind) const;
     LibraryToolbar* Toolbar(LibraryKind kind) const;
@@ -116,6 +145,8 @@ private:
     const Area& AreaOf(LibraryKind kind) const;
     void BuildArea(Area& area, QVBoxLayout* layout);
     void BuildOptionMenu();
+    void AddToolCommands();
+    void ReloadTrees();
     void ConnectArea(Area& area);
     void LoadArea(Area& area);
 
@@ -166,6 +197,9 @@ private:
     QMenu* m_optionMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QActionGroup* m_layoutGroup = nullptr;
+    ImportExportWindow* m_importExport = nullptr;
+    RestoreDeletedWindow* m_restore[2] = {nullptr, nullptr};
+    bool m_wrapping = false;  // 批量全套外部文章 is rewriting files
     bool m_loaded = false;
     bool m_loading = false;
     bool m_skipOnce = false;  // the panel itself moved the selection: no save question

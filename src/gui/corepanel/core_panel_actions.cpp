@@ -412,6 +412,7 @@ void CorePanel::DeleteNode(LibraryKind kind) {
         DeletedEntry deleted;
         deleted.name = S(item->text(0));
         deleted.recordNumber = record;
+        deleted.bookmark = store.Bookmark();  // a restore finds the record by it
         deleted.libraryName = library;
         if (kind == LibraryKind::Element)
             deleted.elementType =
@@ -494,6 +495,9 @@ Status CorePanel::RenameLibrary(Area& area, QTreeWidgetItem* item, const std::st
     const std::string oldName = S(item->text(0));
     if (!store.RenameLibrary(oldName, newName)) return Status::Failure(store.LastErrorText());
     m_data.NoteRename(area.kind, oldName, newName);
+    // Entries deleted earlier are restored into the library under its new name.
+    for (DeletedEntry& deleted : area.deleted)
+        if (deleted.libraryName == oldName) deleted.libraryName = newName;
     (void)m_data.SaveOrder(area.kind);
     if (area.kind == LibraryKind::Element) {
         m_index.RenameLibrary(oldName, newName);

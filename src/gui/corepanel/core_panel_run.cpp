@@ -14,6 +14,7 @@
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/corepanel/panel_text.h"
@@ -130,6 +131,9 @@ void CorePanel::SetRunning(RunKind kind) {
 }
 
 void CorePanel::StopForExit() {
+    // Batch wrapping runs to its end: each of its files is replaced whole, and the user asked for
+    // all of them.
+    if (m_importExport) m_importExport->RequestStop();
     if (!IsRunning()) return;
     m_stopRequested = true;
     m_quietStop = true;

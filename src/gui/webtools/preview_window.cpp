@@ -7,12 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include "core/settings/data_folder.h"
 #include "core/textio/files.h"
 #include "gui/common/prompter.h"
+#include "gui/webtools/web_view.h"
 
 namespace proseloom {
 namespace {
@@ -103,18 +102,14 @@ void PreviewWindow::ShowWebPage() {
 // The view's own url() changes only once the page has loaded.
 void PreviewWindow::Navigate(const QUrl& url) {
     m_webUrl = url;
-    WebView()->load(url);
+    WebView()->ShowUrl(url);
 }
 
-QWebEngineView* PreviewWindow::WebView() {
+SafeWebView* PreviewWindow::WebView() {
     if (m_web) return m_web;
-    m_web = new QWebEngineView(m_webPage);
+    m_web = new SafeWebView(m_webPage);
     m_web->setObjectName(QStringLiteral("网页框预览"));
     m_web->setAccessibleName(m_web->objectName());
-    // The article is the user's text, but a page of it must not read their files.
-    QWebEngineSettings* settings = m_web->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_webPage->layout()->addWidget(m_web);
     return m_web;
 }

@@ -6,9 +6,10 @@
 
 class QPlainTextEdit;
 class QTabWidget;
-class QWebEngineView;
 
 namespace proseloom {
+
+class SafeWebView;
 
 // The window of 预览 (文章生成预览器): the last composed article as text or as a web page, with
 // buttons that copy its title or its content. Non-modal; the core panel keeps one and calls
@@ -35,12 +36,12 @@ private:
     void Refresh();
     void ShowWebPage();
     void Navigate(const QUrl& url);
-    QWebEngineView* WebView();
+    SafeWebView* WebView();
 
     QTabWidget* m_tabs = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QWidget* m_webPage = nullptr;
-    QWebEngineView* m_web = nullptr;  // made on first use: Qt WebEngine is slow to start
+    SafeWebView* m_web = nullptr;  // made on first use: Qt WebEngine is slow to start
     QString m_title;
     QString m_article;
     QString m_dataFolder;

@@ -1,0 +1,53 @@
+#pragma once
+// The deleted entries of a store as the restore window lists them, and restoring one.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/library/library_store.h"
+#include "core/library/tree_order.h"
+#include "core/textio/status.h"
+
+namespace proseloom {
+
+// Characters of content a row shows.
+inline constexpr int kDeletedPreviewChars = 500;
+
+struct DeletedRow {
+    DeletedEntry entry;          // name, record number, library, element type, bookmark
+    std::uint64_t byteSize = 0;  // GB18030 bytes of the whole content
+    std::string preview;         // the first kDeletedPreviewChars characters
+};
+
+// "1.5 KB" style text of a byte count: below 1024 "n B", else two decimals at most and the unit.
+std::string SizeText(std::uint64_t bytes);
+
+// The records marked deleted in every library of the store (in the given order, else the store's
+// order), reading only the preview and the size of each content; libraries that cannot be opened
+// are listed in unreadable.
+std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
+                                        const std::vector<std::string>& libraries,
+                                        std::vector<std::string>* unreadable = nullptr);
+
+// Restores one deleted entry: found by its bookmark in its library, checked by name and mark;
+// fails when it is gone (purged), renamed or no longer deleted. On success entry.recordNumber
+// is brought up to date.
+Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
+
+// Where the whole content of a deleted entry is written for reading: dataFolder +
+// "/已删除内容/" + kind word + "_" + the cleaned name + "的内容.txt", the name cut so the file name
+// fits 255 bytes.
+std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,
+                               std::string_view name);
+
+struct PurgeReport {
+    int removed = 0;                    // records removed for good
+    std::vector<std::string> failures;  // libraries that could not be purged, with why
+};
+
+// Purges the records marked deleted from every library of the store (only on the user's
+// request); a library that cannot be opened is listed and the others are still purged.
+PurgeReport PurgeDeletedRecords(LibraryStore& store);
+
+}  // namespace proseloom

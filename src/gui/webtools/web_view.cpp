@@ -1,0 +1,156 @@
+#include "gui/webtools/web_view.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+#include "core/textio/files.h"
+
+namespace proseloom {
+namespace {
+
+// One profile for every view: nothing it sees is kept on disk.
+QWebEngineProfile* OffTheRecordProfile() {
+    static QWebEngineProfile* profile = [] {
+        // Chromium will not start as root with its sandbox; read when the engine starts, i.e.
+        // with this first profile.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        auto* made =
+            new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
+        QWebEngineSettings* settings = made->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        return made;
+    }();
+    return profile;
+}
+
+bool FitsDataUrl(const QByteArray& utf8) { return utf8.size() <= SafeWebView::kDirectLimit; }
+
+}  // namespace
+
+SafeWebView::SafeWebView(QWidget* parent) : QWebEngineView(parent) {
+    auto* page = new QWebEnginePage(OffTheRecordProfile(), this);
+    // Page settings start from the profile's; set them again so a view never depends on that.
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    setPage(page);
+    connect(this, &QWebEngineView::loadStarted, this, [this] { m_loaded = false; });
+    connect(this, &QWebEngineView::loadFinished, this, [this] { OnLoadFinished(); });
+}
+
+SafeWebView::~SafeWebView() = default;
+
+void SafeWebView::ShowHtml(const QString& html) {
+    const QByteArray utf8 = html.toUtf8();
+    if (FitsDataUrl(utf8)) {
+        m_pageDir.reset();
+        m_requested = QUrl(QStringLiteral("about:blank"));
+        m_loaded = false;
+        m_shownBody.reset();
+        ++m_generation;
+        setHtml(html, m_requested);
+        return;
+    }
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString path = dir->filePath(QStringLiteral("page.html"));
+    // The mark tells Chromium the page is UTF-8 whatever its own meta says.
+    if (!dir->isValid() || !WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                                std::string("\xEF\xBB\xBF") + utf8.toStdString())) {
+        setHtml(QStringLiteral("<p>无法显示：页面太大，临时文件也写不成。</p>"),
+                QUrl(QStringLiteral("about:blank")));
+        m_requested = QUrl(QStringLiteral("about:blank"));
+        return;
+    }
+    m_pageDir = std::move(dir);
+    ShowUrl(QUrl::fromLocalFile(path));
+}
+
+void SafeWebView::ShowUrl(const QUrl& url) {
+    m_requested = url;
+    m_loaded = false;
+    m_shownBody.reset();
+    ++m_generation;
+    load(url);
+}
+
+bool SafeWebView::WaitLoaded(int timeoutMs) {
+    if (m_loaded) return true;
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    connect(this, &SafeWebView::PageReady, &loop, &QEventLoop::quit);
+    loop.exec();
+    return m_loaded;
+}
+
+void SafeWebView::SetEditable(bool editable) {
+    m_editable = editable;
+    if (m_loaded) ApplyEditable();
+}
+
+void SafeWebView::ApplyEditable() {
+    // The isolated world runs even with the page's JavaScript switched off.
+    page()->runJavaScript(m_editable ? QStringLiteral("document.designMode = 'on';")
+                                     : QStringLiteral("document.designMode = 'off';"),
+                          QWebEngineScript::ApplicationWorld);
+}
+
+void SafeWebView::OnLoadFinished() {
+    const int generation = m_generation;
+    ApplyEditable();
+    page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
+                          QWebEngineScript::ApplicationWorld,
+                          [this, generation](const QVariant& body) {
+                              if (generation != m_generation) return;  // a newer page is on its way
+                              m_shownBody = body.toString();
+                              m_loaded = true;
+                              emit PageReady();
+                          });
+}
+
+std::optional<QString> SafeWebView::RunScript(const QString& script, int timeoutMs) {
+    struct Answer {
+        bool done = false;
+        QString value;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QPointer<QEventLoop> guard(&loop);
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [answer, guard](const QVariant& value) {
+                              answer->done = true;
+                              answer->value = value.toString();
+                              if (guard) guard->quit();
+                          });
+    if (!answer->done) loop.exec();
+    if (!answer->done) return std::nullopt;
+    return answer->value;
+}
+
+std::optional<QString> SafeWebView::BodyMarkup(int timeoutMs) {
+    if (!m_loaded && !WaitLoaded(timeoutMs)) return std::nullopt;
+    return RunScript(QStringLiteral("document.body ? document.body.innerHTML : ''"), timeoutMs);
+}
+
+std::optional<QString> SafeWebView::EditedBodyMarkup(int timeoutMs) {
+    std::optional<QString> body = BodyMarkup(timeoutMs);
+    if (!body || !m_shownBody || *body == *m_shownBody) return std::nullopt;
+    return body;
+}
+
+}  // namespace proseloom

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "core/library/deleted_entries.h"
+#include "core/textio/text_files.h"
+#include "temp_folder.h"
+
+namespace proseloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+TEST(SizeTextTest, UnitsAndRounding) {
+    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0 B"},
+                                                           {1023, "1023 B"},
+                                                           {1024, "1 KB"},
+                                                           {1536, "1.5 KB"},
+                                                           {1024 * 1024, "1 MB"},
+                                                           {1024 * 1024 * 3 / 2 + 1, "1.5 MB"},
+                                                           {1234567, "1.18 MB"},
+                                                           {std::uint64_t{1} << 60, "1 EB"}};
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
+}
+
+TEST(DeletedContentPathTest, CleanedNameCutToFit) {
+    EXPECT_EQ(DeletedContentPath("/d", LibraryKind::Template, "a:b"),
+              "/d/已删除内容/模板_a：b的内容.txt");
+    const std::string path = DeletedContentPath("/d/", LibraryKind::Element, std::string(300, 'n'));
+    const std::string file = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(file.size(), 255u);
+    EXPECT_EQ(file.substr(0, 8), "元素_n");
+}
+
+class DeletedEntriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.Open(folder.Store("元素库")));
+        ASSERT_TRUE(store.CreateLibrary("甲", kElementSchema));
+        ASSERT_TRUE(store.SelectLibrary("甲"));
+        longText = std::string(kOverflowLimit, 'a') + "中文";
+        ASSERT_TRUE(store.AddElementRecords(
+            {{"留", "x", 0, ""}, {"短", "一二\r\n三", 2, ""}, {"长", longText, 0, ""}}));
+        for (int record : {2, 3}) {
+            ASSERT_TRUE(store.GoToRecord(record));
+            ASSERT_TRUE(store.MarkDeleted());
+        }
+    }
+
+    TempFolder folder;
+    LibraryStore store;
+    std::string longText;
+};
+
+TEST_F(DeletedEntriesTest, RowsShowNameLibrarySizeAndTheStartOfTheContent) {
+    std::vector<std::string> unreadable;
+    const auto rows = ListDeletedRows(store, {"甲", "无此库"}, &unreadable);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(unreadable, std::vector<std::string>{"无此库"});
+    EXPECT_EQ(rows[0].entry.name, "短");
+    EXPECT_EQ(rows[0].entry.libraryName, "甲");
+    EXPECT_EQ(rows[0].entry.elementType, 2);
+    EXPECT_EQ(rows[0].byteSize, 8u);  // GB18030: three characters of two bytes and CR LF
+    EXPECT_EQ(rows[0].preview, "一二\r\n三");
+    // The overflow entry: its real text, measured, not the marker.
+    EXPECT_EQ(rows[1].byteSize, kOverflowLimit + 4);
+    EXPECT_EQ(rows[1].preview, std::string(kDeletedPreviewChars, 'a'));
+    EXPECT_NE(rows[1].entry.bookmark, 0);
+}
+
+TEST_F(DeletedEntriesTest, RestoreClearsTheMarkOnce) {
+    auto rows = ListDeletedRows(store, {});
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    ASSERT_TRUE(store.GoToRecord(1));
+    ASSERT_TRUE(store.MarkDeleted());
+    ASSERT_TRUE(RestoreDeletedEntry(store, rows[0].entry));
+    ASSERT_TRUE(store.PurgeLibrary("甲"));
+    DeletedEntry entry = rows[0].entry;
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    EXPECT_EQ(store.RecordCount(), 1);
+    // Restored already: not deleted any more.
+    EXPECT_FALSE(RestoreDeletedEntry(store, entry));
+    ASSERT_TRUE(store.GoToRecord(1));
+    EXPECT_FALSE(store.IsDeleted());
+    EXPECT_EQ(store.ReadTextField(1, 1), "短");
+}
+
+TEST_F(DeletedEntriesTest, RestoreOfAVanishedOrDifferentRecordFails) {
+    auto rows = ListDeletedRows(store, {});
+    ASSERT_EQ(rows.size(), 2u);
+    DeletedEntry renamed = rows[0].entry;
+    renamed.name = "别的";
+    EXPECT_FALSE(RestoreDeletedEntry(store, renamed));
+    testing::WriteBytes(folder.Store("元素库") / "坏.EDB", "damaged");
+    store.ListLibraries(false);
+    const PurgeReport purged = PurgeDeletedRecords(store);
+    EXPECT_EQ(purged.removed, 2);
+    ASSERT_EQ(purged.failures.size(), 1u);
+    EXPECT_NE(purged.failures[0].find("坏"), std::string::npos);
+    Status gone = RestoreDeletedEntry(store, rows[1].entry);
+    ASSERT_FALSE(gone);
+    EXPECT_NE(gone.Message().find("记录已不存在"), std::string::npos);
+}
+
+TEST_F(DeletedEntriesTest, MarksSurviveClosingWhenPurgingIsOff) {
+    store.SetPurgeOnClose(false);
+    ASSERT_TRUE(store.Open(folder.Store("元素库")));  // closes all
+    EXPECT_EQ(ListDeletedRows(store, {"甲"}).size(), 2u);
+    store.SetPurgeOnClose(true);
+    ASSERT_TRUE(store.Open(folder.Store("元素库")));
+    ASSERT_TRUE(store.SelectLibrary("甲"));  // opened again, so the next close purges
+    ASSERT_TRUE(store.Open(folder.Store("元素库")));
+    EXPECT_EQ(ListDeletedRows(store, {"甲"}).size(), 0u);
+}
+
+TEST_F(DeletedEntriesTest, AReadOnlyStoreCreatesNothingAndWritesNothing) {
+    const fs::path readOnlyFolder = folder.Store("元素库");
+    ASSERT_TRUE(store.Open(readOnlyFolder));  // purges the two marks
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    ASSERT_TRUE(store.GoToRecord(1));
+    ASSERT_TRUE(store.MarkDeleted());
+    fs::remove_all(readOnlyFolder / "甲");
+    LibraryStore older;
+    EXPECT_FALSE(older.OpenReadOnly(folder.Path() / "无此文件夹"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "无此文件夹"));
+    ASSERT_TRUE(older.OpenReadOnly(readOnlyFolder));
+    ASSERT_TRUE(older.SelectLibrary("甲"));
+    EXPECT_FALSE(fs::exists(readOnlyFolder / "甲"));  // no library folder made
+    EXPECT_FALSE(older.AddElementRecord({"新", "x", 0, ""}));
+    EXPECT_FALSE(older.WriteTextField(2, std::string(kOverflowLimit + 1, 'b'), 1, true));
+    EXPECT_FALSE(older.CreateLibrary("乙", kElementSchema));
+    EXPECT_FALSE(older.PurgeLibrary("甲"));
+    older.CloseAll();
+    EXPECT_FALSE(fs::exists(readOnlyFolder / "甲"));
+    EXPECT_FALSE(fs::exists(readOnlyFolder / "乙.EDB"));
+    store.SetPurgeOnClose(false);
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    EXPECT_EQ(store.RecordCount(), 1);
+    ASSERT_TRUE(store.GoToRecord(1));
+    EXPECT_TRUE(store.IsDeleted());
+}
+
+}  // namespace
+}  // namespace proseloom
