@@ -40,23 +40,9 @@ Result<int> KindFlag(const ParsedArgs& args) {
                       "all、unique 或 repeated");
 }
 
-// Items joined by a separator that is not a line break, then one line end.
-int WriteJoined(const std::vector<std::string_view>& items, const std::string& separator,
-                TextWriter& writer, CliStreams& io) {
-    if (IsLineBreakSeparator(separator)) {
-        for (std::string_view item : items)
-            if (!writer.Line(item)) break;
-        return FinishOutput(writer, io);
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) writer.Text(separator);
-        if (!writer.Text(items[i])) break;
-    }
-    if (!items.empty()) writer.Text(writer.LineEnd());
-    return FinishOutput(writer, io);
-}
-
 int RunBatch(const ParsedArgs& args, const DedupJob& job, CliStreams& io) {
+    Result<RandomGenerator> rng = SeededRandom(args);
+    if (!rng) return FailWith(io, kExitUsage, rng.GetStatus());
     const std::string folder = *args.Value("dir");
     FolderListOptions options;
     options.ignoreCase = args.Switch("ignore-case").value_or(false);
@@ -66,7 +52,6 @@ int RunBatch(const ParsedArgs& args, const DedupJob& job, CliStreams& io) {
     for (const SkippedFile& skipped : listed->skipped)
         io.err << skipped.path << "：" << skipped.reason << "\n";
     if (listed->paths.empty()) return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + folder);
-    Result<RandomGenerator> rng = SeededRandom(args);
     const DedupBatchReport report =
         RunDedupBatch(listed->paths, job, *rng, [&](int total, int number, const std::string&) {
             if (io.errIsTerminal) io.err << "\r" << number << "/" << total << std::flush;
@@ -116,7 +101,8 @@ int RunDedupe(const ParsedArgs& args, CliStreams& io) {
     Result<std::string> text = ReadInputText(args.positionals, job->encoding);
     if (!text) return FailWith(io, kExitRefused, text.GetStatus());
     TextWriter writer(io.out, args);
-    return WriteJoined(DedupItemViews(*text, job->options), job->options.separator, writer, io);
+    DedupItemsInto(*text, job->options, writer.Joined(job->options.separator));
+    return FinishOutput(writer, io);
 }
 
 int RunShuffle(const ParsedArgs& args, CliStreams& io) {
@@ -131,10 +117,7 @@ int RunShuffle(const ParsedArgs& args, CliStreams& io) {
     Result<std::string> text = ReadInputText(args.positionals, job->encoding);
     if (!text) return FailWith(io, kExitRefused, text.GetStatus());
     TextWriter writer(io.out, args);
-    const std::string& separator = job->options.separator;
-    if (!IsLineBreakSeparator(separator))
-        return WriteJoined(ShuffleItemViews(*text, separator, *rng), separator, writer, io);
-    ShuffleItemsInto(*text, separator, *rng, writer.Sink());
+    ShuffleItemsInto(*text, job->options.separator, *rng, writer.Joined(job->options.separator));
     return FinishOutput(writer, io);
 }
 

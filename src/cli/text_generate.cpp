@@ -110,21 +110,10 @@ int RunSeq(const ParsedArgs& args, CliStreams& io) {
     options.formalNumerals = args.Switch("formal").value_or(false);
     options.amountForm = args.Switch("amount").value_or(false);
     options.templ = args.Value("template").value_or("");
-    const std::optional<std::string> separator = args.Value("sep");
-    if (!separator || IsLineBreakSeparator(SequenceSeparator(*separator)))
-        return Generate(args, io,
-                        [&](const ItemSink& sink) { return SequenceItems(options, sink); });
-    // Another separator goes between the items, and one line end closes the output.
-    const std::string glue = Unescape(SequenceSeparator(*separator));
+    const std::string separator = Unescape(SequenceSeparator(args.Value("sep").value_or("\\n")));
     TextWriter writer(io.out, args);
-    bool first = true;
-    const Status done = SequenceItems(options, [&](std::string_view item) {
-        if (!first) writer.Text(glue);
-        first = false;
-        return writer.Text(item);
-    });
-    if (!done) return FailWith(io, kExitRefused, done);
-    if (!first) writer.Text(writer.LineEnd());
+    if (const Status done = SequenceItems(options, writer.Joined(separator)); !done)
+        return FailWith(io, kExitRefused, done);
     return FinishOutput(writer, io);
 }
 

@@ -165,7 +165,20 @@ ItemSink TextWriter::Sink() {
     return [this](std::string_view item) { return Line(item); };
 }
 
+ItemSink TextWriter::Joined(std::string separator) {
+    if (IsLineBreakSeparator(separator)) return Sink();
+    return [this, separator = std::move(separator)](std::string_view item) {
+        if (m_joinOpen) m_buffer += separator;
+        m_joinOpen = true;
+        return Text(item);
+    };
+}
+
 bool TextWriter::Finish() {
+    if (m_joinOpen) {
+        m_joinOpen = false;
+        m_buffer += m_lineEnd;
+    }
     if (!Flush()) return false;
     m_out.flush();
     return static_cast<bool>(m_out);

@@ -65,6 +65,9 @@ public:
     // Text as it is.
     bool Text(std::string_view text);
     ItemSink Sink();
+    // Items joined by `separator` and closed with one line end by Finish; a line-break
+    // separator makes each item a line, as Sink does.
+    ItemSink Joined(std::string separator);
     // Flushes; false when a write failed.
     bool Finish();
     bool Interrupted() const { return m_interrupted; }
@@ -77,6 +80,7 @@ private:
     std::string m_lineEnd = "\n";
     const char* m_charset = nullptr;  // nullptr: UTF-8 as it is
     bool m_markPending = false;
+    bool m_joinOpen = false;  // a joined run has items and still needs its line end
     std::string m_buffer;
     bool m_failed = false;
     bool m_interrupted = false;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,8 @@ TEST_F(TextCommandTest, RefusalsAndUsageErrors) {
         {{"dedupe", "--encoding", "latin1", words}, 2, "--encoding"},
         {{"nosuch"}, 2, "未知的文本工具"},
         {{"dedupe", "--dir", (Temp() / "nofolder").string()}, 1, ""},
+        {{"shuffle", "--seed", "x", "--dir", Temp().string()}, 2, "--seed"},
+        {{"dedupe", "--seed", "-1", "--dir", Temp().string(), "--match", "*"}, 2, "--seed"},
     };
     for (const Case& c : cases) {
         const CliOutcome outcome = Text(c.args);
@@ -221,6 +224,30 @@ TEST_F(TextCommandTest, StdinAndStreamingThroughThePipe) {
     const Piped piped = RunPiped({"cross", group, group, group, group}, "/dev/null", 1 << 16);
     EXPECT_EQ(piped.out.substr(0, 27), "w0w0w0w0\nw0w0w0w1\nw0w0w0w2\n");
     EXPECT_NE(piped.code, 0);  // the pipe closed under it: never "done"
+}
+
+TEST_F(TextCommandTest, CtrlCStopsAStreamAndIsNoSuccess) {
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i) thousand += "w" + std::to_string(i) + "\n";
+    const std::string group = File("group.txt", thousand);
+    const std::string errPath = (Temp() / "err.txt").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execl(PROSELOOM_CLI_PATH, PROSELOOM_CLI_PATH, "text", "cross", group.c_str(),
+                group.c_str(), group.c_str(), group.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::usleep(300 * 1000);  // 10^12 phrases: still running whenever the signal comes
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(errPath), "已中断\n");
 }
 
 }  // namespace

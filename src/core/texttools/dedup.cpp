@@ -42,9 +42,41 @@ constexpr std::size_t kMaxPackedText = std::size_t{1} << 31;
 
 std::size_t RoughLineCount(std::string_view bytes) { return bytes.size() / 24 + 16; }
 
+// Which keys turned out repeated, marked by the byte where their first occurrence starts: a bit
+// per byte of the text is far cheaper than looking every first key up again.
+class RepeatMarks {
+public:
+    RepeatMarks(std::string_view text, bool wanted)
+        : m_text(text), m_bits(wanted ? text.size() / 64 + 1 : 0) {}
+
+    void Mark(const char* firstKey) {
+        if (m_bits.empty()) return;
+        const auto where = reinterpret_cast<std::uintptr_t>(firstKey);
+        const auto start = reinterpret_cast<std::uintptr_t>(m_text.data());
+        if (where < start || where >= start + m_text.size()) {
+            m_emptyRepeated = true;  // the table's stand-in for the empty key
+            return;
+        }
+        const std::size_t at = where - start;
+        m_bits[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+
+    // `firstKey` must be a first occurrence as the table stored it.
+    bool Repeated(std::string_view firstKey) const {
+        if (firstKey.empty()) return m_emptyRepeated;
+        const auto at = static_cast<std::size_t>(firstKey.data() - m_text.data());
+        return (m_bits[at / 64] >> (at % 64)) & 1;
+    }
+
+private:
+    std::string_view m_text;
+    std::vector<std::uint64_t> m_bits;
+    bool m_emptyRepeated = false;
+};
+
 // Adds lines to the table a batch at a time: the hashes of a batch are computed and their slots
 // asked for first, so the cache misses of a batch overlap instead of following one another.
-// visit(line, occurrence) gets each line with what Add said; false stops.
+// visit(line, occurrence, first) gets each line with what Add said; false stops.
 template <typename Visit>
 void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
     constexpr std::size_t kBatch = 16;
@@ -52,8 +84,11 @@ void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
     std::array<std::uint64_t, kBatch> hashes{};
     std::size_t count = 0;
     auto drain = [&] {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!visit(lines[i], table.Add(lines[i], hashes[i]))) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* first = nullptr;
+            const int occurrence = table.Add(lines[i], hashes[i], &first);
+            if (!visit(lines[i], occurrence, first)) return false;
+        }
         count = 0;
         return true;
     };
@@ -66,35 +101,54 @@ void AddLines(std::string_view bytes, KeyTable& table, Visit&& visit) {
     if (whole) drain();
 }
 
-}  // namespace
-
-std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
-    const std::vector<std::string_view> items = SplitItems(text, options.separator);
-    const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
-    auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
-    KeyTable keys(std::min(items.size(), RoughLineCount(text)));
-    std::vector<std::size_t> firsts;
-    // Hashes run kAhead items ahead of the adds, their slots asked for early, so that the
-    // cache misses overlap.
+// Calls use(i, hash) for i from 0 to n - 1 with the hash of keyAt(i), computed kAhead items
+// early with its slot asked for, so that the cache misses of neighbouring keys overlap.
+template <typename KeyAt, typename Use>
+void WithHashesAhead(const KeyTable& table, std::size_t n, KeyAt&& keyAt, Use&& use) {
     constexpr std::size_t kAhead = 16;
     std::array<std::uint64_t, kAhead> ahead{};
     auto hashAhead = [&](std::size_t i) {
         ahead[i % kAhead] = KeyTable::HashOf(keyAt(i));
-        keys.Prefetch(ahead[i % kAhead]);
+        table.Prefetch(ahead[i % kAhead]);
     };
-    for (std::size_t i = 0; i < std::min(kAhead, items.size()); ++i) hashAhead(i);
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(kAhead, n); ++i) hashAhead(i);
+    for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t hash = ahead[i % kAhead];
-        if (i + kAhead < items.size()) hashAhead(i + kAhead);
-        if (keys.Add(keyAt(i), hash) == 1) firsts.push_back(i);
+        if (i + kAhead < n) hashAhead(i + kAhead);
+        use(i, hash);
     }
-    std::vector<std::string_view> kept;
+}
+
+}  // namespace
+
+void DedupItemsInto(std::string_view text, const DedupOptions& options, const ItemSink& sink) {
+    const std::vector<std::string_view> items = SplitItems(text, options.separator);
+    const int fieldNo = options.fieldNo > 0 ? options.fieldNo : 1;
+    auto keyAt = [&](std::size_t i) { return KeyOf(items[i], options.subSeparator, fieldNo); };
+    KeyTable keys(std::min(items.size(), RoughLineCount(text)));
+    RepeatMarks repeats(text, options.kind != DedupKind::RemoveRepeats);
+    std::vector<std::size_t> firsts;
+    WithHashesAhead(keys, items.size(), keyAt, [&](std::size_t i, std::uint64_t hash) {
+        const char* first = nullptr;
+        const int occurrence = keys.Add(keyAt(i), hash, &first);
+        if (occurrence == 1) firsts.push_back(i);
+        if (occurrence == 2) repeats.Mark(first);
+    });
     for (const std::size_t i : firsts) {
         if (items[i].empty()) continue;
         if (options.kind == DedupKind::RemoveRepeats ||
-            Keeps(options.kind, keys.Occurrences(keyAt(i))))
-            kept.push_back(items[i]);
+            Keeps(options.kind, repeats.Repeated(keyAt(i)) ? 2 : 1)) {
+            if (!sink(items[i])) return;
+        }
     }
+}
+
+std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options) {
+    std::vector<std::string_view> kept;
+    DedupItemsInto(text, options, [&](std::string_view item) {
+        kept.push_back(item);
+        return true;
+    });
     return kept;
 }
 
@@ -114,17 +168,19 @@ std::uint64_t FastDedupLines(std::string_view bytes, DedupKind kind, const ItemS
         // A line seen once stands where it first came, so the first sightings in order are
         // the file order of the unique lines: no second pass over the bytes.
         std::vector<std::string_view> firsts;
-        AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+        RepeatMarks repeats(bytes, true);
+        AddLines(bytes, lines, [&](std::string_view line, int occurrence, const char* first) {
             if (occurrence == 1) firsts.push_back(line);
+            if (occurrence == 2) repeats.Mark(first);
             return true;
         });
         for (std::string_view line : firsts)
-            if (lines.Occurrences(line) == 1 && !give(line)) break;
+            if (!repeats.Repeated(line) && !give(line)) break;
         return written;
     }
     // Kind 0 writes a line at its first occurrence, kind 2 at its second.
     const int wanted = kind == DedupKind::OnlyRepeated ? 2 : 1;
-    AddLines(bytes, lines, [&](std::string_view line, int occurrence) {
+    AddLines(bytes, lines, [&](std::string_view line, int occurrence, const char*) {
         return occurrence != wanted || give(line);
     });
     return written;

@@ -26,6 +26,9 @@ struct DedupOptions {
     int fieldNo = 1;           // from 1; 0 or less means 1
 };
 
+// The kept items to the sink in order of first occurrence (see DedupItemViews).
+void DedupItemsInto(std::string_view text, const DedupOptions& options, const ItemSink& sink);
+
 // The kept items in order of first occurrence (views into `text`). Keys compare byte for byte;
 // an item whose own text is empty is never kept.
 std::vector<std::string_view> DedupItemViews(std::string_view text, const DedupOptions& options);

@@ -49,7 +49,7 @@ void KeyTable::Grow() {
     }
 }
 
-int KeyTable::Add(std::string_view key, std::uint64_t hash) {
+int KeyTable::Add(std::string_view key, std::uint64_t hash, const char** firstKey) {
     if ((m_size + 1) * 10 > m_slots.size() * 7) Grow();
     Slot& slot = m_slots[Find(key, hash)];
     if (slot.data == nullptr) {
@@ -59,13 +59,14 @@ int KeyTable::Add(std::string_view key, std::uint64_t hash) {
         ++m_size;
         return 1;
     }
+    if (firstKey) *firstKey = slot.data;
     if ((slot.length & kAgain) != 0) return 3;
     slot.length |= kAgain;
     return 2;
 }
 
-int KeyTable::Occurrences(std::string_view key) const {
-    const Slot& slot = m_slots[Find(key, HashOf(key))];
+int KeyTable::Occurrences(std::string_view key, std::uint64_t hash) const {
+    const Slot& slot = m_slots[Find(key, hash)];
     if (slot.data == nullptr) return 0;
     return (slot.length & kAgain) != 0 ? 2 : 1;
 }

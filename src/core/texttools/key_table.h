@@ -16,13 +16,16 @@ public:
     // Counts one occurrence of key (which must outlive the table): 1 for a new key, 2 at its
     // second occurrence, 3 at every later one.
     int Add(std::string_view key) { return Add(key, HashOf(key)); }
-    // The same with the key's hash already computed (HashOf).
-    int Add(std::string_view key, std::uint64_t hash);
+    // The same with the key's hash already computed (HashOf); for a key seen before,
+    // `firstKey` (when given) receives where the first key added of these bytes starts (a
+    // stand-in outside every text for the empty key).
+    int Add(std::string_view key, std::uint64_t hash, const char** firstKey = nullptr);
     // Asks the memory system for the slot a hash starts at, ahead of an Add.
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
     static std::uint64_t HashOf(std::string_view key);
     // 0 for a key never added, else 1 (seen once) or 2 (seen more than once).
-    int Occurrences(std::string_view key) const;
+    int Occurrences(std::string_view key) const { return Occurrences(key, HashOf(key)); }
+    int Occurrences(std::string_view key, std::uint64_t hash) const;
     std::size_t Size() const { return m_size; }
 
 private:

@@ -124,8 +124,21 @@ bool PhraseCrosser::Next(std::string& phrase) {
     while (Advance()) {
         if (!Build(phrase)) continue;
         if (m_vertical != VerticalOrder::Random) return true;
-        // Random draws repeat: only new, non-empty phrases come out.
-        if (!phrase.empty() && m_seen.insert(phrase).second) return true;
+        // Random draws repeat: only new, non-empty lines come out. A line-break separator makes
+        // one phrase several lines, each judged on its own.
+        if (phrase.find_first_of("\r\n") == std::string::npos) {
+            if (!phrase.empty() && m_seen.insert(phrase).second) return true;
+            continue;
+        }
+        std::string fresh;
+        for (std::string_view line : SplitItems(phrase, kCrLf)) {
+            if (line.empty() || !m_seen.emplace(line).second) continue;
+            if (!fresh.empty()) fresh += kCrLf;
+            fresh += line;
+        }
+        if (fresh.empty()) continue;
+        phrase = std::move(fresh);
+        return true;
     }
     return false;
 }

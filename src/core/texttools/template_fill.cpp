@@ -27,8 +27,8 @@ void PhraseLines(std::string_view keywords, std::string_view templ, const ItemSi
     for (std::string_view word : SplitItems(keywords, kCrLf)) {
         if (word.empty()) continue;
         std::string line(templ);
-        if (gbk) line = ReplaceAll(line, "<U>", UrlEncode(word, false, true));
-        if (utf8) line = ReplaceAll(line, "<8>", UrlEncode(word, true, true));
+        if (gbk) line = ReplaceAll(line, "<U>", UrlEncode(word, false));
+        if (utf8) line = ReplaceAll(line, "<8>", UrlEncode(word, true));
         line = ReplaceAll(line, kWordMarker, word);
         if (!sink(line)) return;
     }

@@ -18,8 +18,9 @@ inline constexpr std::string_view kWordMarker = "<词>";
 void AnchorLines(std::string_view keywords, std::string_view urls, std::string_view templ,
                  const ItemSink& sink);
 
-// One line per non-empty keyword: "<U>" by the keyword URL-encoded in GBK, "<8>" in UTF-8 (both
-// keeping & and =), then "<词>" by the keyword itself; markers match with case.
+// One line per non-empty keyword: "<U>" by the keyword URL-encoded in GBK, "<8>" in UTF-8
+// (letters, digits and . _ - kept; & and = encoded too), then "<词>" by the keyword itself;
+// markers match with case.
 void PhraseLines(std::string_view keywords, std::string_view templ, const ItemSink& sink);
 
 }  // namespace proseloom

@@ -42,6 +42,9 @@ TEST(DedupItemsTest, KeysFieldsSeparatorsAndEmptyItems) {
          "11,22,33\r\n44,55,66\r\n77,22,88\r\n99,00,33"},
         // Items with fewer fields share the empty key.
         {"a;b\nc\nd", "\r\n", ";", 2, DedupKind::RemoveRepeats, "a;b\r\nc"},
+        {"a;b\nc\nd", "\r\n", ";", 2, DedupKind::OnlyUnique, "a;b"},
+        {"a;b\nc\nd", "\r\n", ";", 2, DedupKind::OnlyRepeated, "c"},
+        {"x;k\ny;k\nz", "", ";", 2, DedupKind::OnlyRepeated, "x;k"},
         {"A,a,a,b,", ",", "", 1, DedupKind::RemoveRepeats, "A,a,b"},
         {"a\r\n\r\nb\r\n\r\na", "\r\n", "", 1, DedupKind::RemoveRepeats, "a\r\nb"},
         {" a\na \na", "\n", "", 1, DedupKind::RemoveRepeats, " a\r\na \r\na"},
@@ -72,6 +75,8 @@ TEST(FastDedupLinesTest, RawLinesInTheOrderOfTheirDecidingOccurrence) {
         // Second occurrence order, not first.
         {kSevens, DedupKind::OnlyRepeated, "222\n321\n777\n"},
         {"a\n\nb\n\na\n", DedupKind::RemoveRepeats, "a\n\nb\n"},
+        {"a\n\nb\n\n", DedupKind::OnlyUnique, "a\nb\n"},
+        {"a\n\nb\n\n", DedupKind::OnlyRepeated, "\n"},
         {"a\r\nb\na\rb", DedupKind::RemoveRepeats, "a\nb\n"},
         {"last", DedupKind::RemoveRepeats, "last\n"},
         {"", DedupKind::RemoveRepeats, ""},

@@ -93,6 +93,14 @@ TEST(CrossTest, RandomOrderDropsRepeatsAndEmptyPhrases) {
     EXPECT_TRUE(Phrases(options).empty());
     options.groups = {"a", "b"};
     EXPECT_EQ(CrossPhrases(options, DefaultRandom()), "ab");  // no CR LF after the last
+    // Line-break separators make lines of the words, and lines repeat across phrases.
+    options.groups = {"a", "x\ny"};
+    options.separators = "\r\n";
+    const std::vector<std::string> lines = Phrases(options, 5);
+    std::vector<std::string> all;
+    for (const std::string& p : lines)
+        for (std::string_view line : SplitItems(p, "\r\n")) all.emplace_back(line);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
 }
 
 TEST(CrossTest, TheCountComesFirstAndFourThousandWordGroupsStream) {

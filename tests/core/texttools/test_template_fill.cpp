@@ -39,7 +39,7 @@ TEST(PhraseLinesTest, MarkersAndEmptyLines) {
     const Case cases[] = {
         {"中文\r\n\r\na b", "<词>:<U>", "中文:%D6%D0%CE%C4\r\na b:a%20b\r\n"},
         {"中", "<8>", "%E4%B8%AD\r\n"},
-        {"a&b=c", "<U>", "a&b=c\r\n"},
+        {"a&b=c", "<U>|<8>", "a%26b%3Dc|a%26b%3Dc\r\n"},  // & and = are encoded too
         {"k1\r\nk2", "fixed", "fixed\r\nfixed\r\n"},
         {"k", "<u><词>", "<u>k\r\n"},  // markers match with case
     };
