@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <numeric>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -93,6 +93,72 @@ Key Original(std::size_t p) { return Key{p} * 4 + 2; }
 Key InsertedClose(std::size_t p) { return Key{p} * 4; }
 Key InsertedOpen(std::size_t p) { return Key{p} * 4 + 1; }
 
+constexpr Key kNoKey = ~Key{0};
+
+// A set of keys below a limit: a bitset with a summary bit per word on each level above, so
+// the next and the previous key are found in a few word operations, with no allocation per key.
+class KeySet {
+public:
+    explicit KeySet(Key limit) {
+        std::size_t bits = static_cast<std::size_t>(limit) + 1;
+        do {
+            bits = (bits + 63) / 64;
+            m_levels.emplace_back(bits);
+        } while (bits > 1);
+    }
+
+    void Insert(Key key) {
+        for (auto& level : m_levels) {
+            level[key / 64] |= Bit(key % 64);
+            key /= 64;
+        }
+    }
+
+    bool Contains(Key key) const { return (m_levels[0][key / 64] & Bit(key % 64)) != 0; }
+
+    // The smallest key at or after `key`, or kNoKey.
+    Key NextFrom(Key key) const {
+        for (std::size_t level = 0; level < m_levels.size(); ++level) {
+            const std::size_t word = key / 64;
+            if (word >= m_levels[level].size()) return kNoKey;
+            const std::uint64_t bits = m_levels[level][word] & (~std::uint64_t{0} << (key % 64));
+            if (bits != 0) return Descend(level, word * 64 + std::countr_zero(bits), false);
+            key = word + 1;
+        }
+        return kNoKey;
+    }
+
+    // The largest key before `key`, or kNoKey.
+    Key Before(Key key) const {
+        if (key == 0) return kNoKey;
+        --key;
+        for (std::size_t level = 0; level < m_levels.size(); ++level) {
+            const std::size_t word = key / 64;
+            const unsigned bit = key % 64;
+            const std::uint64_t mask = bit == 63 ? ~std::uint64_t{0} : Bit(bit + 1) - 1;
+            const std::uint64_t bits = m_levels[level][word] & mask;
+            if (bits != 0) return Descend(level, word * 64 + 63 - std::countl_zero(bits), true);
+            if (word == 0) return kNoKey;
+            key = word - 1;
+        }
+        return kNoKey;
+    }
+
+private:
+    static std::uint64_t Bit(unsigned bit) { return std::uint64_t{1} << bit; }
+
+    // From a set bit on `level` down to the first or last key below it.
+    Key Descend(std::size_t level, Key key, bool last) const {
+        while (level-- > 0) {
+            const std::uint64_t bits = m_levels[level][key];
+            key = key * 64 + (last ? 63 - std::countl_zero(bits) : std::countr_zero(bits));
+        }
+        return key;
+    }
+
+    std::vector<std::vector<std::uint64_t>> m_levels;
+};
+
 struct Occurrence {
     std::uint32_t name;
     std::size_t start;
@@ -101,13 +167,17 @@ struct Occurrence {
 // The text with its brackets, original and inserted, as the names are worked through.
 class Wrapping {
 public:
-    explicit Wrapping(std::string_view text) : m_text(text) {
+    explicit Wrapping(std::string_view text)
+        : m_text(text),
+          m_opens(Original(text.size())),
+          m_closes(Original(text.size())),
+          m_inserted(Original(text.size())) {
         for (std::size_t p = m_text.find(kOpen); p != std::string_view::npos;
              p = m_text.find(kOpen, p + 1))
-            m_opens.insert(Original(p));
+            m_opens.Insert(Original(p));
         for (std::size_t p = m_text.find(kClose); p != std::string_view::npos;
              p = m_text.find(kClose, p + 1))
-            m_closes.insert(Original(p));
+            m_closes.Insert(Original(p));
     }
 
     // Works through the occurrences of one name, in text order.
@@ -128,9 +198,9 @@ public:
 
     std::string Result() const {
         std::string out;
-        out.reserve(m_text.size() + m_inserted.size() * kOpen.size());
+        out.reserve(m_text.size() + m_insertedCount * kOpen.size());
         std::size_t copied = 0;
-        for (const Key key : m_inserted) {
+        for (Key key = m_inserted.NextFrom(0); key != kNoKey; key = m_inserted.NextFrom(key + 1)) {
             const std::size_t p = key / 4;
             out.append(m_text.substr(copied, p - copied));
             out.append(key % 4 == 0 ? kClose : kOpen);
@@ -143,46 +213,49 @@ public:
 private:
     // A bracket inserted between the occurrence's bytes: it no longer occurs.
     bool CutByInsertion(std::size_t start, std::size_t end) const {
-        const auto it = m_inserted.lower_bound(InsertedClose(start + 1));
-        return it != m_inserted.end() && *it < InsertedClose(end);
+        const Key next = m_inserted.NextFrom(InsertedClose(start + 1));
+        return next != kNoKey && next < InsertedClose(end);
     }
 
     // The 】 of a reference already holding the occurrence: a 【 at or after resume before it,
     // no 【 between it and its 】, and that 】 close enough.
     std::optional<Key> EnclosingClose(std::size_t start, std::size_t end, Key resume) const {
-        auto open = m_opens.lower_bound(Original(start));
-        if (open == m_opens.begin() || *std::prev(open) < resume) return std::nullopt;
-        const auto close = m_closes.lower_bound(InsertedClose(end));
-        if (close == m_closes.end()) return std::nullopt;
-        if (open != m_opens.end() && *open < *close) return std::nullopt;
-        const std::size_t closeAt = *close / 4;
+        const Key before = m_opens.Before(Original(start));
+        if (before == kNoKey || before < resume) return std::nullopt;
+        const Key close = m_closes.NextFrom(InsertedClose(end));
+        if (close == kNoKey) return std::nullopt;
+        const Key open = m_opens.NextFrom(Original(start));
+        if (open != kNoKey && open < close) return std::nullopt;
+        const std::size_t closeAt = close / 4;
         if (Gb18030LengthUpTo(m_text.substr(start, closeAt - start), kReferenceWindow) >=
             kReferenceWindow)
             return std::nullopt;
-        return *close;
+        return close;
     }
 
     bool PrecededByOpen(std::size_t start) const {
-        if (m_inserted.contains(InsertedOpen(start))) return true;
-        if (m_inserted.contains(InsertedClose(start))) return false;
+        if (m_inserted.Contains(InsertedOpen(start))) return true;
+        if (m_inserted.Contains(InsertedClose(start))) return false;
         return start >= kOpen.size() && m_text.substr(start - kOpen.size(), kOpen.size()) == kOpen;
     }
 
     bool FollowedByClose(std::size_t end) const {
-        if (m_inserted.contains(InsertedClose(end))) return true;
-        if (m_inserted.contains(InsertedOpen(end))) return false;
+        if (m_inserted.Contains(InsertedClose(end))) return true;
+        if (m_inserted.Contains(InsertedOpen(end))) return false;
         return m_text.substr(end, kClose.size()) == kClose;
     }
 
-    void Insert(Key key, std::set<Key>& brackets) {
-        m_inserted.insert(key);
-        brackets.insert(key);
+    void Insert(Key key, KeySet& brackets) {
+        m_inserted.Insert(key);
+        ++m_insertedCount;
+        brackets.Insert(key);
     }
 
     std::string_view m_text;
-    std::set<Key> m_opens;
-    std::set<Key> m_closes;
-    std::set<Key> m_inserted;
+    KeySet m_opens;
+    KeySet m_closes;
+    KeySet m_inserted;
+    std::size_t m_insertedCount = 0;
 };
 
 }  // namespace

@@ -104,10 +104,12 @@ TEST(WrapKnownNames, EqualsThePlainAlgorithmOnRandomTexts) {
                                              "】", "a",  "b",  Repeat("长", 20)};
     const std::vector<std::string> letters = {"北", "京", "城", "a", "b"};
     std::mt19937 random(7);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 3050; ++round) {
+        // The last rounds' long texts spread the brackets over several words and levels of the
+        // position sets.
+        const int pieceCount = round < 3000 ? static_cast<int>(random() % 16) : 2000;
         std::string text;
-        for (int i = static_cast<int>(random() % 16); i > 0; --i)
-            text += pieces[random() % pieces.size()];
+        for (int i = pieceCount; i > 0; --i) text += pieces[random() % pieces.size()];
         std::vector<std::string> names;
         for (int n = static_cast<int>(random() % 5); n > 0; --n) {
             std::string name;
