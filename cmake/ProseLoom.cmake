@@ -37,9 +37,14 @@ function(proseloom_add_test)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROSELOOM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 600)
+  set(env "QT_QPA_PLATFORM=offscreen;PROSELOOM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_GUI AND PROSELOOM_SANITIZE)
+    # Qt WebEngine's Chromium frees some of its own objects with a sized delete of another type as
+    # a web page closes; that check cannot be suppressed per library, so window tests go without
+    # it (core and command-line tests keep it).
+    list(APPEND env "ASAN_OPTIONS=new_delete_type_mismatch=0")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
 # proseloom_add_module(name DIR dir LIBS ... [EXCLUDE file ...])

@@ -30,8 +30,9 @@ std::size_t KeyTable::Find(std::string_view key, std::uint64_t hash) const {
     for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
         if (slot.data == nullptr) return i;
+        // memcmp may not be handed the null data of an empty view, even for no bytes.
         if (slot.tag == tag && (slot.length & ~kAgain) == key.size() &&
-            std::memcmp(slot.data, key.data(), key.size()) == 0)
+            (key.empty() || std::memcmp(slot.data, key.data(), key.size()) == 0))
             return i;
     }
 }

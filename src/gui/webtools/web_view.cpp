@@ -53,7 +53,11 @@ SafeWebView::SafeWebView(QWidget* parent) : QWebEngineView(parent) {
     connect(this, &QWebEngineView::loadFinished, this, [this] { OnLoadFinished(); });
 }
 
-SafeWebView::~SafeWebView() = default;
+SafeWebView::~SafeWebView() {
+    *m_alive = false;
+    // The base class destroys the page, which may still report a load to these handlers.
+    disconnect(this, nullptr, this, nullptr);
+}
 
 void SafeWebView::ShowHtml(const QString& html) {
     const QByteArray utf8 = html.toUtf8();
@@ -114,7 +118,8 @@ void SafeWebView::OnLoadFinished() {
     ApplyEditable();
     page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
                           QWebEngineScript::ApplicationWorld,
-                          [this, generation](const QVariant& body) {
+                          [this, alive = m_alive, generation](const QVariant& body) {
+                              if (!*alive) return;
                               if (generation != m_generation) return;  // a newer page is on its way
                               m_shownBody = body.toString();
                               m_loaded = true;

@@ -61,6 +61,8 @@ private:
     std::optional<QString> m_shownBody;        // the body's markup right after the page loaded
     std::unique_ptr<QTemporaryDir> m_pageDir;  // the large page's temporary file
     int m_generation = 0;                      // counts loads so stale answers are dropped
+    // False from the destructor on: the page may answer a script while the view is torn down.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace proseloom
