@@ -1,6 +1,8 @@
 #include "core/library/deleted_entries.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "core/library/library_export.h"
 
@@ -54,7 +56,10 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
     return rows;
 }
 
-Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
+namespace {
+
+// The entry's record, checked by name and mark; its number when it can be restored.
+Result<int> FindRestorable(LibraryStore& store, const DeletedEntry& entry) {
     const std::string gone =
         "记录已不存在（可能已被清除）：" + entry.libraryName + "/" + entry.name;
     if (!store.SelectLibrary(entry.libraryName))
@@ -65,10 +70,51 @@ Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
     if (!name) return Status::Failure(gone + store.LastErrorText());
     if (*name != entry.name) return Status::Failure(gone);
     if (!store.IsDeleted()) return Status::Failure("记录没有被删除：" + entry.name);
-    if (!store.Undelete())
-        return Status::Failure("恢复失败：" + entry.name + store.LastErrorText());
-    entry.recordNumber = number;
-    return {};
+    return number;
+}
+
+}  // namespace
+
+Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
+    std::vector<DeletedEntry> one{entry};
+    Status status = RestoreDeletedEntries(store, one).front();
+    entry = one.front();
+    return status;
+}
+
+std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries) {
+    std::vector<Status> statuses(entries.size());
+    std::vector<int> numbers(entries.size(), 0);
+    // Library -> the entries of it that can be restored; each library is written once.
+    std::map<std::string, std::vector<std::size_t>> restorable;
+    std::set<std::pair<std::string, std::int64_t>> taken;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Result<int> number = FindRestorable(store, entries[i]);
+        if (!number) {
+            statuses[i] = number.GetStatus();
+            continue;
+        }
+        // The same record twice: the first restores it, the second finds it restored.
+        if (!taken.emplace(entries[i].libraryName, entries[i].bookmark).second) {
+            statuses[i] = Status::Failure("记录没有被删除：" + entries[i].name);
+            continue;
+        }
+        numbers[i] = *number;
+        restorable[entries[i].libraryName].push_back(i);
+    }
+    for (const auto& [library, indices] : restorable) {
+        std::vector<std::int64_t> bookmarks;
+        for (const std::size_t i : indices) bookmarks.push_back(entries[i].bookmark);
+        const bool written = store.SelectLibrary(library) && store.UndeleteBookmarks(bookmarks);
+        for (const std::size_t i : indices) {
+            if (written)
+                entries[i].recordNumber = numbers[i];
+            else
+                statuses[i] =
+                    Status::Failure("恢复失败：" + entries[i].name + store.LastErrorText());
+        }
+    }
+    return statuses;
 }
 
 std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,

@@ -35,6 +35,10 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
 // is brought up to date.
 Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
 
+// Restores many entries with one transaction per library, each checked as RestoreDeletedEntry
+// checks it; one status per entry, in order.
+std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries);
+
 // Where the whole content of a deleted entry is written for reading: dataFolder +
 // "/已删除内容/" + kind word + "_" + the cleaned name + "的内容.txt", the name cut so the file name
 // fits 255 bytes.

@@ -218,6 +218,21 @@ bool LibraryStore::Undelete() {
     return true;
 }
 
+bool LibraryStore::UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks) {
+    Library* lib = CurrentOrFail();
+    if (!lib) return false;
+    SqliteTransaction transaction(lib->db);
+    for (const std::int64_t bookmark : bookmarks)
+        if (!SetDeletedMark(lib->db, bookmark, false)) return SetDbError(*lib);
+    if (!transaction.Commit()) return SetDbError(*lib);
+    for (const std::int64_t bookmark : bookmarks) {
+        const auto it = std::lower_bound(lib->bookmarks.begin(), lib->bookmarks.end(), bookmark);
+        if (it != lib->bookmarks.end() && *it == bookmark)
+            lib->deleted[static_cast<std::size_t>(it - lib->bookmarks.begin())] = 0;
+    }
+    return true;
+}
+
 bool LibraryStore::IsDeleted() const {
     const Library* lib = Current();
     return lib && lib->current > 0 && lib->deleted[static_cast<std::size_t>(lib->current - 1)] != 0;

@@ -174,6 +174,9 @@ public:
     bool AddBlankRecord();
     bool MarkDeleted();
     bool Undelete();
+    // Clears the deleted mark of the selected library's records with these bookmarks in one
+    // transaction (one sync for all); nothing changes when a write fails.
+    bool UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks);
     bool IsDeleted() const;
 
     // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).

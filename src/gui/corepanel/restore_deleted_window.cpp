@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,7 +34,6 @@ namespace {
 
 constexpr int kPreviewChars = 10000;
 constexpr int kContentField = 2;
-constexpr qint64 kEventMillis = 15;
 
 // Goes to the entry's record by its bookmark, so a purge elsewhere never shows another record.
 std::optional<int> RecordOf(LibraryStore& store, const DeletedEntry& entry) {
@@ -239,19 +237,14 @@ void RestoreDeletedWindow::RestoreSelected() {
     LibraryStore& store = m_panel.Data().Store(m_kind);
     std::vector<int> restored;
     QStringList failures;
-    // Each restore is written through at once: a long list shows its progress on the button.
-    const QString caption = m_restoreButton->text();
-    QElapsedTimer events;
-    events.start();
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        if (events.elapsed() >= kEventMillis) {
-            m_restoreButton->setText(
-                QStringLiteral("%1/%2").arg(row - rows.rbegin()).arg(rows.size()));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            events.restart();
-        }
-        DeletedEntry entry = m_model->Entry(*row);
-        Status done = RestoreDeletedEntry(store, entry);
+    // One transaction per library: restoring thousands takes a moment, not one sync each.
+    std::vector<DeletedEntry> entries;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        entries.push_back(m_model->Entry(*row));
+    std::vector<Status> statuses = RestoreDeletedEntries(store, entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const DeletedEntry& entry = entries[i];
+        Status& done = statuses[i];
         RecordSummary node{entry.recordNumber, entry.bookmark, entry.name, entry.elementType};
         if (done && !m_panel.AddEntryNodes(m_kind, entry.libraryName, {node}))
             done = Status::Failure("树型框中找不到" + std::string(KindWord(m_kind)) + "库：" +
@@ -261,9 +254,8 @@ void RestoreDeletedWindow::RestoreSelected() {
                             QStringLiteral("：") + Q(done.Message());
             continue;
         }
-        restored.push_back(*row);
+        restored.push_back(rows[rows.size() - 1 - i]);
     }
-    m_restoreButton->setText(caption);
     // Only the restored entries leave the area's list: entries deleted while this window was
     // open must stay restorable.
     std::set<std::tuple<std::string, int, std::string>> done;

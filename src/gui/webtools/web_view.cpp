@@ -63,11 +63,7 @@ void SafeWebView::ShowHtml(const QString& html) {
     const QByteArray utf8 = html.toUtf8();
     if (FitsDataUrl(utf8)) {
         m_pageDir.reset();
-        m_requested = QUrl(QStringLiteral("about:blank"));
-        m_loaded = false;
-        m_shownBody.reset();
-        ++m_generation;
-        setHtml(html, m_requested);
+        LoadHtml(html);
         return;
     }
     auto dir = std::make_unique<QTemporaryDir>();
@@ -75,21 +71,43 @@ void SafeWebView::ShowHtml(const QString& html) {
     // The mark tells Chromium the page is UTF-8 whatever its own meta says.
     if (!dir->isValid() || !WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                                 std::string("\xEF\xBB\xBF") + utf8.toStdString())) {
-        setHtml(QStringLiteral("<p>无法显示：页面太大，临时文件也写不成。</p>"),
-                QUrl(QStringLiteral("about:blank")));
-        m_requested = QUrl(QStringLiteral("about:blank"));
+        LoadHtml(QStringLiteral("<p>无法显示：页面太大，临时文件也写不成。</p>"));
         return;
     }
     m_pageDir = std::move(dir);
     ShowUrl(QUrl::fromLocalFile(path));
 }
 
+void SafeWebView::LoadHtml(const QString& html) {
+    m_requested = QUrl(QStringLiteral("about:blank"));
+    m_html = html;
+    Request();
+}
+
 void SafeWebView::ShowUrl(const QUrl& url) {
     m_requested = url;
+    m_html.reset();
+    Request();
+}
+
+void SafeWebView::Request() {
     m_loaded = false;
     m_shownBody.reset();
     ++m_generation;
-    load(url);
+    // One load at a time, so that a finish always belongs to the page asked for last.
+    if (m_inFlight) {
+        m_pending = true;
+        return;
+    }
+    Issue();
+}
+
+void SafeWebView::Issue() {
+    m_inFlight = true;
+    if (m_html)
+        setHtml(*m_html, m_requested);
+    else
+        load(m_requested);
 }
 
 bool SafeWebView::WaitLoaded(int timeoutMs) {
@@ -114,6 +132,13 @@ void SafeWebView::ApplyEditable() {
 }
 
 void SafeWebView::OnLoadFinished() {
+    m_inFlight = false;
+    if (m_pending) {
+        // Chromium drops one of two overlapping requests: the newer one waited for this finish.
+        m_pending = false;
+        Issue();
+        return;
+    }
     const int generation = m_generation;
     ApplyEditable();
     page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),

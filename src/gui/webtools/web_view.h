@@ -51,11 +51,18 @@ signals:
     void PageReady();
 
 private:
+    void LoadHtml(const QString& html);
+    // Asks for what was asked for last (the html, else the address) as a new generation.
+    void Request();
+    void Issue();
     void OnLoadFinished();
     void ApplyEditable();
     std::optional<QString> RunScript(const QString& script, int timeoutMs);
 
     QUrl m_requested;
+    std::optional<QString> m_html;  // the document asked for, when not an address
+    bool m_inFlight = false;        // a load was issued and has not finished
+    bool m_pending = false;         // a newer request waits for that finish
     bool m_loaded = true;
     bool m_editable = false;
     std::optional<QString> m_shownBody;        // the body's markup right after the page loaded

@@ -102,6 +102,36 @@ TEST_F(DeletedEntriesTest, RestoreOfAVanishedOrDifferentRecordFails) {
     EXPECT_NE(gone.Message().find("记录已不存在"), std::string::npos);
 }
 
+// Many entries at once: each library written in one transaction, a failing entry leaves the
+// others restored.
+TEST_F(DeletedEntriesTest, RestoreOfManyChecksEachAndWritesEachLibraryOnce) {
+    ASSERT_TRUE(store.CreateLibrary("乙", kElementSchema));
+    ASSERT_TRUE(store.SelectLibrary("乙"));
+    ASSERT_TRUE(store.AddElementRecords({{"丙", "y", 0, ""}}));
+    ASSERT_TRUE(store.GoToRecord(1));
+    ASSERT_TRUE(store.MarkDeleted());
+    const auto rows = ListDeletedRows(store, {"甲", "乙"});
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<DeletedEntry> entries;
+    for (const DeletedRow& row : rows) entries.push_back(row.entry);
+    DeletedEntry renamed = entries[0];
+    renamed.name = "别的";
+    entries.push_back(renamed);
+    entries.push_back(entries[1]);  // the same record twice
+
+    const std::vector<Status> done = RestoreDeletedEntries(store, entries);
+    ASSERT_EQ(done.size(), 5u);
+    EXPECT_TRUE(done[0] && done[1] && done[2]);
+    EXPECT_NE(done[3].Message().find("记录已不存在"), std::string::npos);
+    EXPECT_NE(done[4].Message().find("记录没有被删除"), std::string::npos);
+    EXPECT_EQ(entries[2].recordNumber, 1);
+    EXPECT_TRUE(ListDeletedRows(store, {"甲", "乙"}).empty());
+    // The marks are on disk, not only in the open store.
+    LibraryStore reopened;
+    ASSERT_TRUE(reopened.Open(folder.Store("元素库")));
+    EXPECT_TRUE(ListDeletedRows(reopened, {"甲", "乙"}).empty());
+}
+
 TEST_F(DeletedEntriesTest, MarksSurviveClosingWhenPurgingIsOff) {
     store.SetPurgeOnClose(false);
     ASSERT_TRUE(store.Open(folder.Store("元素库")));  // closes all
