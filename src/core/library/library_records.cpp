@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "core/library/library_file.h"
@@ -120,6 +121,14 @@ private:
     bool m_kept = false;
 };
 
+// Where the record with that bookmark stands in the library's order, if it is there.
+std::optional<std::size_t> IndexOfBookmark(const LibraryStore::Library& lib,
+                                           std::int64_t bookmark) {
+    const auto it = std::lower_bound(lib.bookmarks.begin(), lib.bookmarks.end(), bookmark);
+    if (it == lib.bookmarks.end() || *it != bookmark) return std::nullopt;
+    return static_cast<std::size_t>(it - lib.bookmarks.begin());
+}
+
 bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
     SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
     return update.Bind(1, std::int64_t{deleted ? 1 : 0}) && update.Bind(2, bookmark) &&
@@ -182,11 +191,9 @@ std::int64_t LibraryStore::Bookmark() const {
 bool LibraryStore::GoToBookmark(std::int64_t bookmark) {
     Library* lib = CurrentOrFail();
     if (!lib) return false;
-    const auto it = std::lower_bound(lib->bookmarks.begin(), lib->bookmarks.end(), bookmark);
-    if (it == lib->bookmarks.end() || *it != bookmark) {
-        return SetError(SQLITE_NOTFOUND, "书签不存在：" + std::to_string(bookmark));
-    }
-    lib->current = static_cast<int>(it - lib->bookmarks.begin()) + 1;
+    const std::optional<std::size_t> index = IndexOfBookmark(*lib, bookmark);
+    if (!index) return SetError(SQLITE_NOTFOUND, "书签不存在：" + std::to_string(bookmark));
+    lib->current = static_cast<int>(*index) + 1;
     return true;
 }
 
@@ -225,11 +232,9 @@ bool LibraryStore::UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks)
     for (const std::int64_t bookmark : bookmarks)
         if (!SetDeletedMark(lib->db, bookmark, false)) return SetDbError(*lib);
     if (!transaction.Commit()) return SetDbError(*lib);
-    for (const std::int64_t bookmark : bookmarks) {
-        const auto it = std::lower_bound(lib->bookmarks.begin(), lib->bookmarks.end(), bookmark);
-        if (it != lib->bookmarks.end() && *it == bookmark)
-            lib->deleted[static_cast<std::size_t>(it - lib->bookmarks.begin())] = 0;
-    }
+    for (const std::int64_t bookmark : bookmarks)
+        if (const std::optional<std::size_t> index = IndexOfBookmark(*lib, bookmark))
+            lib->deleted[*index] = 0;
     return true;
 }
 

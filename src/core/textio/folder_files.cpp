@@ -189,10 +189,10 @@ Result<RewritableText> ReadForRewrite(const std::string& path) {
     if (!bytes)
         return Status::Failure("无法读取文件：" + path + "（" + bytes.Message() + "）",
                                bytes.GetStatus().ErrorNumber());
-    std::size_t markLength = 0;
-    GuessTextEncoding(*bytes, markLength);
     ReadTextResult read = ReadTextBytes(*bytes);
-    RewritableText text{std::move(read.text), read.used, markLength > 0};
+    const std::string_view mark = BomOf(read.used);
+    const bool hasMark = !mark.empty() && std::string_view(*bytes).starts_with(mark);
+    RewritableText text{std::move(read.text), read.used, hasMark};
     // Bytes that do not come back the same would be damaged by any rewrite.
     if (EncodeLikeOriginal(text, text.text) != *bytes)
         return Status::Failure("不是可以改写的文本文件（编码无法还原），已跳过：" + path);

@@ -1,7 +1,6 @@
 // 建套 and 列表 of the template toolbar, and the option menu's library tools.
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 
@@ -10,6 +9,7 @@
 #include "core/library/older_data.h"
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
+#include "gui/common/work_pacing.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/generation_bar.h"
@@ -28,8 +28,6 @@ namespace {
 
 // A submenu never holds more than this many elements: larger libraries are split in ranges.
 constexpr int kMenuChunk = 500;
-// The files batch wrapping rewrites: texts only, never whatever else the folder holds.
-constexpr qint64 kEventMillis = 15;
 
 }  // namespace
 
@@ -294,16 +292,12 @@ void CorePanel::BatchWrapFolder() {
             .arg(QString::fromUtf8(kArticlePatterns));
     if (!CurrentPrompter().AskOkCancel(this, title, question)) return;
     const WrapNames names = PrepareWrapNames(KnownElementNames(m_index));
-    QElapsedTimer events;
-    events.start();
+    EventPacer events(QEventLoop::ExcludeUserInputEvents);
     m_wrapping = true;
     BatchWrapReport report =
         WrapNamesInFiles(files->paths, names, true, {}, [&](int done, int total) {
             button->setText(QStringLiteral("%1:%2").arg(total).arg(done));
-            if (events.elapsed() >= kEventMillis) {
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                events.restart();
-            }
+            events.Step();
         });
     m_wrapping = false;
     button->setText(caption);

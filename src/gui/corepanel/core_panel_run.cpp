@@ -1,7 +1,6 @@
 // 生成 and 预览: a run on the panel's thread that keeps the window answering.
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -11,6 +10,7 @@
 #include "core/textio/paths.h"
 #include "core/textio/text_utils.h"
 #include "gui/common/prompter.h"
+#include "gui/common/work_pacing.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/generation_bar.h"
@@ -24,15 +24,6 @@
 namespace proseloom {
 
 using namespace panel_text;
-
-namespace {
-
-// Events are handled this often during a run, captions updated this often: per article would
-// make the window many times slower than the engine.
-constexpr qint64 kEventMillis = 15;
-constexpr qint64 kCaptionMillis = 50;
-
-}  // namespace
 
 void CorePanel::ConnectRun() {
     connect(m_bar, &GenerationBar::generateClicked, this, &CorePanel::Generate);
@@ -88,26 +79,15 @@ bool CorePanel::PrepareRun(RunChoices& choices, RunSelection& selection) {
 }
 
 RunCallbacks CorePanel::Callbacks(RunKind kind) {
-    auto events = std::make_shared<QElapsedTimer>();
-    auto caption = std::make_shared<QElapsedTimer>();
-    events->start();
-    caption->start();
+    auto events = std::make_shared<EventPacer>();
+    auto caption = std::make_shared<IntervalGate>(kCaptionMillis);
     RunCallbacks callbacks;
     callbacks.stopRequested = [this] { return m_stopRequested; };
-    callbacks.step = [events] {
-        if (events->elapsed() < kEventMillis) return;
-        QApplication::processEvents();
-        events->restart();
-    };
+    callbacks.step = [events] { events->Step(); };
     callbacks.progress = [this, kind, events, caption](int written, int, int) {
-        if (kind == RunKind::Generate && !m_stopRequested && caption->elapsed() >= kCaptionMillis) {
+        if (kind == RunKind::Generate && !m_stopRequested && caption->Due())
             m_bar->SetGenerateCaption(QString::number(written));
-            caption->restart();
-        }
-        if (events->elapsed() >= kEventMillis) {
-            QApplication::processEvents();
-            events->restart();
-        }
+        events->Step();
         return !m_stopRequested;
     };
     return callbacks;

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include "gui/common/control_persistence.h"
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
+#include "gui/common/work_pacing.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_tree_view.h"
@@ -33,8 +33,6 @@ namespace proseloom {
 using namespace panel_text;
 
 namespace {
-
-constexpr qint64 kEventMillis = 15;
 
 const QString kSection = QStringLiteral("导入导出管理器");
 
@@ -266,13 +264,10 @@ std::string ImportExportWindow::ElementParams(bool pathList) const {
 }
 
 std::function<void(int, int)> ImportExportWindow::Progress(QPushButton* button) {
-    auto events = std::make_shared<QElapsedTimer>();
-    events->start();
+    auto events = std::make_shared<EventPacer>();
     return [button, events](int done, int total) {
         button->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-        if (events->elapsed() < kEventMillis) return;
-        QApplication::processEvents();
-        events->restart();
+        events->Step();
     };
 }
 

@@ -26,8 +26,6 @@ namespace {
 
 // Events are handled this often during a run; handling them per item would make a run of
 // millions of items many times slower. The caption changes at most this often.
-constexpr qint64 kEventMillis = 15;
-constexpr qint64 kCaptionMillis = 50;
 
 }  // namespace
 
@@ -36,8 +34,6 @@ TextToolWindow::TextToolWindow(SettingsFile& settings, const QString& objectName
     : QWidget(parent), m_settings(settings), m_section(section) {
     setObjectName(objectName);
     setWindowTitle(title);
-    m_events.start();
-    m_caption.start();
 }
 
 TextToolWindow::~TextToolWindow() { SaveControls(m_settings, this, {m_section}); }
@@ -156,8 +152,8 @@ bool TextToolWindow::BeginRun(QAbstractButton* button, const QString& stopCaptio
     m_runButton = button;
     m_startCaption = button->text();
     button->setText(stopCaption);
-    m_events.start();
-    m_caption.start();
+    m_events.Restart();
+    m_caption.Restart();
     return true;
 }
 
@@ -168,17 +164,13 @@ void TextToolWindow::EndRun() {
 }
 
 bool TextToolWindow::KeepGoing() {
-    if (m_events.elapsed() >= kEventMillis) {
-        QApplication::processEvents();
-        m_events.restart();
-    }
+    m_events.Step();
     return !m_stopRequested;
 }
 
 void TextToolWindow::ShowCount(const QString& prefix, std::uint64_t count) {
-    if (m_stopRequested || !m_runButton || m_caption.elapsed() < kCaptionMillis) return;
+    if (m_stopRequested || !m_runButton || !m_caption.Due()) return;
     m_runButton->setText(prefix + QString::number(count));
-    m_caption.restart();
 }
 
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,6 +9,7 @@
 
 #include "core/engine/random.h"
 #include "gui/common/stoppable_work.h"
+#include "gui/common/work_pacing.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -97,8 +97,8 @@ private:
     bool m_quietStop = false;
     QPointer<QAbstractButton> m_runButton;
     QString m_startCaption;
-    QElapsedTimer m_events;
-    QElapsedTimer m_caption;
+    EventPacer m_events;
+    IntervalGate m_caption{kCaptionMillis};
 };
 
 // The widgets side by side; a stretch follows the widget at stretchAfter (-1: none, -2: the last).
