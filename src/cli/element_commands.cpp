@@ -20,7 +20,7 @@ const char* kHelp =
     "  proseloom-cli element show 库名 元素名\n"
     "  proseloom-cli element delete 库名 元素名\n"
     "  proseloom-cli element deleted [库名]            每行：元素名<Tab>所在库<Tab>长度\n"
-    "  proseloom-cli element restore 库名 元素名\n"
+    "  proseloom-cli element restore 库名 元素名 [--rename]\n"
     "  proseloom-cli element wrap [--elements 库,...] (文件... | --dir 目录 [--match 模式])\n"
     "                [--in-place]\n"
     "\n"
@@ -48,6 +48,8 @@ const char* kHelp =
     "元素名不能含有“【”“】”、换行等控制字符或“┊*┊”。\n"
     "show 输出“类型<Tab>码”、“参数<Tab>参数串”、一行“----”和元素内容。\n"
     "delete 只做删除标记；deleted 列出标记为已删除的元素，restore 恢复其中最后删除的同名元素。\n"
+    "库中已有同名的元素时 restore 不恢复（退出码 1）；加 --rename 则改名恢复为“名称 (恢复)”，\n"
+    "此名也已有时依次加 1、2…。\n"
     "wrap 把打勾的元素库（或 --elements 给出的库）里的元素名在文本中套上【】：没有 --in-place\n"
     "时只输出结果；有 --in-place 时改写文件，保持原编码和 BOM，非文本文件被跳过并列出。\n"
     "--dir 默认只取 *.txt|*.htm|*.html。\n";
@@ -57,6 +59,7 @@ std::string Check(const ParsedArgs& args) {
     if (words.empty()) return "缺少动作：list、add、show 或 delete";
     const std::string& action = words[0];
     if (IsDeletedAction(action)) return CheckDeletedAction(args);
+    if (args.Switch("rename")) return "--rename 只用于 restore";
     if (action == "wrap") return CheckWrapAction(args);
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
@@ -134,7 +137,8 @@ const CliCommand& ElementCommand() {
                                      {"dir", true},
                                      {"match", true},
                                      {"elements", true},
-                                     {"in-place"}},
+                                     {"in-place"},
+                                     {"rename"}},
                                     &Check,
                                     &Run,
                                     true};

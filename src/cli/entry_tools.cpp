@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <ostream>
 
 #include "cli/library_tools.h"
@@ -40,9 +41,16 @@ int Restore(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStream
         if (row.entry.name == name) found = std::move(row.entry);
     if (!found)
         return Fail(io, kExitRefused, "找不到已删除的" + std::string(KindWord(kind)) + "：" + name);
-    if (Status restored = RestoreDeletedEntry(data.Store(kind), *found); !restored)
-        return Fail(io, kExitRefused, restored.Message());
-    io.out << "恢复完毕！\n";
+    const bool rename = args.Switch("rename").value_or(false);
+    if (Status restored = RestoreDeletedEntry(data.Store(kind), *found,
+                                              rename ? RestoreClash::Rename : RestoreClash::Refuse);
+        !restored) {
+        const bool clash = restored.ErrorNumber() == EEXIST;
+        return Fail(io, kExitRefused, restored.Message() + (clash ? "（加 --rename 改名恢复）" : ""));
+    }
+    io.out << "恢复完毕！";
+    if (found->name != name) io.out << "已改名为：" << found->name;
+    io.out << "\n";
     return kExitDone;
 }
 
@@ -54,7 +62,10 @@ bool IsDeletedAction(const std::string& action) {
 
 std::string CheckDeletedAction(const ParsedArgs& args) {
     const auto& words = args.positionals;
-    if (HasCommandOptions(args)) return words[0] + " 不接受选项";
+    for (const auto& [option, value] : args.values)
+        if (option != "home") return words[0] + " 不接受选项";
+    for (const auto& [option, on] : args.switches)
+        if (option != "rename" || words[0] != "restore") return "--" + option + " 只用于 restore";
     if (words[0] == "deleted" && words.size() > 2) return "deleted 最多接受一个库名";
     if (words[0] == "restore" && words.size() != 3) return "restore 需要库名和名称";
     for (std::size_t i = 1; i < words.size() && i < 2; ++i)

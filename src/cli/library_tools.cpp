@@ -137,6 +137,10 @@ int Import(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams
     Result<ProcessingHooks> hooks = MakeHooks(data, args, options.processing);
     if (!hooks) return Fail(io, kExitRefused, hooks.Message());
     options.hooks = std::move(*hooks);
+    const std::string clash = args.Value("on-clash").value_or("skip");
+    options.onClash = clash == "replace"  ? ImportClash::Replace
+                      : clash == "rename" ? ImportClash::Rename
+                                          : ImportClash::Skip;
     if (Status selected = data.SelectExisting(kind, words[2]); !selected)
         return Fail(io, kExitRefused, selected.Message());
     auto report = ImportFolder(data.Store(kind), words[2], words[3], options, Progress(io),
@@ -146,8 +150,13 @@ int Import(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams
     for (const SkippedFile& skipped : report->skipped)
         problems.push_back(skipped.path + "：" + skipped.reason);
     for (const std::string& note : report->notes) io.err << note << "\n";
-    return Finish(io, "导入了 " + std::to_string(report->imported) + " 个文件！", problems,
-                  report->stopped);
+    // Every clash is listed; files it left out make the run incomplete.
+    if (report->clashesSkipped > 0)
+        problems.insert(problems.end(), report->clashes.begin(), report->clashes.end());
+    else
+        for (const std::string& line : report->clashes) io.err << line << "\n";
+    if (report->stopped) problems.push_back(ImportStoppedText(*report));
+    return Finish(io, "导入了 " + std::to_string(report->imported) + " 个文件！", problems, false);
 }
 
 int Export(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams& io) {
@@ -158,6 +167,8 @@ int Export(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams
                                 ExportExtension(args.Value("ext").value_or("*.txt")), Progress(io),
                                 StopOnInterrupt());
     if (!report) return Fail(io, kExitRefused, report.Message());
+    for (const std::string& numbered : report->numbered)
+        io.err << "文件名已被占用，加了编号：" << numbered << "\n";
     return Finish(io, "导出了 " + std::to_string(report->written) + " 个文件！", report->failures,
                   report->stopped);
 }
@@ -224,7 +235,7 @@ std::vector<OptionRule> ProcessingOptionRules() {
     return {{"match", true},  {"mode", true},    {"strip-html"},    {"strip-first-html"},
             {"name-on-top"},  {"wrap", true},    {"prefix", true},  {"suffix", true},
             {"insert", true}, {"between", true}, {"marks", true},   {"ext", true},
-            {"all"},          {"yes"},           {"elements", true}};
+            {"all"},          {"yes"},           {"elements", true}, {"on-clash", true}};
 }
 
 bool HasCommandOptions(const ParsedArgs& args) {
@@ -246,7 +257,8 @@ std::string CheckLibraryTool(const ParsedArgs& args) {
         const std::size_t wanted = action == "purge" ? 1 : 2;
         if (words.size() != wanted) return "library " + action + " 的参数个数不对";
         if (processing || Given(args, "match") || Given(args, "mode") || Given(args, "ext") ||
-            Given(args, "all") || Given(args, "yes") || Given(args, "elements"))
+            Given(args, "all") || Given(args, "yes") || Given(args, "elements") ||
+            Given(args, "on-clash"))
             return "library " + action + " 不接受选项";
         return {};
     }
@@ -257,7 +269,8 @@ std::string CheckLibraryTool(const ParsedArgs& args) {
         const bool all = args.Switch("all").value_or(false);
         if (words.size() != (all ? 2u : 3u))
             return "library process template 需要 --all 或一个库名";
-        if (std::string other = FirstGiven(args, {"match", "mode", "ext"}); !other.empty())
+        if (std::string other = FirstGiven(args, {"match", "mode", "ext", "on-clash"});
+            !other.empty())
             return other + " 不用于 process";
         if (std::string other = FirstGiven(args, {"strip-html", "strip-first-html", "name-on-top"});
             !other.empty())
@@ -267,7 +280,8 @@ std::string CheckLibraryTool(const ParsedArgs& args) {
     if (words.size() != 4) return "library " + action + " 的参数个数不对";
     if (Given(args, "all") || Given(args, "yes")) return "--all 和 --yes 只用于 process";
     if (action == "export") {
-        if (processing || Given(args, "match") || Given(args, "mode") || Given(args, "elements"))
+        if (processing || Given(args, "match") || Given(args, "mode") || Given(args, "elements") ||
+            Given(args, "on-clash"))
             return "library export 只接受 --ext";
         return {};
     }
@@ -275,6 +289,9 @@ std::string CheckLibraryTool(const ParsedArgs& args) {
     const std::string mode = args.Value("mode").value_or("each");
     if (mode != "each" && mode != "join" && mode != "paths")
         return "--mode 只能是 each、join 或 paths";
+    if (auto clash = args.Value("on-clash");
+        clash && *clash != "skip" && *clash != "replace" && *clash != "rename")
+        return "--on-clash 只能是 skip、replace 或 rename";
     if (processing && (kind != LibraryKind::Template || mode != "each"))
         return "处理选项只用于逐个导入（--mode each）的模板";
     return CheckProcessing(args);

@@ -18,10 +18,12 @@ const char* kHelp =
     "  proseloom-cli template show 库名 模板名\n"
     "  proseloom-cli template delete 库名 模板名\n"
     "  proseloom-cli template deleted [库名]           每行：模板名<Tab>所在库<Tab>长度\n"
-    "  proseloom-cli template restore 库名 模板名\n"
+    "  proseloom-cli template restore 库名 模板名 [--rename]\n"
     "\n"
     "--file 的编码自动识别。show 输出模板内容。\n"
     "delete 只做删除标记；deleted 列出标记为已删除的模板，restore 恢复其中最后删除的同名模板。\n"
+    "库中已有同名的模板时 restore 不恢复（退出码 1）；加 --rename 则改名恢复为“名称 (恢复)”，\n"
+    "此名也已有时依次加 1、2…。\n"
     "标记的记录在 library purge 或桌面程序退出时才被清除。\n";
 
 std::string Check(const ParsedArgs& args) {
@@ -29,6 +31,7 @@ std::string Check(const ParsedArgs& args) {
     if (words.empty()) return "缺少动作：list、add、show 或 delete";
     const std::string& action = words[0];
     if (IsDeletedAction(action)) return CheckDeletedAction(args);
+    if (args.Switch("rename")) return "--rename 只用于 restore";
     size_t wanted = action == "list" ? 2 : 3;
     if (action != "list" && action != "add" && action != "show" && action != "delete")
         return "未知动作：" + action;
@@ -77,7 +80,7 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& TemplateCommand() {
-    static const CliCommand command{"template", kHelp, {{"file", true}, {"text", true}},
+    static const CliCommand command{"template", kHelp, {{"file", true}, {"text", true}, {"rename"}},
                                     &Check,     &Run,  true};
     return command;
 }

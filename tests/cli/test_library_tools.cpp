@@ -84,6 +84,64 @@ TEST_F(CliTest, ImportModesAndExportRoundTrip) {
         EXPECT_EQ(ReadBytes(Temp() / "出" / name), ReadBytes(Temp() / "再" / name)) << name;
 }
 
+TEST_F(CliTest, ExportWritesOneFilePerEntryAndCountsThem) {
+    for (const char* name : {"a?b", "a？b", "q\"r", "qr"})
+        RunOk({"template", "add", "模板库", name, "--text", name});
+    CliOutcome exported = RunOk({"library", "export", "template", "模板库", (Temp() / "出").string()});
+    EXPECT_EQ(exported.out, "导出了 5 个文件！\n");
+    EXPECT_EQ(exported.err,
+              "文件名已被占用，加了编号：a？b → a？b1.txt\n文件名已被占用，加了编号：qr → qr1.txt\n");
+    EXPECT_EQ(FileNames(Temp() / "出"), (std::vector<std::string>{"a？b.txt", "a？b1.txt", "qr.txt",
+                                                                   "qr1.txt", "模板.txt"}));
+    EXPECT_EQ(ReadBytes(Temp() / "出" / "qr1.txt"), "qr");
+}
+
+TEST_F(CliTest, ImportTakesAClashRuleAndListsEachClash) {
+    const fs::path input = Temp() / "输入";
+    fs::create_directories(input);
+    WriteBytes(input / "a b.txt", "一");
+    WriteBytes(input / "ab.txt", "二");
+    const std::vector<std::string> import = {"library", "import", "template", "模板库",
+                                             input.string()};
+    CliOutcome skipped = Run(import);
+    EXPECT_EQ(skipped.code, 1);
+    EXPECT_EQ(skipped.out, "导入了 1 个文件！\n");
+    EXPECT_EQ(skipped.err, "已有同名的模板“ab”：" + (input / "ab.txt").string() + "（跳过）\n");
+    std::vector<std::string> renamed = import;
+    renamed.insert(renamed.end(), {"--on-clash", "rename"});
+    CliOutcome renaming = RunOk(renamed);
+    EXPECT_EQ(renaming.out, "导入了 2 个文件！\n");
+    EXPECT_NE(renaming.err.find("（改名为“ab2”）"), std::string::npos) << renaming.err;
+    EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\nab\nab1\nab2\n");
+    std::vector<std::string> replaced = import;
+    replaced.insert(replaced.end(), {"--on-clash", "replace"});
+    RunOk(replaced);
+    EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\nab1\nab2\nab\n");
+    EXPECT_EQ(RunOk({"template", "show", "模板库", "ab"}).out, "二\n");
+    EXPECT_EQ(RunOk({"template", "deleted", "模板库"}).out, "ab\t模板库\t2 B\nab\t模板库\t2 B\n");
+}
+
+// Delete "k", add a new "k", restore the old one: refused, or restored under a new name.
+TEST_F(CliTest, RestoreOntoALiveNameRefusesOrRenames) {
+    for (const char* kind : {"template", "element"}) {
+        const std::string library = std::string(kind) == "template" ? "模板库" : "元素库";
+        const std::string word = std::string(kind) == "template" ? "模板" : "元素";
+        std::vector<std::string> add = {kind, "add", library, "k", "--text", "旧"};
+        if (word == "元素") add.insert(add.end(), {"--type", "text"});
+        RunOk(add);
+        RunOk({kind, "delete", library, "k"});
+        add[5] = "新";
+        RunOk(add);
+        CliOutcome refused = Run({kind, "restore", library, "k"});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.err, "“" + library + "”库中已有同名的" + word + "：k（加 --rename 改名恢复）\n");
+        EXPECT_EQ(RunOk({kind, "restore", library, "k", "--rename"}).out,
+                  "恢复完毕！已改名为：k (恢复)\n");
+        EXPECT_NE(RunOk({kind, "show", library, "k"}).out.find("新"), std::string::npos);
+        EXPECT_NE(RunOk({kind, "show", library, "k (恢复)"}).out.find("旧"), std::string::npos);
+    }
+}
+
 TEST_F(CliTest, ProcessingStoredTemplatesAsksFirstAndTakesOnlyItsOwnOptions) {
     RunOk({"template", "add", "模板库", "甲", "--text", "<p>正文</p>"});
     CliOutcome asked =
@@ -149,6 +207,10 @@ TEST_F(CliTest, LibraryToolUsageErrors) {
         {"element", "wrap"},
         {"element", "list", "元素库", "--in-place"},
         {"template", "deleted", "--text", "x"},
+        {"library", "import", "template", "模板库", "d", "--on-clash", "keep"},
+        {"library", "export", "template", "模板库", "d", "--on-clash", "skip"},
+        {"template", "list", "模板库", "--rename"},
+        {"element", "deleted", "--rename"},
     };
     for (const auto& line : lines) EXPECT_EQ(Run(line).code, 2) << line[1] << " " << line.size();
 }

@@ -168,31 +168,6 @@ int WriteInFolder(OutputRun& run, const std::string& folder, const std::string& 
     return WriteArticleFile(path, article, encoding, exclusive, run);
 }
 
-// A path split for numbering duplicates: prefix + base + number + extension.
-struct NumberedName {
-    std::string prefix;
-    std::string base;
-    std::string extension;
-};
-
-NumberedName SplitForNumbering(const std::string& path) {
-    const std::string fileName = FileNameOf(path);
-    const std::size_t dot = fileName.rfind('.');
-    NumberedName name;
-    name.base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
-    name.extension = dot == std::string::npos ? "" : fileName.substr(dot);
-    name.prefix = path.find('/') == std::string::npos ? "" : FolderOf(path) + "/";
-    return name;
-}
-
-// The i-th candidate (none for 0), the base cut so that the file name fits kMaxFileNameBytes.
-std::string NumberedPath(const NumberedName& name, long long i) {
-    const std::string number = i == 0 ? "" : std::to_string(i);
-    const std::size_t reserved = number.size() + name.extension.size();
-    const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
-    return name.prefix + CutToByteLimit(name.base, room) + number + name.extension;
-}
-
 // Skip and Rename: the exclusive create is the duplicate check. Skip stops at an existing file,
 // Rename goes on to the next numbered name, starting where this run last found one free. A
 // title without a usable name takes a numbered name in every mode rather than a hidden file.

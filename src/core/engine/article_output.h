@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/textio/files.h"
+#include "core/textio/paths.h"
 #include "core/textio/text_files.h"
 
 namespace proseloom {
@@ -71,9 +72,6 @@ struct OutputCheck {
     bool ok = false;
     std::string message;
 };
-
-// Longest file name the file system takes, in bytes.
-inline constexpr std::size_t kMaxFileNameBytes = 255;
 
 // Normalises the extension and folder path in place, opens the accumulate file and checks the
 // site-group pattern unless preview, and sets the counter. Refusals carry their message.

@@ -1,10 +1,13 @@
 #include "core/library/deleted_entries.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "core/library/library_export.h"
+#include "core/library/library_names.h"
 
 namespace proseloom {
 
@@ -73,16 +76,91 @@ Result<int> FindRestorable(LibraryStore& store, const DeletedEntry& entry) {
     return number;
 }
 
+// The names of the live entries of a library.
+std::optional<std::unordered_set<std::string>> LiveNames(LibraryStore& store,
+                                                         const std::string& library) {
+    auto records = store.SelectLibrary(library) ? store.ListRecords() : std::nullopt;
+    if (!records) return std::nullopt;
+    std::unordered_set<std::string> names;
+    for (RecordSummary& record : *records)
+        if (!record.deleted) names.insert(std::move(record.name));
+    return names;
+}
+
+LibraryKind KindOf(const LibraryStore& store) {
+    return store.FieldCount() >= 4 ? LibraryKind::Element : LibraryKind::Template;
+}
+
+// Settles the names of one library's restorable entries (renaming where asked) and clears their
+// marks in one transaction; entries that cannot come back get their status.
+void RestoreInLibrary(LibraryStore& store, const std::string& library,
+                      std::vector<DeletedEntry>& entries, const std::vector<std::size_t>& indices,
+                      const std::vector<int>& numbers, RestoreClash clash,
+                      std::vector<Status>& statuses) {
+    auto live = LiveNames(store, library);
+    if (!live) {
+        for (const std::size_t i : indices)
+            statuses[i] = Status::Failure("无法打开库：" + library + store.LastErrorText());
+        return;
+    }
+    const LibraryKind kind = KindOf(store);
+    std::vector<std::size_t> chosen;
+    std::vector<std::pair<std::size_t, std::string>> renamed;  // index, old name
+    for (const std::size_t i : indices) {
+        DeletedEntry& entry = entries[i];
+        if (live->contains(entry.name)) {
+            const std::string free =
+                clash == RestoreClash::Rename
+                    ? FreeEntryName(
+                          entry.name, kRestoredSuffix,
+                          [&](const std::string& n) { return store.NewRecordNameProblem(n); },
+                          [&](const std::string& n) { return live->contains(n); })
+                    : std::string();
+            if (free.empty()) {
+                statuses[i] = Status::Failure(RestoreClashText(kind, entry), EEXIST);
+                continue;
+            }
+            if (!store.WriteTextField(1, free, numbers[i])) {
+                statuses[i] = Status::Failure("恢复失败：" + entry.name + store.LastErrorText());
+                continue;
+            }
+            renamed.emplace_back(i, entry.name);
+            entry.name = free;
+        }
+        live->insert(entry.name);
+        chosen.push_back(i);
+    }
+    std::vector<std::int64_t> bookmarks;
+    for (const std::size_t i : chosen) bookmarks.push_back(entries[i].bookmark);
+    if (bookmarks.empty()) return;
+    if (store.UndeleteBookmarks(bookmarks)) {
+        for (const std::size_t i : chosen) entries[i].recordNumber = numbers[i];
+        return;
+    }
+    const std::string error = store.LastErrorText();
+    // The records stay deleted: they keep the names they were deleted under.
+    for (const auto& [i, old] : renamed)
+        if (store.WriteTextField(1, old, numbers[i])) entries[i].name = old;
+    for (const std::size_t i : chosen)
+        statuses[i] = Status::Failure("恢复失败：" + entries[i].name + error);
+}
+
 }  // namespace
 
-Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry) {
+std::string RestoreClashText(LibraryKind kind, const DeletedEntry& entry) {
+    return "“" + entry.libraryName + "”库中已有同名的" + std::string(KindWord(kind)) + "：" +
+           entry.name;
+}
+
+Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry, RestoreClash clash) {
     std::vector<DeletedEntry> one{entry};
-    Status status = RestoreDeletedEntries(store, one).front();
+    Status status = RestoreDeletedEntries(store, one, clash).front();
     entry = one.front();
     return status;
 }
 
-std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries) {
+std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries,
+                                          RestoreClash clash) {
     std::vector<Status> statuses(entries.size());
     std::vector<int> numbers(entries.size(), 0);
     // Library -> the entries of it that can be restored; each library is written once.
@@ -102,19 +180,26 @@ std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<Delet
         numbers[i] = *number;
         restorable[entries[i].libraryName].push_back(i);
     }
-    for (const auto& [library, indices] : restorable) {
-        std::vector<std::int64_t> bookmarks;
-        for (const std::size_t i : indices) bookmarks.push_back(entries[i].bookmark);
-        const bool written = store.SelectLibrary(library) && store.UndeleteBookmarks(bookmarks);
-        for (const std::size_t i : indices) {
-            if (written)
-                entries[i].recordNumber = numbers[i];
-            else
-                statuses[i] =
-                    Status::Failure("恢复失败：" + entries[i].name + store.LastErrorText());
-        }
-    }
+    for (const auto& [library, indices] : restorable)
+        RestoreInLibrary(store, library, entries, indices, numbers, clash, statuses);
     return statuses;
+}
+
+std::vector<std::size_t> FindRestoreClashes(LibraryStore& store,
+                                            const std::vector<DeletedEntry>& entries) {
+    std::map<std::string, std::unordered_set<std::string>> live;
+    std::vector<std::size_t> clashes;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto known = live.find(entries[i].libraryName);
+        if (known == live.end()) {
+            auto names = LiveNames(store, entries[i].libraryName);
+            known = live.emplace(entries[i].libraryName,
+                                 std::move(names).value_or(std::unordered_set<std::string>{}))
+                        .first;
+        }
+        if (!known->second.insert(entries[i].name).second) clashes.push_back(i);
+    }
+    return clashes;
 }
 
 std::string DeletedContentPath(const std::string& dataFolder, LibraryKind kind,

@@ -30,14 +30,35 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
                                         const std::vector<std::string>& libraries,
                                         std::vector<std::string>* unreadable = nullptr);
 
+// What a restore does when a live entry of the library has the entry's name.
+enum class RestoreClash {
+    Refuse,  // the entry stays deleted; the status names the clash
+    Rename,  // the entry comes back as name + kRestoredSuffix, or the next free name
+};
+
+// Restored under RestoreClash::Rename: "k (恢复)", then "k (恢复)1", "k (恢复)2", ...
+inline constexpr std::string_view kRestoredSuffix = " (恢复)";
+
 // Restores one deleted entry: found by its bookmark in its library, checked by name and mark;
-// fails when it is gone (purged), renamed or no longer deleted. On success entry.recordNumber
-// is brought up to date.
-Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry);
+// fails when it is gone (purged), renamed or no longer deleted, and when a live entry has its
+// name unless clash is Rename (that failure's error number is EEXIST). On success entry.recordNumber is brought up to date, and
+// entry.name is the name it came back under.
+Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry,
+                           RestoreClash clash = RestoreClash::Refuse);
 
 // Restores many entries with one transaction per library, each checked as RestoreDeletedEntry
-// checks it; one status per entry, in order.
-std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries);
+// checks it (an entry restored earlier in the call counts as live); one status per entry, in
+// order.
+std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<DeletedEntry>& entries,
+                                          RestoreClash clash = RestoreClash::Refuse);
+
+// The entries whose name a live entry of their library has (or an entry before them in the list),
+// by index: those a restore would refuse or rename.
+std::vector<std::size_t> FindRestoreClashes(LibraryStore& store,
+                                            const std::vector<DeletedEntry>& entries);
+
+// "“L”库中已有同名的元素：k".
+std::string RestoreClashText(LibraryKind kind, const DeletedEntry& entry);
 
 // Where the whole content of a deleted entry is written for reading: dataFolder +
 // "/已删除内容/" + kind word + "_" + the cleaned name + "的内容.txt", the name cut so the file name

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/library/library_names.h"
 #include "core/textio/files.h"
@@ -16,9 +17,6 @@
 namespace proseloom {
 
 namespace {
-
-// A file name on Linux holds at most this many bytes.
-constexpr std::size_t kMaxFileNameBytes = 255;
 
 // Writes a hidden temporary file beside path and renames it over path, so a failed write never
 // leaves a half file under the entry's name. Unlike a library write it is not synced one by one:
@@ -33,6 +31,30 @@ Status ReplaceFile(const std::string& folder, const std::string& name, std::stri
         written = Status::Failure(std::string("无法改名：") + std::strerror(errno), errno);
     if (!written) std::remove(temporary.c_str());
     return written;
+}
+
+// The file name of every live record, in record order: its own name where it is the first to
+// clean to it, else the next numbered name (name1, name2, ... as renamed articles) that no record
+// takes, so no file replaces another's.
+std::vector<std::string> ExportFileNames(const std::vector<RecordSummary>& records,
+                                         std::string_view extension) {
+    std::vector<std::string> names(records.size());
+    std::unordered_set<std::string> taken;
+    std::vector<std::size_t> clashing;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].deleted) continue;
+        names[i] = ExportFileName(records[i].name, extension);
+        if (!taken.insert(names[i]).second) clashing.push_back(i);
+    }
+    for (const std::size_t i : clashing) {
+        const NumberedName split{"", FittingFileName(records[i].name, extension.size()),
+                                 std::string(extension)};
+        for (long long n = 1;; ++n) {
+            names[i] = NumberedPath(split, n);
+            if (taken.insert(names[i]).second) break;
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -62,6 +84,9 @@ std::string ExportDoneText(const ExportReport& report) {
     if (!report.failures.empty())
         text += "\n未导出 " + std::to_string(report.failures.size()) + " 个：";
     for (const std::string& failure : report.failures) text += "\n" + failure;
+    if (!report.numbered.empty())
+        text += "\n" + std::to_string(report.numbered.size()) + " 个文件名已被占用，加了编号：";
+    for (const std::string& numbered : report.numbered) text += "\n" + numbered;
     return text;
 }
 
@@ -77,8 +102,10 @@ Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& libra
     std::string base = folder;
     if (base.empty() || base.back() != '/') base += '/';
     ExportReport report;
+    const std::vector<std::string> names = ExportFileNames(*records, extension);
     const int total = static_cast<int>(records->size());
-    for (const RecordSummary& record : *records) {
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const RecordSummary& record = (*records)[i];
         if (stop && stop()) {
             report.stopped = true;
             break;
@@ -89,11 +116,13 @@ Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& libra
             report.failures.push_back(record.name + "：" + store.LastErrorText());
             continue;
         }
-        const std::string name = ExportFileName(record.name, extension);
+        const std::string& name = names[i];
         if (Status written = ReplaceFile(base, name, Utf8ToGb18030(*content)); !written) {
             report.failures.push_back(record.name + "：" + written.Message());
         } else {
             ++report.written;
+            if (name != ExportFileName(record.name, extension))
+                report.numbered.push_back(record.name + " → " + name);
         }
         if (progress) progress(record.recordNumber, total);
     }

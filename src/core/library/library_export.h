@@ -26,6 +26,7 @@ std::string ExportFileName(std::string_view entryName, std::string_view extensio
 struct ExportReport {
     int written = 0;                    // files written
     std::vector<std::string> failures;  // "名称：reason" of entries not written
+    std::vector<std::string> numbered;  // "名称 → file" of entries whose file name was taken
     bool stopped = false;
 };
 
@@ -33,8 +34,9 @@ struct ExportReport {
 std::string ExportDoneText(const ExportReport& report);
 
 // Writes every record not marked deleted of library (elements with overflow) into folder as
-// GB18030 without a mark, replacing existing files (two entries of one file name: the later
-// wins). The folder is created when missing. Fails only when the library or folder cannot be used.
+// GB18030 without a mark, one file each, replacing files left from before; entries whose names
+// clean to one file name get numbered names (a？b.txt, a？b1.txt). The folder is created when
+// missing. Fails only when the library or folder cannot be used.
 Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& library,
                                    const std::string& folder, std::string_view extension,
                                    const std::function<void(int, int)>& progress = {},

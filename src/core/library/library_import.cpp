@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/library/library_names.h"
 #include "core/textio/paths.h"
@@ -50,13 +52,44 @@ std::string FittingName(const LibraryStore& store, LibraryKind kind, std::string
 // A batch is written early once its texts take this much memory, so large files never pile up.
 constexpr std::size_t kBatchBytes = std::size_t{64} * 1024 * 1024;
 
+// The live entries of the selected library by name.
+using LiveEntries = std::unordered_map<std::string, RecordSummary>;
+
+Result<LiveEntries> ListLiveEntries(LibraryStore& store) {
+    auto records = store.ListRecords();
+    if (!records) return Status::Failure(store.LastErrorText());
+    LiveEntries live;
+    for (RecordSummary& record : *records)
+        if (!record.deleted) live.emplace(record.name, std::move(record));
+    return live;
+}
+
+// "已有同名的模板“ab”：PATH（what was done）".
+std::string ClashLine(LibraryKind kind, const std::string& name, const std::string& path,
+                      const std::string& done) {
+    return "已有同名的" + std::string(KindWord(kind)) + "“" + name + "”：" + path + "（" + done +
+           "）";
+}
+
+// The deleted-list entry of a live record that an import replaced.
+DeletedEntry ReplacedEntry(const RecordSummary& record, const std::string& library) {
+    return {record.name, record.recordNumber, library, record.type, record.bookmark};
+}
+
 class BatchWriter {
 public:
-    BatchWriter(LibraryStore& store, const ImportOptions& options, ImportReport& report)
-        : m_store(store), m_options(options), m_report(report) {}
+    BatchWriter(LibraryStore& store, const ImportOptions& options, const std::string& library,
+                LiveEntries& live, ImportReport& report)
+        : m_store(store), m_options(options), m_library(library), m_live(live), m_report(report) {}
+
+    bool Pending(const std::string& name) const { return m_names.contains(name); }
+
+    // The old entry goes to the deleted list with the batch that adds its successor.
+    void Replace(const RecordSummary& old) { m_replaced.push_back(old); }
 
     void Add(ElementRecord record, std::string path) {
         m_bytes += record.content.size();
+        m_names.insert(record.name);
         m_records.push_back(std::move(record));
         m_paths.push_back(std::move(path));
         if (static_cast<int>(m_records.size()) >= std::max(1, m_options.batchSize) ||
@@ -66,56 +99,128 @@ public:
 
     void Flush() {
         if (m_records.empty()) return;
-        bool ok = false;
-        if (m_options.kind == LibraryKind::Element) {
-            ok = m_store.AddElementRecords(m_records);
-        } else {
-            std::vector<TemplateRecord> templates;
-            templates.reserve(m_records.size());
-            for (ElementRecord& record : m_records)
-                templates.push_back({std::move(record.name), std::move(record.content)});
-            ok = m_store.AddTemplateRecords(templates);
-        }
+        std::vector<std::int64_t> bookmarks;
+        for (const RecordSummary& old : m_replaced) bookmarks.push_back(old.bookmark);
+        // Marked first: a failed insert then puts the marks back, so no moment holds two live
+        // entries of one name and a failure never loses the old one.
+        bool ok = bookmarks.empty() || m_store.SetDeletedMarks(bookmarks, true);
+        const int before = m_store.RecordCount();
+        std::vector<std::string> names;
+        for (const ElementRecord& record : m_records) names.push_back(record.name);
+        if (ok) ok = Insert();
         if (ok) {
             m_report.imported += static_cast<int>(m_records.size());
+            for (const RecordSummary& old : m_replaced)
+                m_report.replaced.push_back(ReplacedEntry(old, m_library));
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                RecordSummary added;
+                added.recordNumber = before + static_cast<int>(i) + 1;
+                if (m_store.GoToRecord(added.recordNumber)) added.bookmark = m_store.Bookmark();
+                added.name = std::move(names[i]);
+                m_live[added.name] = std::move(added);
+            }
         } else {
-            for (std::string& path : m_paths)
-                m_report.skipped.push_back({std::move(path), "写入失败" + m_store.LastErrorText()});
+            const std::string reason = "写入失败" + m_store.LastErrorText();
+            if (!bookmarks.empty()) m_store.SetDeletedMarks(bookmarks, false);
+            for (std::string& path : m_paths) m_report.skipped.push_back({std::move(path), reason});
+            for (const RecordSummary& old : m_replaced) m_live.emplace(old.name, old);
         }
         m_records.clear();
         m_paths.clear();
+        m_names.clear();
+        m_replaced.clear();
         m_bytes = 0;
     }
 
 private:
+    bool Insert() {
+        if (m_options.kind == LibraryKind::Element) return m_store.AddElementRecords(m_records);
+        std::vector<TemplateRecord> templates;
+        templates.reserve(m_records.size());
+        for (ElementRecord& record : m_records)
+            templates.push_back({std::move(record.name), std::move(record.content)});
+        return m_store.AddTemplateRecords(templates);
+    }
+
     LibraryStore& m_store;
     const ImportOptions& m_options;
+    const std::string& m_library;
+    LiveEntries& m_live;
     ImportReport& m_report;
     std::vector<ElementRecord> m_records;
     std::vector<std::string> m_paths;
+    std::unordered_set<std::string> m_names;
+    std::vector<RecordSummary> m_replaced;
     std::size_t m_bytes = 0;
 };
 
-void ImportEach(LibraryStore& store, const std::vector<std::string>& paths,
-                const ImportOptions& options, const std::string& params, ImportReport& report,
+// Applies the clash rule to a file whose name is taken; false when the file is left out. name
+// becomes the free name under Rename.
+bool ResolveClash(LibraryStore& store, const ImportOptions& options, LiveEntries& live,
+                  BatchWriter& writer, const std::string& path, std::string& name,
+                  ImportReport& report) {
+    auto taken = [&](const std::string& candidate) {
+        return live.contains(candidate) || writer.Pending(candidate);
+    };
+    if (!taken(name)) return true;
+    switch (options.onClash) {
+        case ImportClash::Skip:
+            break;
+        case ImportClash::Rename: {
+            const std::string free = FreeEntryName(
+                name, "", [&](const std::string& n) { return store.NewRecordNameProblem(n); },
+                taken);
+            if (free.empty()) break;
+            report.clashes.push_back(
+                ClashLine(options.kind, name, path, "改名为“" + free + "”"));
+            name = free;
+            return true;
+        }
+        case ImportClash::Replace: {
+            if (writer.Pending(name)) writer.Flush();  // the earlier file's entry gets its record
+            const auto old = live.find(name);
+            if (old == live.end()) return true;  // its write failed: nothing to replace
+            writer.Replace(old->second);
+            live.erase(old);
+            report.clashes.push_back(
+                ClashLine(options.kind, name, path, "旧的已移入已删除列表，可恢复"));
+            return true;
+        }
+    }
+    report.clashes.push_back(ClashLine(options.kind, name, path, "跳过"));
+    ++report.clashesSkipped;
+    return false;
+}
+
+void ImportEach(LibraryStore& store, const std::string& library,
+                const std::vector<std::string>& paths, const ImportOptions& options,
+                const std::string& params, LiveEntries& live, ImportReport& report,
                 const std::function<void(int, int)>& progress, const std::function<bool()>& stop) {
-    BatchWriter writer(store, options, report);
+    BatchWriter writer(store, options, library, live, report);
     const int total = static_cast<int>(paths.size());
     for (int i = 0; i < total; ++i) {
         if (stop && stop()) {
             report.stopped = true;
             break;
         }
+        report.processed = i + 1;
         const std::string& path = paths[static_cast<std::size_t>(i)];
         const std::string fileName = EntryNameOfFile(path);
         std::string problem;
         std::string name = FittingName(store, options.kind, fileName, problem);
-        Result<std::string> text =
-            problem.empty() ? ReadImportText(path) : Status::Failure(problem);
-        if (!text) {
+        const bool shortened = problem.empty() && name != fileName;
+        // A file that would be skipped for its name is not even read.
+        const bool skipNow = problem.empty() && options.onClash == ImportClash::Skip &&
+                             (live.contains(name) || writer.Pending(name));
+        Result<std::string> text = !problem.empty() ? Status::Failure(problem)
+                                   : skipNow        ? Status::Failure("")
+                                                    : ReadImportText(path);
+        if (skipNow) {
+            ResolveClash(store, options, live, writer, path, name, report);
+        } else if (!text) {
             report.skipped.push_back({path, text.Message()});
-        } else {
-            if (name != fileName) report.notes.push_back("名称过长，已截短：" + name);
+        } else if (ResolveClash(store, options, live, writer, path, name, report)) {
+            if (shortened) report.notes.push_back("名称过长，已截短：" + name);
             std::string content =
                 options.kind == LibraryKind::Template
                     ? ProcessTemplateText(*text, fileName, options.processing, options.hooks)
@@ -127,27 +232,38 @@ void ImportEach(LibraryStore& store, const std::vector<std::string>& paths,
     writer.Flush();
 }
 
-Status WriteOneEntry(LibraryStore& store, const ImportOptions& options, const std::string& content,
-                     const std::string& params, int count, ImportReport& report) {
-    bool ok = false;
+Status WriteOneEntry(LibraryStore& store, const std::string& library, const std::string& folder,
+                     const ImportOptions& options, std::string content, const std::string& params,
+                     int count, ImportReport& report) {
     if (options.targetRecord > 0) {
-        ok = options.kind == LibraryKind::Element
-                 ? store.WriteElementFields(options.targetRecord, content, 0, params)
-                 : store.WriteTextField(kTemplateContentField, content, options.targetRecord);
-        if (ok) {
-            report.entryRecord = options.targetRecord;
-            const auto name = store.ReadTextField(1, options.targetRecord);
-            report.entryName = name.value_or(std::string());
-        }
-    } else {
-        report.entryName = JoinedEntryName(count);
-        ok = options.kind == LibraryKind::Element
-                 ? store.AddElementRecord({report.entryName, content, 0, params})
-                 : store.AddTemplateRecord({report.entryName, content});
-        if (ok) report.entryRecord = store.RecordCount();
+        const bool ok =
+            options.kind == LibraryKind::Element
+                ? store.WriteElementFields(options.targetRecord, content, 0, params)
+                : store.WriteTextField(kTemplateContentField, content, options.targetRecord);
+        if (!ok) return Status::Failure("写入失败" + store.LastErrorText());
+        report.entryRecord = options.targetRecord;
+        report.entryName = store.ReadTextField(1, options.targetRecord).value_or(std::string());
+        report.imported = count;
+        return {};
     }
-    if (!ok) return Status::Failure("写入失败" + store.LastErrorText());
+    Result<LiveEntries> live = ListLiveEntries(store);
+    if (!live) return live.GetStatus();
+    BatchWriter writer(store, options, library, *live, report);
+    std::string name = JoinedEntryName(count);
+    if (!ResolveClash(store, options, *live, writer, folder, name, report)) {
+        report.clashesSkipped = count;
+        return {};
+    }
+    writer.Add({name, std::move(content), 0, params}, folder);
+    writer.Flush();
+    if (report.imported == 0) {
+        const std::string reason = report.skipped.empty() ? "" : report.skipped.back().reason;
+        report.skipped.pop_back();
+        return Status::Failure(reason);
+    }
     report.imported = count;
+    report.entryName = name;
+    report.entryRecord = store.RecordCount();
     return {};
 }
 
@@ -185,8 +301,18 @@ std::string ImportDoneText(const ImportReport& report) {
         text += "\n未导入 " + std::to_string(report.skipped.size()) + " 个文件：";
     for (const SkippedFile& skipped : report.skipped)
         text += "\n" + skipped.path + "：" + skipped.reason;
+    if (!report.clashes.empty())
+        text += "\n" + std::to_string(report.clashes.size()) + " 个文件的名称已有：";
+    for (const std::string& clash : report.clashes) text += "\n" + clash;
     for (const std::string& note : report.notes) text += "\n" + note;
+    if (report.stopped) text += "\n" + ImportStoppedText(report);
     return text;
+}
+
+std::string ImportStoppedText(const ImportReport& report) {
+    return "已中断：导入了 " + std::to_string(report.imported) + " 个文件（共 " +
+           std::to_string(report.total) + " 个，余下 " +
+           std::to_string(std::max(0, report.total - report.processed)) + " 个没有处理）";
 }
 
 Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& library,
@@ -218,8 +344,11 @@ Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& librar
     const std::string params = options.kind == LibraryKind::Element
                                    ? ParamsForMode(options.elementParams, options.mode)
                                    : std::string();
+    report.total = static_cast<int>(paths.size());
     if (options.mode == ImportMode::Each) {
-        ImportEach(store, paths, options, params, report, progress, stop);
+        Result<LiveEntries> live = ListLiveEntries(store);
+        if (!live) return live.GetStatus();
+        ImportEach(store, library, paths, options, params, *live, report, progress, stop);
         return report;
     }
     std::string content;
@@ -239,10 +368,13 @@ Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& librar
         } else {
             report.skipped.push_back({path, text.Message()});
         }
+        ++report.processed;
         if (progress) progress(count, total);
     }
     if (count == 0) return report;
-    if (Status written = WriteOneEntry(store, options, content, params, count, report); !written)
+    if (Status written = WriteOneEntry(store, library, folder, options, std::move(content), params,
+                                       count, report);
+        !written)
         return written;
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
@@ -115,6 +116,22 @@ std::string EntryNameProblem(std::string_view name, bool element) {
         return "元素名不能含有“【”或“】”（模板用它们引用元素）：" + std::string(name);
     }
     return {};
+}
+
+std::string FreeEntryName(std::string_view base, std::string_view suffix,
+                          const std::function<std::string(const std::string&)>& problem,
+                          const std::function<bool(const std::string&)>& taken) {
+    std::string head(base);
+    for (long long n = 0;; ++n) {
+        const std::string tail = std::string(suffix) + (n == 0 ? "" : std::to_string(n));
+        std::string candidate = head + tail;
+        while (!problem(candidate).empty()) {
+            if (head.empty()) return {};
+            head = CutToByteLimit(head, head.size() - 1);
+            candidate = head + tail;
+        }
+        if (!taken(candidate)) return candidate;
+    }
 }
 
 }  // namespace proseloom

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,13 @@ bool HasReservedEnding(std::string_view name);
 // Why name cannot be the name of a template or element, or empty: the same text rules as library
 // names, and element names must not hold 【 or 】, which mark element references in templates.
 std::string EntryNameProblem(std::string_view name, bool element);
+
+// A name for an entry whose own name is taken: base + suffix, then base + suffix + "1", "2", ...
+// (the rule of unique names); the first that problem() accepts and taken() does not hold. When
+// problem() refuses a candidate (a name field too narrow), base is cut at a character boundary.
+// Empty when no candidate can be accepted.
+std::string FreeEntryName(std::string_view base, std::string_view suffix,
+                          const std::function<std::string(const std::string&)>& problem,
+                          const std::function<bool(const std::string&)>& taken);
 
 }  // namespace proseloom

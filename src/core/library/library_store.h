@@ -177,6 +177,9 @@ public:
     // Clears the deleted mark of the selected library's records with these bookmarks in one
     // transaction (one sync for all); nothing changes when a write fails.
     bool UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks);
+    // Sets or clears the deleted mark of those records in one transaction; nothing changes when
+    // a write fails.
+    bool SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, bool deleted);
     bool IsDeleted() const;
 
     // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).

@@ -47,4 +47,21 @@ std::string CleanFileName(std::string_view text, bool limit200, bool trim) {
     return name;
 }
 
+NumberedName SplitForNumbering(const std::string& path) {
+    const std::string fileName = FileNameOf(path);
+    const std::size_t dot = fileName.rfind('.');
+    NumberedName name;
+    name.base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    name.extension = dot == std::string::npos ? "" : fileName.substr(dot);
+    name.prefix = path.find('/') == std::string::npos ? "" : FolderOf(path) + "/";
+    return name;
+}
+
+std::string NumberedPath(const NumberedName& name, long long i) {
+    const std::string number = i == 0 ? "" : std::to_string(i);
+    const std::size_t reserved = number.size() + name.extension.size();
+    const std::size_t room = reserved >= kMaxFileNameBytes ? 0 : kMaxFileNameBytes - reserved;
+    return name.prefix + CutToByteLimit(name.base, room) + number + name.extension;
+}
+
 }  // namespace proseloom

@@ -1,11 +1,15 @@
 #pragma once
 // Path and file-name helpers. Paths use "/".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace proseloom {
+
+// Longest file name the file system takes, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
 
 // Creates every missing folder named by the text before each "/" of `path` (the root is never
 // created; the part after the last "/" is not a folder). New folders are appended to
@@ -21,5 +25,17 @@ std::string FolderOf(std::string_view path);
 // `text` made fit for a file name: \/:*?|<> become full-width, double quotes, line breaks and
 // tabs go; limit200 keeps the first 200 characters; trim removes spaces at both ends.
 std::string CleanFileName(std::string_view text, bool limit200, bool trim);
+
+// A path split for numbering duplicates: prefix + base + number + extension.
+struct NumberedName {
+    std::string prefix;  // the folder with its "/", or empty
+    std::string base;
+    std::string extension;  // from the last "." of the file name, or empty
+};
+NumberedName SplitForNumbering(const std::string& path);
+
+// The i-th candidate of a numbered name: prefix + base + extension for 0, else prefix + base + i +
+// extension, the base cut at a character boundary so the file name fits kMaxFileNameBytes.
+std::string NumberedPath(const NumberedName& name, long long i);
 
 }  // namespace proseloom

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/library/deleted_entries.h"
 #include "core/textio/text_files.h"
 #include "temp_folder.h"
@@ -130,6 +132,52 @@ TEST_F(DeletedEntriesTest, RestoreOfManyChecksEachAndWritesEachLibraryOnce) {
     LibraryStore reopened;
     ASSERT_TRUE(reopened.Open(folder.Store("元素库")));
     EXPECT_TRUE(ListDeletedRows(reopened, {"甲", "乙"}).empty());
+}
+
+// Delete "k", add a new "k", restore the old one: it must never shadow the live one.
+TEST_F(DeletedEntriesTest, RestoreOntoALiveNameRefusesOrRenames) {
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    // Two deleted "短" and a live one; a live "短 (恢复)" takes the first new name already.
+    ASSERT_TRUE(store.AddElementRecords({{"短", "旧二", 0, ""}, {"短", "新", 0, ""},
+                                         {"短 (恢复)", "占", 0, ""}}));
+    ASSERT_TRUE(store.GoToRecord(4));
+    ASSERT_TRUE(store.MarkDeleted());
+    std::vector<DeletedEntry> entries;
+    for (const DeletedRow& row : ListDeletedRows(store, {"甲"}))
+        if (row.entry.name == "短") entries.push_back(row.entry);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(FindRestoreClashes(store, entries), (std::vector<std::size_t>{0, 1}));
+
+    std::vector<DeletedEntry> refused = entries;
+    for (const Status& status : RestoreDeletedEntries(store, refused)) {
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.Message(), "“甲”库中已有同名的元素：短");
+        EXPECT_EQ(status.ErrorNumber(), EEXIST);
+    }
+    EXPECT_EQ(ListDeletedRows(store, {"甲"}).size(), 3u);
+
+    const std::vector<Status> renamed = RestoreDeletedEntries(store, entries, RestoreClash::Rename);
+    EXPECT_TRUE(renamed[0] && renamed[1]);
+    EXPECT_EQ(entries[0].name, "短 (恢复)1");
+    EXPECT_EQ(entries[1].name, "短 (恢复)2");
+    std::vector<std::string> live;
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    for (const RecordSummary& record : *store.ListRecords())
+        if (!record.deleted) live.push_back(record.name);
+    EXPECT_EQ(live, (std::vector<std::string>{"留", "短 (恢复)1", "短 (恢复)2", "短", "短 (恢复)"}));
+}
+
+// A name at the width of the name field (100 GB18030 bytes) is cut so the suffix (7) still fits.
+TEST_F(DeletedEntriesTest, ARenamedRestoreFitsTheNameField) {
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    const std::string wide(100, 'w');
+    ASSERT_TRUE(store.AddElementRecords({{wide, "旧", 0, ""}}));
+    ASSERT_TRUE(store.GoToRecord(4));
+    ASSERT_TRUE(store.MarkDeleted());
+    ASSERT_TRUE(store.AddElementRecords({{wide, "新", 0, ""}}));
+    DeletedEntry entry = ListDeletedRows(store, {"甲"}).back().entry;
+    ASSERT_TRUE(RestoreDeletedEntry(store, entry, RestoreClash::Rename));
+    EXPECT_EQ(entry.name, std::string(93, 'w') + " (恢复)");
 }
 
 TEST_F(DeletedEntriesTest, MarksSurviveClosingWhenPurgingIsOff) {

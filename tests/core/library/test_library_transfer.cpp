@@ -234,6 +234,113 @@ TEST_F(LibraryTransferTest, ExportReplacesFilesAndListsTheOnesItCannotWrite) {
     EXPECT_EQ(FolderBytes(out).size(), 3u);
 }
 
+// Names that clean to one file name, and two entries of one name, each get their own file.
+TEST_F(LibraryTransferTest, ExportGivesEveryEntryItsOwnFile) {
+    ASSERT_TRUE(templates.SelectLibrary("模板库"));
+    ASSERT_TRUE(templates.AddTemplateRecords({{"a?b", "1"},
+                                              {"a？b", "2"},
+                                              {"q\"r", "3"},
+                                              {"qr", "4"},
+                                              {"同", "5"},
+                                              {"同", "6"},
+                                              {"a？b1", "7"}}));
+    const fs::path out = folder.Path() / "出";
+    auto report = ExportLibrary(templates, "模板库", out.string(), ".txt");
+    ASSERT_TRUE(report) << report.Message();
+    EXPECT_EQ(report->written, 7);
+    const std::map<std::string, std::string> expected = {
+        {"a？b.txt", "1"}, {"a？b2.txt", "2"}, {"qr.txt", "3"},   {"qr1.txt", "4"},
+        {"同.txt", "5"},   {"同1.txt", "6"},   {"a？b1.txt", "7"}};
+    EXPECT_EQ(FolderBytes(out), expected);
+    EXPECT_EQ(report->numbered,
+              (std::vector<std::string>{"a？b → a？b2.txt", "qr → qr1.txt", "同 → 同1.txt"}));
+    EXPECT_EQ(ExportDoneText(*report).substr(0, ExportDoneText(*report).find('\n')),
+              "导出了 7 个文件！");
+}
+
+// "a b.txt" and "ab.txt" both give "ab", and the library already holds a live "ab".
+TEST_F(LibraryTransferTest, ImportNeverAddsASecondLiveEntryOfOneName) {
+    Put("a b.txt", "一");
+    Put("ab.txt", "二");
+    Put("c.txt", "三");
+    struct Case {
+        ImportClash clash;
+        int batchSize;
+        int imported;
+        std::vector<std::string> live;  // name=content, record order
+        std::size_t replaced;
+    };
+    const Case cases[] = {
+        {ImportClash::Skip, 500, 1, {"ab=旧", "c=三"}, 0},
+        {ImportClash::Rename, 500, 3, {"ab=旧", "ab1=一", "ab2=二", "c=三"}, 0},
+        {ImportClash::Replace, 500, 3, {"ab=二", "c=三"}, 2},
+        {ImportClash::Replace, 1, 3, {"ab=二", "c=三"}, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string library = "库" + std::to_string(++n);
+        ASSERT_TRUE(templates.CreateLibrary(library, kTemplateSchema));
+        ASSERT_TRUE(templates.SelectLibrary(library));
+        ASSERT_TRUE(templates.AddTemplateRecords({{"ab", "旧"}}));
+        ImportOptions options;
+        options.onClash = c.clash;
+        options.batchSize = c.batchSize;
+        auto report = ImportFolder(templates, library, Input().string(), options);
+        ASSERT_TRUE(report) << report.Message();
+        EXPECT_EQ(report->imported, c.imported) << library;
+        EXPECT_EQ(report->clashes.size(), 2u) << library;
+        EXPECT_EQ(report->replaced.size(), c.replaced) << library;
+        std::vector<std::string> live;
+        int deleted = 0;
+        for (const RecordSummary& record : Records(templates, library)) {
+            if (record.deleted) {
+                ++deleted;
+                continue;
+            }
+            live.push_back(record.name + "=" +
+                           templates.ReadTextField(2, record.recordNumber).value_or("?"));
+        }
+        EXPECT_EQ(live, c.live) << library;
+        EXPECT_EQ(deleted, static_cast<int>(c.replaced)) << library;
+    }
+    // The same folder twice, by default: the second run adds nothing and lists every file.
+    auto again = ImportFolder(templates, "库2", Input().string(), ImportOptions{});
+    ASSERT_TRUE(again) << again.Message();
+    EXPECT_EQ(again->imported, 0);
+    EXPECT_EQ(again->clashesSkipped, 3);
+    EXPECT_EQ(ImportDoneText(*again),
+              "导入了 0 个文件！\n3 个文件的名称已有：\n已有同名的模板“ab”：" +
+                  (Input() / "a b.txt").string() + "（跳过）\n已有同名的模板“ab”：" +
+                  (Input() / "ab.txt").string() + "（跳过）\n已有同名的模板“c”：" +
+                  (Input() / "c.txt").string() + "（跳过）");
+}
+
+TEST_F(LibraryTransferTest, AJoinedEntryFollowsTheClashRuleAndAStopSaysWhatWasDone) {
+    for (const char* name : {"1.txt", "2.txt", "3.txt"}) Put(name, "x");
+    ImportOptions options;
+    options.kind = LibraryKind::Element;
+    options.mode = ImportMode::Paths;
+    ASSERT_TRUE(ImportFolder(elements, "元素库", Input().string(), options));
+    auto skipped = ImportFolder(elements, "元素库", Input().string(), options);
+    ASSERT_TRUE(skipped) << skipped.Message();
+    EXPECT_EQ(skipped->imported, 0);
+    EXPECT_EQ(skipped->clashesSkipped, 3);
+    options.onClash = ImportClash::Rename;
+    auto renamed = ImportFolder(elements, "元素库", Input().string(), options);
+    ASSERT_TRUE(renamed) << renamed.Message();
+    EXPECT_EQ(renamed->entryName, "导入的3个文件1");
+    EXPECT_EQ(Records(elements, "元素库").size(), 2u);
+
+    int polls = 0;
+    auto stopped = ImportFolder(templates, "模板库", Input().string(), ImportOptions{}, {},
+                                [&polls] { return ++polls > 2; });
+    ASSERT_TRUE(stopped) << stopped.Message();
+    EXPECT_TRUE(stopped->stopped);
+    EXPECT_EQ(stopped->imported, 2);
+    EXPECT_EQ(ImportDoneText(*stopped),
+              "导入了 2 个文件！\n已中断：导入了 2 个文件（共 3 个，余下 1 个没有处理）");
+}
+
 TEST_F(LibraryTransferTest, RoundTripGivesByteIdenticalFolders) {
     ASSERT_TRUE(templates.SelectLibrary("模板库"));
     ASSERT_TRUE(templates.AddTemplateRecords({{"标题：一", "第一行\r\n<p>正文</p>"},
