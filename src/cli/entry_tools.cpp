@@ -46,7 +46,8 @@ int Restore(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStream
                                               rename ? RestoreClash::Rename : RestoreClash::Refuse);
         !restored) {
         const bool clash = restored.ErrorNumber() == EEXIST;
-        return Fail(io, kExitRefused, restored.Message() + (clash ? "（加 --rename 改名恢复）" : ""));
+        return Fail(io, kExitRefused,
+                    restored.Message() + (clash ? "（加 --rename 改名恢复）" : ""));
     }
     io.out << "恢复完毕！";
     if (found->name != name) io.out << "已改名为：" << found->name;

@@ -232,9 +232,9 @@ int ImportOlder(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 std::vector<OptionRule> ProcessingOptionRules() {
-    return {{"match", true},  {"mode", true},    {"strip-html"},    {"strip-first-html"},
-            {"name-on-top"},  {"wrap", true},    {"prefix", true},  {"suffix", true},
-            {"insert", true}, {"between", true}, {"marks", true},   {"ext", true},
+    return {{"match", true},  {"mode", true},    {"strip-html"},     {"strip-first-html"},
+            {"name-on-top"},  {"wrap", true},    {"prefix", true},   {"suffix", true},
+            {"insert", true}, {"between", true}, {"marks", true},    {"ext", true},
             {"all"},          {"yes"},           {"elements", true}, {"on-clash", true}};
 }
 

@@ -87,12 +87,14 @@ TEST_F(CliTest, ImportModesAndExportRoundTrip) {
 TEST_F(CliTest, ExportWritesOneFilePerEntryAndCountsThem) {
     for (const char* name : {"a?b", "a？b", "q\"r", "qr"})
         RunOk({"template", "add", "模板库", name, "--text", name});
-    CliOutcome exported = RunOk({"library", "export", "template", "模板库", (Temp() / "出").string()});
+    CliOutcome exported =
+        RunOk({"library", "export", "template", "模板库", (Temp() / "出").string()});
     EXPECT_EQ(exported.out, "导出了 5 个文件！\n");
-    EXPECT_EQ(exported.err,
-              "文件名已被占用，加了编号：a？b → a？b1.txt\n文件名已被占用，加了编号：qr → qr1.txt\n");
-    EXPECT_EQ(FileNames(Temp() / "出"), (std::vector<std::string>{"a？b.txt", "a？b1.txt", "qr.txt",
-                                                                   "qr1.txt", "模板.txt"}));
+    EXPECT_EQ(
+        exported.err,
+        "文件名已被占用，加了编号：a？b → a？b1.txt\n文件名已被占用，加了编号：qr → qr1.txt\n");
+    EXPECT_EQ(FileNames(Temp() / "出"),
+              (std::vector<std::string>{"a？b.txt", "a？b1.txt", "qr.txt", "qr1.txt", "模板.txt"}));
     EXPECT_EQ(ReadBytes(Temp() / "出" / "qr1.txt"), "qr");
 }
 
@@ -134,7 +136,8 @@ TEST_F(CliTest, RestoreOntoALiveNameRefusesOrRenames) {
         RunOk(add);
         CliOutcome refused = Run({kind, "restore", library, "k"});
         EXPECT_EQ(refused.code, 1);
-        EXPECT_EQ(refused.err, "“" + library + "”库中已有同名的" + word + "：k（加 --rename 改名恢复）\n");
+        EXPECT_EQ(refused.err,
+                  "“" + library + "”库中已有同名的" + word + "：k（加 --rename 改名恢复）\n");
         EXPECT_EQ(RunOk({kind, "restore", library, "k", "--rename"}).out,
                   "恢复完毕！已改名为：k (恢复)\n");
         EXPECT_NE(RunOk({kind, "show", library, "k"}).out.find("新"), std::string::npos);

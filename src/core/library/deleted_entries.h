@@ -41,8 +41,8 @@ inline constexpr std::string_view kRestoredSuffix = " (恢复)";
 
 // Restores one deleted entry: found by its bookmark in its library, checked by name and mark;
 // fails when it is gone (purged), renamed or no longer deleted, and when a live entry has its
-// name unless clash is Rename (that failure's error number is EEXIST). On success entry.recordNumber is brought up to date, and
-// entry.name is the name it came back under.
+// name unless clash is Rename (that failure's error number is EEXIST). On success
+// entry.recordNumber is brought up to date, and entry.name is the name it came back under.
 Status RestoreDeletedEntry(LibraryStore& store, DeletedEntry& entry,
                            RestoreClash clash = RestoreClash::Refuse);
 

@@ -171,8 +171,7 @@ bool ResolveClash(LibraryStore& store, const ImportOptions& options, LiveEntries
                 name, "", [&](const std::string& n) { return store.NewRecordNameProblem(n); },
                 taken);
             if (free.empty()) break;
-            report.clashes.push_back(
-                ClashLine(options.kind, name, path, "改名为“" + free + "”"));
+            report.clashes.push_back(ClashLine(options.kind, name, path, "改名为“" + free + "”"));
             name = free;
             return true;
         }

@@ -49,12 +49,12 @@ struct ImportReport {
     std::vector<std::string> notes;    // names shortened to fit, records that failed, ...
     // One line per file whose name was taken, saying what was done.
     std::vector<std::string> clashes;
-    int clashesSkipped = 0;                // files left out for a taken name (ImportClash::Skip)
-    std::vector<DeletedEntry> replaced;    // entries that went to the deleted list
-    int total = 0;                         // files listed for the import
-    int processed = 0;                     // files handled before the run ended or was stopped
-    std::string entryName;             // Join and Paths: the entry written
-    int entryRecord = 0;               // Join and Paths: its record number
+    int clashesSkipped = 0;              // files left out for a taken name (ImportClash::Skip)
+    std::vector<DeletedEntry> replaced;  // entries that went to the deleted list
+    int total = 0;                       // files listed for the import
+    int processed = 0;                   // files handled before the run ended or was stopped
+    std::string entryName;               // Join and Paths: the entry written
+    int entryRecord = 0;                 // Join and Paths: its record number
     bool stopped = false;
 };
 

@@ -70,6 +70,7 @@ public:
     bool IsWorking() const override { return IsRunning() || ToolsWorking(); }
     bool ToolsWorking() const;
     void StopForExit() override;
+    bool AgreeToStopForExit() override;
     // Fixes the run's random seed (tests compare with the command line).
     void SetRunSeed(std::uint64_t seed) { m_seed = seed; }
     GenerationBar* Bar() const { return m_bar; }
@@ -106,6 +107,9 @@ public:
     bool AddEntryNodes(LibraryKind kind, const std::string& library,
                        const std::vector<RecordSummary>& records);
     void EntriesAdded(LibraryKind kind);
+    // Takes the nodes of records that a tool marked deleted out of the tree (and the elements
+    // out of the index) and adds the entries to the area's deleted list.
+    void RemoveEntryNodes(LibraryKind kind, const std::vector<DeletedEntry>& entries);
     // Selects the entry node of a record, or shows the selected node again when it is that node,
     // with no save question (the editor shows what a tool wrote).
     void ShowEntryOf(LibraryKind kind, const std::string& library, int record);

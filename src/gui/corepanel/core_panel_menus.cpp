@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
+#include <map>
 
 #include "core/editing/batch_wrap.h"
 #include "core/editing/template_elements.h"
@@ -184,6 +185,39 @@ bool CorePanel::AddEntryNodes(LibraryKind kind, const std::string& library,
     }
     node->addChildren(nodes);
     return true;
+}
+
+void CorePanel::RemoveEntryNodes(LibraryKind kind, const std::vector<DeletedEntry>& entries) {
+    if (entries.empty()) return;
+    Area& area = AreaOf(kind);
+    QTreeWidgetItem* root = area.tree->topLevelItem(0);
+    // Library -> its entry nodes by record number, gathered once.
+    std::map<std::string, std::map<int, QTreeWidgetItem*>> nodes;
+    for (const DeletedEntry& entry : entries) {
+        auto known = nodes.find(entry.libraryName);
+        if (known == nodes.end()) {
+            known = nodes.emplace(entry.libraryName, std::map<int, QTreeWidgetItem*>{}).first;
+            for (int i = 0; root && i < root->childCount(); ++i) {
+                QTreeWidgetItem* library = root->child(i);
+                if (library->text(0) != Q(entry.libraryName)) continue;
+                for (int j = 0; j < library->childCount(); ++j)
+                    known->second.emplace(LibraryTreeView::RecordNumber(library->child(j)),
+                                          library->child(j));
+                break;
+            }
+        }
+        const auto node = known->second.find(entry.recordNumber);
+        if (node == known->second.end()) continue;  // added and replaced by the same tool run
+        if (kind == LibraryKind::Element)
+            m_index.RemoveElement(entry.libraryName, entry.recordNumber);
+        if (node->second == area.tree->currentItem())
+            RemoveNode(area, node->second);
+        else
+            delete node->second;
+        known->second.erase(node);
+    }
+    area.deleted.insert(area.deleted.end(), entries.begin(), entries.end());
+    if (kind == LibraryKind::Element) IndexChanged();
 }
 
 void CorePanel::EntriesAdded(LibraryKind kind) {

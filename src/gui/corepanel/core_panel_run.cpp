@@ -110,6 +110,10 @@ void CorePanel::SetRunning(RunKind kind) {
     }
 }
 
+bool CorePanel::AgreeToStopForExit() {
+    return !m_importExport || m_importExport->AgreeToStopForExit();
+}
+
 void CorePanel::StopForExit() {
     // Batch wrapping runs to its end: each of its files is replaced whole, and the user asked for
     // all of them.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "core/editing/wrap_known_names.h"
@@ -116,6 +117,12 @@ void ImportExportWindow::BuildControls() {
     m_each->setChecked(true);
     m_filter = Edit(this, "编辑框过滤", "*.txt", "过滤");
     m_filter->setToolTip(QStringLiteral("文件名过滤，多个以|隔开；导出时也作为扩展名"));
+    m_clash = Named<QComboBox>(this, "组合框同名处理");
+    // In the order of ImportClash.
+    m_clash->addItems(
+        {QStringLiteral("跳过"), QStringLiteral("替换（旧的可恢复）"), QStringLiteral("改名")});
+    m_clash->setToolTip(QStringLiteral(
+        "库中已有同名的条目时：跳过该文件；替换（旧的移入已删除列表，可恢复）；改名为“名称1”…"));
     m_import = Named<QPushButton>(this, "按钮导入", "导入");
     m_export = Named<QPushButton>(this, "按钮导出", "导出");
     connect(m_import, &QPushButton::clicked, this, &ImportExportWindow::ImportFiles);
@@ -125,7 +132,9 @@ void ImportExportWindow::BuildControls() {
     filterLabel->setBuddy(m_filter);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(Row({m_area, m_pathList, m_contents, m_each}));
-    auto* files = Row({filterLabel, m_filter, m_import, m_export}, false);
+    auto* clashLabel = new QLabel(QStringLiteral("同名："), this);
+    clashLabel->setBuddy(m_clash);
+    auto* files = Row({filterLabel, m_filter, clashLabel, m_clash, m_import, m_export}, false);
     files->setStretch(1, 1);
     layout->addLayout(files);
     layout->addWidget(BuildProcessing());
@@ -265,17 +274,31 @@ std::string ImportExportWindow::ElementParams(bool pathList) const {
 
 std::function<void(int, int)> ImportExportWindow::Progress(QPushButton* button) {
     auto events = std::make_shared<EventPacer>();
-    return [button, events](int done, int total) {
+    return [this, button, events](int done, int total) {
+        m_done = done;
+        m_total = total;
         button->setText(QStringLiteral("%1/%2").arg(done).arg(total));
         events->Step();
     };
 }
 
 void ImportExportWindow::ShowReport(const QString& title, const QString& text, bool failures) {
+    m_reporting = true;
     if (failures)
         CurrentPrompter().Warn(this, title, text);
     else
         CurrentPrompter().Inform(this, title, text);
+    m_reporting = false;
+}
+
+bool ImportExportWindow::AgreeToStopForExit() {
+    if (!m_working || !m_importing || m_stop) return true;
+    return CurrentPrompter().AskOkCancel(
+        this, QStringLiteral("导入"),
+        QStringLiteral("正在导入，已处理 %1 个文件，共 %2 个。\r\n确定要停止导入并退出吗？"
+                       "已导入的留在库中，停止后会说明导入了多少个。\r\n选“取消”继续导入，不退出。")
+            .arg(m_done)
+            .arg(m_total));
 }
 
 void ImportExportWindow::ImportFiles() {
@@ -303,6 +326,7 @@ void ImportExportWindow::ImportFiles() {
     options.kind = kind;
     options.mode = mode;
     options.filter = S(m_filter->text());
+    options.onClash = static_cast<ImportClash>(std::clamp(m_clash->currentIndex(), 0, 2));
     if (kind == LibraryKind::Template && mode == ImportMode::Each) {
         options.processing = Processing();
         options.hooks = Hooks(options.processing);
@@ -326,13 +350,19 @@ void ImportExportWindow::ImportFiles() {
     const int before = store.SelectLibrary(library) ? store.RecordCount() : 0;
     Result<ImportReport> report = [&] {
         Working working(m_working, m_stop, m_import, QStringLiteral("正在读取文件.."));
-        return ImportFolder(store, library, S(folder), options, Progress(m_import),
-                            [this] { return m_stop; });
+        m_importing = true;
+        m_done = m_total = 0;
+        Result<ImportReport> done = ImportFolder(store, library, S(folder), options,
+                                                 Progress(m_import), [this] { return m_stop; });
+        m_importing = false;
+        return done;
     }();
     if (!report) {
-        CurrentPrompter().Warn(this, title, Q(report.Message()));
+        ShowReport(title, Q(report.Message()), true);
         return;
     }
+    // Replaced entries leave the tree for the deleted list before their successors come in.
+    m_panel.RemoveEntryNodes(kind, report->replaced);
     if (mode == ImportMode::Each) {
         std::vector<RecordSummary> added;
         if (store.SelectLibrary(library))
@@ -355,7 +385,8 @@ void ImportExportWindow::ImportFiles() {
         m_panel.ShowEntryOf(kind, library, report->entryRecord);
     }
     ShowReport(title, Q(ImportDoneText(*report)),
-               !report->skipped.empty() || !report->notes.empty());
+               !report->skipped.empty() || !report->notes.empty() || report->clashesSkipped > 0 ||
+                   report->stopped);
 }
 
 void ImportExportWindow::ExportLibrary() {

@@ -36,9 +36,13 @@ public:
 
     LibraryKind Area() const;
     void SaveSettings();
-    bool IsWorking() const { return m_working; }
+    // A run, or the report of one still open (an exit waits until it is read).
+    bool IsWorking() const { return m_working || m_reporting; }
     // Asks a running import, export or processing to stop after the current item.
     void RequestStop() { m_stop = true; }
+    // Before an exit stops the work: a running import asks whether to stop it (how far it got);
+    // false when the user keeps it going. Other work stops without a question.
+    bool AgreeToStopForExit();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -64,6 +68,7 @@ private:
     QRadioButton* m_contents = nullptr;
     QCheckBox* m_each = nullptr;
     QLineEdit* m_filter = nullptr;
+    QComboBox* m_clash = nullptr;
     QPushButton* m_import = nullptr;
     QPushButton* m_export = nullptr;
     QCheckBox* m_stripAll = nullptr;
@@ -83,6 +88,10 @@ private:
     QPushButton* m_processCurrent = nullptr;
     bool m_working = false;  // a run is going: a press of its button asks it to stop
     bool m_stop = false;
+    bool m_importing = false;  // the run is an import
+    bool m_reporting = false;  // a run's report is open
+    int m_done = 0;            // files done and listed in the running import
+    int m_total = 0;
 };
 
 }  // namespace proseloom

@@ -56,6 +56,24 @@ Result<TextPreview> ReadContent(LibraryStore& store, LibraryKind kind, const Del
     return *preview;
 }
 
+// The question before entries come back whose names live entries have.
+QString ClashQuestion(const std::vector<DeletedEntry>& entries,
+                      const std::vector<std::size_t>& clashes) {
+    constexpr std::size_t kListed = 20;
+    QStringList lines;
+    for (std::size_t i = 0; i < clashes.size() && i < kListed; ++i) {
+        const DeletedEntry& entry = entries[clashes[i]];
+        lines << Q(entry.name) + QStringLiteral("（") + Q(entry.libraryName) + QStringLiteral("）");
+    }
+    if (clashes.size() > kListed) lines << QStringLiteral("……");
+    return QStringLiteral("以下 %1 个在库中已有同名的，照原名恢复后同名的只有一个能用到：\r\n")
+               .arg(clashes.size()) +
+           lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral(
+               "\r\n\r\n选“是”改名恢复（如“名称 (恢复)”），选“否”跳过这些、只恢复其余的，"
+               "选“取消”什么也不恢复。");
+}
+
 QPushButton* Button(QWidget* owner, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), owner);
     button->setObjectName(QString::fromUtf8(name));
@@ -239,9 +257,28 @@ void RestoreDeletedWindow::RestoreSelected() {
     QStringList failures;
     // One transaction per library: restoring thousands takes a moment, not one sync each.
     std::vector<DeletedEntry> entries;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    std::vector<int> entryRows;  // the row of each entry
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         entries.push_back(m_model->Entry(*row));
-    std::vector<Status> statuses = RestoreDeletedEntries(store, entries);
+        entryRows.push_back(*row);
+    }
+    // A restored entry must never shadow a live one of its name: rename it, or leave it here.
+    RestoreClash clash = RestoreClash::Refuse;
+    const std::vector<std::size_t> clashes = FindRestoreClashes(store, entries);
+    if (!clashes.empty()) {
+        const Answer answer = CurrentPrompter().AskYesNoCancel(this, QStringLiteral("恢复"),
+                                                               ClashQuestion(entries, clashes));
+        if (answer == Answer::Cancel) return;
+        if (answer == Answer::Yes) {
+            clash = RestoreClash::Rename;
+        } else {
+            for (auto i = clashes.rbegin(); i != clashes.rend(); ++i) {
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*i));
+                entryRows.erase(entryRows.begin() + static_cast<std::ptrdiff_t>(*i));
+            }
+        }
+    }
+    std::vector<Status> statuses = RestoreDeletedEntries(store, entries, clash);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DeletedEntry& entry = entries[i];
         Status& done = statuses[i];
@@ -254,7 +291,7 @@ void RestoreDeletedWindow::RestoreSelected() {
                             QStringLiteral("：") + Q(done.Message());
             continue;
         }
-        restored.push_back(rows[rows.size() - 1 - i]);
+        restored.push_back(entryRows[i]);
     }
     // Only the restored entries leave the area's list: entries deleted while this window was
     // open must stay restorable.
@@ -271,15 +308,21 @@ void RestoreDeletedWindow::RestoreSelected() {
     m_panel.SetDeletedEntries(m_kind, std::move(remaining));
     m_panel.EntriesAdded(m_kind);
     ShowCaption();
+    const std::size_t skipped = rows.size() - entries.size();
+    const QString skippedText =
+        skipped == 0
+            ? QString()
+            : QStringLiteral("\r\n跳过了 %1 个与现有的同名的%2。").arg(skipped).arg(KindQ(m_kind));
     if (failures.isEmpty()) {
-        CurrentPrompter().Inform(this, QStringLiteral("恢复"), QStringLiteral("恢复完毕！"));
+        CurrentPrompter().Inform(this, QStringLiteral("恢复"),
+                                 QStringLiteral("恢复完毕！") + skippedText);
         return;
     }
     CurrentPrompter().Warn(this, QStringLiteral("恢复"),
                            QStringLiteral("恢复了 %1 个，以下 %2 个未能恢复：\r\n")
                                    .arg(restored.size())
                                    .arg(failures.size()) +
-                               failures.join(QStringLiteral("\r\n")));
+                               failures.join(QStringLiteral("\r\n")) + skippedText);
 }
 
 }  // namespace proseloom

@@ -237,6 +237,7 @@ void MainWindow::BringToFront() {
 void MainWindow::TrayRightClick() {
     const QString question = u"确定要退出本软件《" + ProductName() + u"》吗？";
     if (!CurrentPrompter().AskOkCancel(this, ProductName(), question)) return;
+    if (!WorkMayStopForExit()) return;
     if (m_tray) m_tray->hide();
     RequestExit();
 }
@@ -252,6 +253,18 @@ bool MainWindow::AnyWorkRunning(bool stop) {
     for (QWidget* window : m_tabWindows) check(window);
     for (const QPointer<QWidget>& window : m_webTools) check(window);
     return running;
+}
+
+bool MainWindow::WorkMayStopForExit() {
+    auto agrees = [](QWidget* window) {
+        auto* work = dynamic_cast<StoppableWork*>(window);
+        return !work || !work->IsWorking() || work->AgreeToStopForExit();
+    };
+    for (QWidget* window : m_tabWindows)
+        if (!agrees(window)) return false;
+    for (const QPointer<QWidget>& window : m_webTools)
+        if (!agrees(window)) return false;
+    return true;
 }
 
 void MainWindow::RequestExit() {
@@ -279,6 +292,10 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!WorkMayStopForExit()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     RequestExit();
 }

@@ -66,6 +66,8 @@ private:
     // Saves, stops every window's running work and emits exitRequested once all of it returned.
     void RequestExit();
     bool AnyWorkRunning(bool stop);
+    // Asks every window whose work is running whether it may stop; false when one says no.
+    bool WorkMayStopForExit();
     QWidget* ShowToolWindow(QPointer<QWidget>& slot, const WindowFactory& factory,
                             const QString& name, const QString& title);
 

@@ -138,8 +138,8 @@ TEST_F(DeletedEntriesTest, RestoreOfManyChecksEachAndWritesEachLibraryOnce) {
 TEST_F(DeletedEntriesTest, RestoreOntoALiveNameRefusesOrRenames) {
     ASSERT_TRUE(store.SelectLibrary("甲"));
     // Two deleted "短" and a live one; a live "短 (恢复)" takes the first new name already.
-    ASSERT_TRUE(store.AddElementRecords({{"短", "旧二", 0, ""}, {"短", "新", 0, ""},
-                                         {"短 (恢复)", "占", 0, ""}}));
+    ASSERT_TRUE(store.AddElementRecords(
+        {{"短", "旧二", 0, ""}, {"短", "新", 0, ""}, {"短 (恢复)", "占", 0, ""}}));
     ASSERT_TRUE(store.GoToRecord(4));
     ASSERT_TRUE(store.MarkDeleted());
     std::vector<DeletedEntry> entries;
@@ -164,7 +164,8 @@ TEST_F(DeletedEntriesTest, RestoreOntoALiveNameRefusesOrRenames) {
     ASSERT_TRUE(store.SelectLibrary("甲"));
     for (const RecordSummary& record : *store.ListRecords())
         if (!record.deleted) live.push_back(record.name);
-    EXPECT_EQ(live, (std::vector<std::string>{"留", "短 (恢复)1", "短 (恢复)2", "短", "短 (恢复)"}));
+    EXPECT_EQ(live,
+              (std::vector<std::string>{"留", "短 (恢复)1", "短 (恢复)2", "短", "短 (恢复)"}));
 }
 
 // A name at the width of the name field (100 GB18030 bytes) is cut so the suffix (7) still fits.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/records/element_records.h"
 #include "gui/corepanel/element_panel_widget.h"
@@ -233,6 +234,91 @@ private slots:
         QStringList children = Children(*panel, T, 4);
         children.sort();
         QCOMPARE(children, L({u"也好", u"好"}));
+    }
+
+    // A file named like a live element: skipped (listed), replacing it (the old one restorable)
+    // or renamed, as the 同名 box says; never a second live 北京.
+    void importFollowsTheClashChoice_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("跳过") << 0 << L({u"北京", u"甲"}) << QStringLiteral("（跳过）");
+        QTest::newRow("替换") << 1 << L({u"甲", u"北京"})
+                              << QStringLiteral("（旧的已移入已删除列表，可恢复）");
+        QTest::newRow("改名") << 2 << L({u"北京", u"甲", u"北京1"})
+                              << QStringLiteral("（改名为“北京1”）");
+    }
+    void importFollowsTheClashChoice() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, children);
+        QFETCH(QString, said);
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, E, 1);
+        const QString folder = Files({{"北京.txt", "新的北京"}});
+        ImportExportWindow* window = OpenFromMenu(*panel);
+        QVERIFY(window);
+        Child<QComboBox>(*window, "组合框导入区域")->setCurrentIndex(1);
+        Tick(*window, "单选框文件内容", true);
+        Child<QComboBox>(*window, "组合框同名处理")->setCurrentIndex(choice);
+        m_data->prompter.fileAnswers << QStringList{folder};
+        Click(*window, "按钮导入");
+        const QStringList reports = m_data->Texts(choice == 0 ? "warn" : "inform");
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().contains(QStringLiteral("已有同名的元素“北京”")) &&
+                     reports.first().contains(said),
+                 qPrintable(reports.first()));
+        QCOMPARE(Children(*panel, E, 1), children);
+        QCOMPARE(panel->DeletedEntries(E).size(), std::size_t{choice == 1 ? 1u : 0u});
+        // The index finds the 北京 the tree shows: the new one only when it replaced the old.
+        QCOMPARE(panel->Index().FindElement("北京")->recordNumber, choice == 1 ? 3 : 1);
+    }
+
+    // Closing the program during an import asks first; stopping reports how many arrived.
+    void exitDuringAnImportAsksAndReportsTheCount_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stop") << true;
+        QTest::newRow("go on") << false;
+    }
+    void exitDuringAnImportAsksAndReportsTheCount() {
+        QFETCH(bool, stop);
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, T, 4);  // 空库
+        const QString folder = m_data->dir.path() + QStringLiteral("/多");
+        QDir().mkpath(folder);
+        constexpr int kFiles = 3000;
+        for (int i = 0; i < kFiles; ++i)
+            WriteFile(folder + QStringLiteral("/%1.txt").arg(i, 4, 10, QChar(u'0')), "x");
+        ImportExportWindow* window = OpenFromMenu(*panel);
+        QVERIFY(window);
+        Tick(*window, "单选框文件内容", true);
+        m_data->prompter.fileAnswers << QStringList{folder};
+        m_data->prompter.answers << (stop ? Answer::Yes : Answer::Cancel);
+        bool asked = false;
+        // What the main window does when it is closed: ask, then stop what agreed.
+        QTimer::singleShot(0, window, [&] {
+            asked = panel->IsWorking();
+            if (panel->AgreeToStopForExit()) panel->StopForExit();
+        });
+        Click(*window, "按钮导入");
+        QVERIFY(asked);
+        QCOMPARE(m_data->Texts("okcancel").size(), 1);
+        QVERIFY(m_data->Texts("okcancel").first().startsWith(QStringLiteral("正在导入，已处理 ")));
+        const int imported = Children(*panel, T, 4).size();
+        if (!stop) {
+            QCOMPARE(imported, kFiles);
+            QCOMPARE(m_data->Texts("inform"), L({u"导入了 3000 个文件！"}));
+            return;
+        }
+        QVERIFY(imported < kFiles);
+        QCOMPARE(m_data->Texts("warn").size(), 1);
+        QCOMPARE(
+            m_data->Texts("warn").first(),
+            QStringLiteral(
+                "导入了 %1 个文件！\n已中断：导入了 %1 个文件（共 3000 个，余下 %2 个没有处理）")
+                .arg(imported)
+                .arg(kFiles - imported));
     }
 
     // Stored templates get only the three options meant for them, and only after a question.

@@ -177,6 +177,54 @@ private slots:
         QCOMPARE(Names(*window), L({u"内页"}));
     }
 
+    // Delete 北京, add a new 北京, restore the old one: the window asks whether to rename it or
+    // leave it; the new 北京 stays the one the index finds.
+    void restoreOntoALiveNameAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("rename") << static_cast<int>(Answer::Yes);
+        QTest::newRow("skip") << static_cast<int>(Answer::No);
+        QTest::newRow("cancel") << static_cast<int>(Answer::Cancel);
+    }
+    void restoreOntoALiveNameAsks() {
+        QFETCH(int, answer);
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, E, 2);  // 北京
+        panel->DeleteNode(E);
+        LibraryStore& store = panel->Data().Store(E);
+        QVERIFY(store.SelectLibrary(kFirstElementLibrary));
+        QVERIFY(
+            store.AddElementRecord({"北京", "新的", 0, InitialElementParams(ElementType::Text)}));
+        const int fresh = store.RecordCount();
+        QVERIFY(panel->AddEntryNodes(E, std::string(kFirstElementLibrary),
+                                     {{fresh, 0, "北京", 0, false}}));
+        panel->EntriesAdded(E);
+        RestoreDeletedWindow* window = OpenFromToolbar(*panel, E);
+        QVERIFY(window);
+        window->SelectAll();
+        m_data->prompter.answers << static_cast<Answer>(answer);
+        Click(*window, "按钮恢复");
+        QCOMPARE(m_data->Texts("yesnocancel").size(), 1);
+        QVERIFY(m_data->Texts("yesnocancel").first().contains(QStringLiteral("北京（元素库）")));
+        QCOMPARE(panel->Index().FindElement("北京")->recordNumber, fresh);
+        QVERIFY(store.SelectLibrary(kFirstElementLibrary));
+        if (answer == static_cast<int>(Answer::Yes)) {
+            QCOMPARE(m_data->Texts("inform"), L({u"恢复完毕！"}));
+            QCOMPARE(Names(*window), QStringList());
+            QCOMPARE(Children(*panel, E, 1), L({u"甲", u"北京", u"北京 (恢复)"}));
+            QCOMPARE(panel->Index().FindElement("北京 (恢复)")->recordNumber, 1);
+            QVERIFY(store.NameExists("北京 (恢复)", false));
+            return;
+        }
+        QCOMPARE(Names(*window), L({u"北京"}));
+        QCOMPARE(Children(*panel, E, 1), L({u"甲", u"北京"}));
+        QVERIFY(!store.NameExists("北京 (恢复)", true));
+        QCOMPARE(m_data->Texts("inform"),
+                 answer == static_cast<int>(Answer::No)
+                     ? L({u"恢复完毕！\r\n跳过了 1 个与现有的同名的元素。"})
+                     : QStringList());
+    }
+
     // A restored element is found by the index again, so references to it are known.
     void restoredElementJoinsTheIndex() {
         auto panel = m_data->MakePanel();

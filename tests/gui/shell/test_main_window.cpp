@@ -39,7 +39,13 @@ public:
     using QWidget::QWidget;
     bool working = false;
     bool stopAsked = false;
+    bool mayStop = true;  // the answer to "stop for the exit?"
+    int stopQuestions = 0;
     bool IsWorking() const override { return working; }
+    bool AgreeToStopForExit() override {
+        ++stopQuestions;
+        return mayStop;
+    }
     void StopForExit() override { stopAsked = true; }
     void Work() {
         working = true;
@@ -275,6 +281,44 @@ private slots:
         QVERIFY(!workingAtExit);
         QVERIFY(!window->ExitPending());
         QCOMPARE(StoredTab(), 0);
+    }
+
+    // Work that asks before it is stopped: "no" keeps the window, the work and the program.
+    void workThatDeclinesKeepsTheProgramRunning_data() {
+        QTest::addColumn<bool>("fromTray");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("tray exit") << true;
+    }
+
+    void workThatDeclinesKeepsTheProgramRunning() {
+        QFETCH(bool, fromTray);
+        ScopedPrompter use(m_prompter);
+        m_prompter.answers = {Answer::Yes};
+        WindowCatalog catalog = CountingCatalog();
+        catalog.tabs[0] = [](const ShellContext&, QWidget* parent) -> QWidget* {
+            return new BusyWindow(parent);
+        };
+        auto window = MakeWindow(std::move(catalog));
+        window->show();
+        window->ShowTab(0);
+        auto* busy = dynamic_cast<BusyWindow*>(window->TabWindow(0));
+        QVERIFY(busy);
+        busy->mayStop = false;
+        int exits = 0;
+        connect(window.get(), &MainWindow::exitRequested, this, [&] { ++exits; });
+        QTimer::singleShot(20, window.get(), [&] {
+            if (fromTray)
+                window->TrayRightClick();
+            else
+                window->close();
+        });
+        QTimer::singleShot(120, window.get(), [&] { busy->stopAsked = true; });  // work ends
+        busy->Work();
+        QCOMPARE(busy->stopQuestions, 1);
+        QTest::qWait(50);
+        QCOMPARE(exits, 0);
+        QVERIFY(!window->ExitPending());
+        QVERIFY(window->isVisible());
     }
 };
 
