@@ -209,14 +209,12 @@ void ImportEach(LibraryStore& store, const std::string& library,
         std::string name = FittingName(store, options.kind, fileName, problem);
         const bool shortened = problem.empty() && name != fileName;
         // A file that would be skipped for its name is not even read.
-        const bool skipNow = problem.empty() && options.onClash == ImportClash::Skip &&
-                             (live.contains(name) || writer.Pending(name));
-        Result<std::string> text = !problem.empty() ? Status::Failure(problem)
-                                   : skipNow        ? Status::Failure("")
-                                                    : ReadImportText(path);
-        if (skipNow) {
+        if (problem.empty() && options.onClash == ImportClash::Skip &&
+            (live.contains(name) || writer.Pending(name))) {
             ResolveClash(store, options, live, writer, path, name, report);
-        } else if (!text) {
+        } else if (Result<std::string> text =
+                       problem.empty() ? ReadImportText(path) : Status::Failure(problem);
+                   !text) {
             report.skipped.push_back({path, text.Message()});
         } else if (ResolveClash(store, options, live, writer, path, name, report)) {
             if (shortened) report.notes.push_back("名称过长，已截短：" + name);
@@ -256,8 +254,12 @@ Status WriteOneEntry(LibraryStore& store, const std::string& library, const std:
     writer.Add({name, std::move(content), 0, params}, folder);
     writer.Flush();
     if (report.imported == 0) {
-        const std::string reason = report.skipped.empty() ? "" : report.skipped.back().reason;
-        report.skipped.pop_back();
+        // The writer listed the folder as skipped, with the store's reason.
+        std::string reason = "写入失败";
+        if (!report.skipped.empty()) {
+            reason = std::move(report.skipped.back().reason);
+            report.skipped.pop_back();
+        }
         return Status::Failure(reason);
     }
     report.imported = count;
