@@ -241,15 +241,20 @@ private slots:
         QCOMPARE(StoredTab(), 9);
     }
 
-    // Closing or the tray's exit during a tab's work stops it; the exit comes once it returned.
+    // Closing or the tray's exit during a tab's work asks the work, then stops it; the exit
+    // comes once it returned. Work that says no keeps the window, the work and the program.
     void exitWaitsForRunningWork_data() {
         QTest::addColumn<bool>("fromTray");
-        QTest::newRow("window closed") << false;
-        QTest::newRow("tray exit") << true;
+        QTest::addColumn<bool>("mayStop");
+        QTest::newRow("window closed") << false << true;
+        QTest::newRow("tray exit") << true << true;
+        QTest::newRow("window closed, work says no") << false << false;
+        QTest::newRow("tray exit, work says no") << true << false;
     }
 
     void exitWaitsForRunningWork() {
         QFETCH(bool, fromTray);
+        QFETCH(bool, mayStop);
         ScopedPrompter use(m_prompter);
         m_prompter.answers = {Answer::Yes};
         WindowCatalog catalog = CountingCatalog();
@@ -261,6 +266,7 @@ private slots:
         window->ShowTab(0);
         auto* busy = dynamic_cast<BusyWindow*>(window->TabWindow(0));
         QVERIFY(busy);
+        busy->mayStop = mayStop;
         int exits = 0;
         bool workingAtExit = true;
         connect(window.get(), &MainWindow::exitRequested, this, [&] {
@@ -273,7 +279,17 @@ private slots:
             else
                 window->close();
         });
+        // Work that goes on ends by itself a little later.
+        if (!mayStop) QTimer::singleShot(120, window.get(), [&] { busy->stopAsked = true; });
         busy->Work();
+        QCOMPARE(busy->stopQuestions, 1);
+        if (!mayStop) {
+            QTest::qWait(50);
+            QCOMPARE(exits, 0);
+            QVERIFY(!window->ExitPending());
+            QVERIFY(window->isVisible());
+            return;
+        }
         QVERIFY(busy->stopAsked);
         QCOMPARE(exits, 0);  // the work was still on the stack
         QVERIFY(window->ExitPending());
@@ -281,44 +297,6 @@ private slots:
         QVERIFY(!workingAtExit);
         QVERIFY(!window->ExitPending());
         QCOMPARE(StoredTab(), 0);
-    }
-
-    // Work that asks before it is stopped: "no" keeps the window, the work and the program.
-    void workThatDeclinesKeepsTheProgramRunning_data() {
-        QTest::addColumn<bool>("fromTray");
-        QTest::newRow("window closed") << false;
-        QTest::newRow("tray exit") << true;
-    }
-
-    void workThatDeclinesKeepsTheProgramRunning() {
-        QFETCH(bool, fromTray);
-        ScopedPrompter use(m_prompter);
-        m_prompter.answers = {Answer::Yes};
-        WindowCatalog catalog = CountingCatalog();
-        catalog.tabs[0] = [](const ShellContext&, QWidget* parent) -> QWidget* {
-            return new BusyWindow(parent);
-        };
-        auto window = MakeWindow(std::move(catalog));
-        window->show();
-        window->ShowTab(0);
-        auto* busy = dynamic_cast<BusyWindow*>(window->TabWindow(0));
-        QVERIFY(busy);
-        busy->mayStop = false;
-        int exits = 0;
-        connect(window.get(), &MainWindow::exitRequested, this, [&] { ++exits; });
-        QTimer::singleShot(20, window.get(), [&] {
-            if (fromTray)
-                window->TrayRightClick();
-            else
-                window->close();
-        });
-        QTimer::singleShot(120, window.get(), [&] { busy->stopAsked = true; });  // work ends
-        busy->Work();
-        QCOMPARE(busy->stopQuestions, 1);
-        QTest::qWait(50);
-        QCOMPARE(exits, 0);
-        QVERIFY(!window->ExitPending());
-        QVERIFY(window->isVisible());
     }
 };
 
