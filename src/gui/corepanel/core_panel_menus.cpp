@@ -210,10 +210,12 @@ void CorePanel::RemoveEntryNodes(LibraryKind kind, const std::vector<DeletedEntr
         if (node == known->second.end()) continue;  // added and replaced by the same tool run
         if (kind == LibraryKind::Element)
             m_index.RemoveElement(entry.libraryName, entry.recordNumber);
-        if (node->second == area.tree->currentItem())
+        if (node->second == area.tree->currentItem()) {
             RemoveNode(area, node->second);
-        else
+        } else {
+            if (area.previous == node->second) area.previous = nullptr;
             delete node->second;
+        }
         known->second.erase(node);
     }
     area.deleted.insert(area.deleted.end(), entries.begin(), entries.end());
