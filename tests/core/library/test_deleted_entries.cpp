@@ -162,7 +162,9 @@ TEST_F(DeletedEntriesTest, RestoreOntoALiveNameRefusesOrRenames) {
     EXPECT_EQ(entries[1].name, "短 (恢复)2");
     std::vector<std::string> live;
     ASSERT_TRUE(store.SelectLibrary("甲"));
-    for (const RecordSummary& record : *store.ListRecords())
+    const auto records = store.ListRecords();
+    ASSERT_TRUE(records);
+    for (const RecordSummary& record : *records)
         if (!record.deleted) live.push_back(record.name);
     EXPECT_EQ(live,
               (std::vector<std::string>{"留", "短 (恢复)1", "短 (恢复)2", "短", "短 (恢复)"}));
