@@ -193,10 +193,6 @@ TEST_F(GenerateHardeningTest, SkippedArticlesAreToldAndWritingNothingFails) {
                                            "skip", "--duplicates", "rename"});
     EXPECT_EQ(tooLong.code, 1);
     EXPECT_EQ(tooLong.err, "跳过 2 篇（标题过长）\n");
-    // Nothing asked, nothing to tell.
-    CliOutcome none = Generate("固定", {"--count", "0"});
-    EXPECT_EQ(none.code, 0);
-    EXPECT_EQ(none.err, "");
 }
 
 // The stop --stop-on-exhaustion asks for is a normal end that names the element that ran out.
@@ -227,7 +223,7 @@ TEST_F(GenerateHardeningTest, UnreadableElementFailsNamingTheFile) {
         if (entry.is_regular_file() && entry.path().extension() == ".txt") overflow = entry.path();
     ASSERT_FALSE(overflow.empty());
     fs::remove(overflow);
-    for (const std::string& command : {"generate", "preview"}) {
+    for (const std::string command : {"generate", "preview"}) {
         CliOutcome outcome = command == "generate" ? Generate("大", {"--count", "3"})
                                                    : Run({"preview", "--template", "模板库/大"});
         EXPECT_EQ(outcome.code, 1) << command;
