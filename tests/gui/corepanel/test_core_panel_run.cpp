@@ -161,7 +161,7 @@ private slots:
         auto* count = panel->Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"));
         count->setFocus();
         count->selectAll();
-        QTest::keyClicks(count, QStringLiteral("3条"));
+        QTest::keyClicks(count, QStringLiteral("3x"));
         QCOMPARE(count->text(), QStringLiteral("3"));
         QTest::mouseClick(panel->Bar()->findChild<QPushButton*>(QStringLiteral("按钮生成")),
                           Qt::LeftButton);

@@ -60,7 +60,9 @@ private slots:
         QLineEdit* count = Box(bar, "编辑框生成数");
         count->setFocus();
         count->selectAll();
-        QTest::keyClicks(count, Q("1a-2+b３ 3"));
+        QTest::keyClicks(count, Q("1a-2+b 3"));
+        // A full-width digit, as an input method would type it.
+        QTest::sendKeyEvent(QTest::Click, count, Qt::Key_unknown, Q("３"), Qt::NoModifier);
         QCOMPARE(count->text(), Q("123"));
         QTest::keyClicks(count, Q("4567890123"));
         QCOMPARE(count->text(), Q("123456789"));
