@@ -124,7 +124,10 @@ void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks
     LoopState state{result};
     for (int iteration = 1; iteration <= count; ++iteration) {
         if (!RunIteration(run, callbacks, state)) break;
-        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) break;
+        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) {
+            result.stopped = true;
+            break;
+        }
     }
     // A stop the run made itself is told by its cause, not as a stop request.
     result.readError = run.composition.readError;

@@ -321,8 +321,10 @@ TEST_F(GenerationRunTest, ProgressReportsAndStops) {
         calls.push_back({written, iteration, count});
         return iteration < 2;
     };
-    EXPECT_EQ(Generate(5, callbacks).written, 2);
+    const GenerationResult stopped = Generate(5, callbacks);
+    EXPECT_EQ(stopped.written, 2);
     EXPECT_EQ(calls, (std::vector<std::vector<int>>{{1, 1, 5}, {2, 2, 5}}));
+    EXPECT_EQ(ShortfallLines(stopped), std::vector<std::string>{"已停止生成（还有 3 篇未生成）"});
 
     // A stop requested from outside discards the article being composed.
     bool stop = false;
