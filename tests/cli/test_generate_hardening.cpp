@@ -235,6 +235,41 @@ TEST_F(GenerateHardeningTest, UnreadableElementFailsNamingTheFile) {
     EXPECT_TRUE(FileNames(m_out).empty());
 }
 
+// A library whose list reads but one of whose records does not (a broken page chain) once gave
+// exit 0 with the reference written into the article as an unknown name.
+TEST_F(GenerateHardeningTest, DamagedRecordFailsNamingTheLibrary) {
+    RunOk({"library", "create", "element", "坏库"});
+    fs::path text = Temp() / "long.txt";
+    WriteBytes(text, std::string(30000, 'x'));
+    RunOk({"element", "add", "坏库", "长", "--type", "text", "--file", text.string()});
+    AddTemplate("坏", "标题\r\n【长】");
+    const fs::path file = Home() / "程序数据" / "元素库" / "坏库.EDB";
+    const std::string intact = ReadBytes(file);
+    // Break the link to the next page of one page after another until the list still reads and
+    // the record does not: the record's content runs over several pages.
+    bool damaged = false;
+    for (std::size_t page = 2; !damaged && (page + 1) * 4096 <= intact.size(); ++page) {
+        std::string broken = intact;
+        broken.replace(page * 4096, 4, "\x00\x00\x7f\xff", 4);
+        WriteBytes(file, broken);
+        damaged = Run({"element", "list", "坏库"}).code == 0 &&
+                  Run({"element", "show", "坏库", "长"}).code != 0;
+    }
+    ASSERT_TRUE(damaged);
+    for (const std::string command : {"generate", "preview"}) {
+        CliOutcome outcome =
+            command == "generate"
+                ? Generate("坏", {"--count", "3", "--elements", "坏库"})
+                : Run({"preview", "--template", "模板库/坏", "--elements", "坏库"});
+        EXPECT_EQ(outcome.code, 1) << command;
+        EXPECT_NE(outcome.err.find("无法读取元素库 坏库 中的元素“长”"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("未找到元素"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out.find("【长】"), std::string::npos) << outcome.out;
+    }
+    EXPECT_FALSE(fs::exists(m_out));
+}
+
 TEST_F(GenerateHardeningTest, HelpSaysWhatEachModeDoesToExistingFiles) {
     CliOutcome help = RunOk({"generate", "--help"});
     EXPECT_NE(help.out.find("每次生成开始时先清空这个文件"), std::string::npos) << help.out;
