@@ -17,7 +17,10 @@ configure: deps
 build: configure
 	$(LOCK) cmake --build $(BUILD) -j$(JOBS)
 
-test: build
+# The commands below build only the targets they use (and what those need): a fresh clone's
+# `make demo` builds the command line alone, not every window, test and benchmark.
+test: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The whole tree, window tests included, under ASan+UBSan with leak detection and the library's
@@ -38,14 +41,17 @@ test-asan-core: deps
 	$(LOCK) cmake --build build-asan-core -j$(JOBS)
 	ctest --test-dir build-asan-core --output-on-failure -j$(JOBS)
 
-demo: build
+demo: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom-cli
 	scripts/demo $(BUILD)
 
 # A PNG of every tab, window and panel page, offscreen on a fresh demo data folder, in screenshots/.
-screenshots: build
+screenshots: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom-cli proseloom-screenshots
 	scripts/screenshots $(BUILD)
 
-run: build
+run: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom
 	$(BUILD)/src/gui/proseloom
 
 bench: build

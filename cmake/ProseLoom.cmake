@@ -27,11 +27,15 @@ if(PROSELOOM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every test executable and what the tests start (make test builds this, not the benchmarks).
+add_custom_target(proseloom-tests)
+
 # proseloom_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
 # One GoogleTest (or Qt Test with GUI) executable registered as one ctest test.
 function(proseloom_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  add_dependencies(proseloom-tests ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE proseloom_options ${T_LIBS})
   if(NOT T_GUI)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)

@@ -43,18 +43,31 @@ const char* kGenerateHelp =
     "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
-    "词组文件每行一个词。结果消息和保存位置在标准输出；拒绝的原因、写出失败、\n"
-    "未找到的元素和展开时碰到的上限在标准错误。\n"
-    "写出失败时停止生成：报告真正写出的篇数和系统给出的原因，退出码为 1。\n"
-    "跳过重复标题时，若连续多次生成的标题都已存在，就停止生成并说明原因（退出码为 0）。\n"
-    "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数，退出码为 1。\n"
+    "词组文件每行一个词。\n"
+    "\n"
+    "--mode 与已有的文件：\n"
+    "  folder  每篇一个文件；已有同名文件时按 --duplicates 跳过、重命名或覆盖。\n"
+    "  single  每次生成开始时先清空这个文件，再把各篇依次累加进去。\n"
+    "  site    按递变路径写出，已有的同名文件一律覆盖。\n"
+    "\n"
+    "结果消息和保存位置在标准输出；拒绝的原因、未找到的元素、展开时碰到的上限，\n"
+    "以及少生成的篇数和原因（如“跳过 N 篇（标题已存在）”）在标准错误。\n"
+    "退出码为 0：生成按要求结束并写出了文章；跳过一部分不算失败。\n"
+    "退出码为 1：一篇也没有写出、写出失败、元素读不出（元素库损坏或溢出文件缺失）、\n"
+    "或 Ctrl-C。\n"
+    "写出失败或元素读不出时停止生成：报告真正写出的篇数和原因。\n"
+    "跳过重复标题时，若连续多次生成的标题都已存在，就停止生成并说明原因。\n"
+    "--stop-on-exhaustion 时某个元素调完就停止生成：这是所要的正常结束，\n"
+    "标准错误说明是哪个元素调完的。\n"
+    "Ctrl-C 如同“停止”：丢弃正在生成的文章，报告已写出的篇数。\n"
     "标准错误是终端时显示进度（已写出 / 总数）。\n";
 
 const char* kPreviewHelp =
     "用法：proseloom-cli [--home DIR] preview [generate 的选项] [--json]\n"
     "生成一篇文章但不写文件：输出标题、一行“----”和正文；\n"
     "--json 时输出一个含 \"title\" 和 \"article\" 的 JSON 对象。\n"
-    "Ctrl-C 时不输出文章，退出码为 1。\n";
+    "元素读不出（元素库损坏或溢出文件缺失）、--stop-on-exhaustion 时元素调完、\n"
+    "或 Ctrl-C 时不输出文章，退出码为 1。\n";
 
 std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     std::uint64_t seed = 0;
@@ -140,11 +153,6 @@ std::string OutputFolderProblem(const OutputSettings& output) {
     return usable ? std::string() : "无法创建输出目录：" + output.path;
 }
 
-int ArticlesPerIteration(const RunChoices& choices) {
-    const OutputSettings& output = choices.settings.output;
-    return output.mode == OutputMode::ToFolder && output.folderCount >= 2 ? output.folderCount : 1;
-}
-
 // Loads the data and choices both commands start from (the flags were checked before).
 Status Prepare(Workspace& data, const ParsedArgs& args, RunChoices& choices,
                SelectionData& selection) {
@@ -165,23 +173,18 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(data.Folder()));
     RandomGenerator random = MakeRandom(args);
     // No reset here: a Ctrl-C that came while the data loaded stops the run at its first check.
-    GenerationResult result =
-        GenerateArticles(choices.settings, selection.selection, choices.options, choices.count,
-                         random, CliCallbacks(io, io.errIsTerminal, ArticlesPerIteration(choices)));
+    GenerationResult result = GenerateArticles(
+        choices.settings, selection.selection, choices.options, choices.count, random,
+        CliCallbacks(io, io.errIsTerminal, ArticlesPerIteration(choices.settings.output)));
     if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
     PrintNotices(io, result.notices);
     if (!result.warning.empty()) io.err << WithFlagHint(result.warning) << "\n";
-    if (!result.writeError.empty()) io.err << result.writeError << "\n";
-    if (result.duplicateAttempts > 0) {
-        io.err << "连续 " << result.duplicateAttempts
-               << " 篇文章的标题都已存在，不重复的标题已用尽，停止生成（可用 --duplicates rename "
-                  "重命名）\n";
-    }
+    for (const std::string& line : ShortfallLines(result)) io.err << line << "\n";
+    if (result.existingTitles > 0)
+        io.err << "（可用 --duplicates rename 重命名，或 --duplicates overwrite 覆盖）\n";
     if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
     if (result.written > 0) io.out << "保存位置：" << result.outputPath << "\n";
-    bool done = result.outcome == StartOutcome::Started && result.writeError.empty() &&
-                !result.stopped && !InterruptRequested();
-    return done ? kExitDone : kExitRefused;
+    return result.Succeeded() && !InterruptRequested() ? kExitDone : kExitRefused;
 }
 
 int RunPreview(Workspace& data, const ParsedArgs& args, CliStreams& io) {
@@ -196,6 +199,8 @@ int RunPreview(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     PrintNotices(io, result.notices);
     if (result.outcome != StartOutcome::Started)
         return Fail(io, kExitRefused, WithFlagHint(result.warning));
+    if (std::string reason = NoPreviewReason(result); !reason.empty())
+        return Fail(io, kExitRefused, reason);
     if (result.stopped || InterruptRequested()) return Fail(io, kExitRefused, "已中断，未生成预览");
     if (args.Switch("json").value_or(false)) {
         io.out << "{\"title\":" << JsonString(result.title)

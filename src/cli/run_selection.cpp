@@ -14,8 +14,12 @@ namespace {
 
 Status OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts) {
     auto number = FindEntry(store, name);
-    auto record = number ? store.ReadTemplateRecord(*number) : std::nullopt;
-    if (!record) return Status::Failure("找不到模板：" + name);
+    if (!number) return Status::Failure("找不到模板：" + name);
+    // A template that is there but cannot be read is damage, not a missing name.
+    auto record = store.ReadTemplateRecord(*number);
+    if (!record)
+        return Status::Failure("无法读取模板库 " + store.CurrentLibrary() + " 中的模板“" + name +
+                               "”：" + store.LastErrorText());
     texts.push_back(record->content);
     return {};
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "cli/run_interrupt.h"
+#include "core/library/library_store.h"
+#include "core/records/element_records.h"
+#include "core/records/initial_params.h"
 #include "core/textio/text_files.h"
 #include "support_cli.h"
 
@@ -72,7 +75,8 @@ TEST_F(GenerateHardeningTest, WriteFailuresAreNotReportedAsSuccess) {
     CliOutcome full = Run({"generate", "--count", "3", "--mode", "single", "--out", "/dev/full"});
     EXPECT_EQ(full.code, 1);
     EXPECT_TRUE(StartsWith(full.out, "生成了 0 篇！")) << full.out;
-    EXPECT_EQ(full.err, std::string("无法写出文章：/dev/full（") + std::strerror(ENOSPC) + "）\n");
+    EXPECT_EQ(full.err, std::string("无法写出文章：/dev/full（") + std::strerror(ENOSPC) +
+                            "），停止生成（还有 3 篇未生成）\n");
 
     // Overwriting through a link in the output folder would change a file outside it.
     AddTemplate("固定", "天气\r\n正文");
@@ -83,8 +87,8 @@ TEST_F(GenerateHardeningTest, WriteFailuresAreNotReportedAsSuccess) {
     CliOutcome link = Generate("固定", {"--count", "2", "--duplicates", "overwrite"});
     EXPECT_EQ(link.code, 1);
     EXPECT_TRUE(StartsWith(link.out, "生成了 0 篇！")) << link.out;
-    EXPECT_EQ(link.err,
-              "无法写出文章：" + (m_out / "天气.htm").string() + "（是符号链接，不跟随写入）\n");
+    EXPECT_EQ(link.err, "无法写出文章：" + (m_out / "天气.htm").string() +
+                            "（是符号链接，不跟随写入），停止生成（还有 2 篇未生成）\n");
     EXPECT_EQ(ReadBytes(outside), "keep");
 }
 
@@ -168,6 +172,108 @@ TEST_F(GenerateHardeningTest, SkipStopsWhenTheTitlesAreUsedUp) {
     EXPECT_TRUE(StartsWith(outcome.out, "生成了 1 篇！")) << outcome.out;
     EXPECT_EQ(CountOf(outcome.err, "不重复的标题已用尽"), 1u) << outcome.err;
     EXPECT_EQ(FileNames(m_out), std::vector<std::string>{"天气.htm"});
+}
+
+// Skipped articles are counted by reason; a run that wrote nothing although articles were asked
+// for is a failure, the second of two runs with one fixed title included.
+TEST_F(GenerateHardeningTest, SkippedArticlesAreToldAndWritingNothingFails) {
+    AddTemplate("固定", "天气\r\n正文");
+    const std::string hint =
+        "（可用 --duplicates rename 重命名，或 --duplicates overwrite 覆盖）\n";
+    CliOutcome first = Generate("固定", {"--count", "3", "--duplicates", "skip"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(StartsWith(first.out, "生成了 1 篇！")) << first.out;
+    EXPECT_EQ(first.err, "跳过 2 篇（标题已存在）\n" + hint);
+    CliOutcome again = Generate("固定", {"--count", "1", "--duplicates", "skip"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(StartsWith(again.out, "生成了 0 篇！")) << again.out;
+    EXPECT_EQ(again.err, "跳过 1 篇（标题已存在）\n" + hint);
+    // Titles cut off by length are skipped for their own reason.
+    CliOutcome tooLong = Generate("固定", {"--count", "2", "--max-length", "1", "--when-long",
+                                           "skip", "--duplicates", "rename"});
+    EXPECT_EQ(tooLong.code, 1);
+    EXPECT_EQ(tooLong.err, "跳过 2 篇（标题过长）\n");
+}
+
+// The stop --stop-on-exhaustion asks for is a normal end that names the element that ran out.
+TEST_F(GenerateHardeningTest, StopOnExhaustionIsANormalEndNamingTheElement) {
+    TextParams inOrder;
+    inOrder.cycleMode = 2;
+    RunOk({"element", "add", "元素库", "三城", "--type", "text", "--text", "甲\r\n乙\r\n丙",
+           "--params", ParamsForDisplay(FormatElementParams(inOrder, ElementType::Text))});
+    AddTemplate("三城", "【三城】\r\n正文");
+    CliOutcome outcome =
+        Generate("三城", {"--count", "5", "--stop-on-exhaustion", "--duplicates", "rename"});
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_TRUE(StartsWith(outcome.out, "生成了 3 篇！")) << outcome.out;
+    EXPECT_EQ(outcome.err, "元素“三城”已调完，停止生成（还有 2 篇未生成）\n");
+    EXPECT_EQ(FileNames(m_out), (std::vector<std::string>{"丙.htm", "乙.htm", "甲.htm"}));
+}
+
+// A missing overflow file is damage: generate and preview name the file, write nothing and fail,
+// where they once wrote the reference literally as an unknown name and exited 0.
+TEST_F(GenerateHardeningTest, UnreadableElementFailsNamingTheFile) {
+    const std::string big(kOverflowLimit + 1, 'a');
+    fs::path file = Temp() / "big.txt";
+    WriteBytes(file, big);
+    RunOk({"element", "add", "元素库", "大", "--type", "text", "--file", file.string()});
+    AddTemplate("大", "标题\r\n【大】");
+    fs::path overflow;
+    for (const auto& entry : fs::recursive_directory_iterator(Home() / "程序数据" / "元素库"))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") overflow = entry.path();
+    ASSERT_FALSE(overflow.empty());
+    fs::remove(overflow);
+    for (const std::string command : {"generate", "preview"}) {
+        CliOutcome outcome = command == "generate" ? Generate("大", {"--count", "3"})
+                                                   : Run({"preview", "--template", "模板库/大"});
+        EXPECT_EQ(outcome.code, 1) << command;
+        EXPECT_NE(outcome.err.find(overflow.string()), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("元素库"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("未找到元素"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out.find("【大】"), std::string::npos) << outcome.out;
+    }
+    EXPECT_TRUE(FileNames(m_out).empty());
+}
+
+// A library whose list reads but one of whose records does not (a broken page chain) once gave
+// exit 0 with the reference written into the article as an unknown name.
+TEST_F(GenerateHardeningTest, DamagedRecordFailsNamingTheLibrary) {
+    RunOk({"library", "create", "element", "坏库"});
+    fs::path text = Temp() / "long.txt";
+    WriteBytes(text, std::string(30000, 'x'));
+    RunOk({"element", "add", "坏库", "长", "--type", "text", "--file", text.string()});
+    AddTemplate("坏", "标题\r\n【长】");
+    const fs::path file = Home() / "程序数据" / "元素库" / "坏库.EDB";
+    const std::string intact = ReadBytes(file);
+    // Break the link to the next page of one page after another until the list still reads and
+    // the record does not: the record's content runs over several pages.
+    bool damaged = false;
+    for (std::size_t page = 2; !damaged && (page + 1) * 4096 <= intact.size(); ++page) {
+        std::string broken = intact;
+        broken.replace(page * 4096, 4, "\x00\x00\x7f\xff", 4);
+        WriteBytes(file, broken);
+        damaged = Run({"element", "list", "坏库"}).code == 0 &&
+                  Run({"element", "show", "坏库", "长"}).code != 0;
+    }
+    ASSERT_TRUE(damaged);
+    for (const std::string command : {"generate", "preview"}) {
+        CliOutcome outcome =
+            command == "generate"
+                ? Generate("坏", {"--count", "3", "--elements", "坏库"})
+                : Run({"preview", "--template", "模板库/坏", "--elements", "坏库"});
+        EXPECT_EQ(outcome.code, 1) << command;
+        EXPECT_NE(outcome.err.find("无法读取元素库 坏库 中的元素“长”"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("未找到元素"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out.find("【长】"), std::string::npos) << outcome.out;
+    }
+    EXPECT_FALSE(fs::exists(m_out));
+}
+
+TEST_F(GenerateHardeningTest, HelpSaysWhatEachModeDoesToExistingFiles) {
+    CliOutcome help = RunOk({"generate", "--help"});
+    EXPECT_NE(help.out.find("每次生成开始时先清空这个文件"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("已有的同名文件一律覆盖"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ LoadedElement* Resolve(CompositionRun& run, std::string_view name) {
     }
     const auto at = LoadElement(run, std::string(name));
     if (!at) {
+        if (!run.readError.empty()) return nullptr;  // damage, not an unknown name
         run.unknownNames.emplace_back(name);
         AddNotice(run, NoticeKind::UnknownName, name);
         return nullptr;
@@ -739,7 +740,13 @@ bool ComposeArticle(CompositionRun& run) {
 
 std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& name) {
     if (!run.lookup) return std::nullopt;
-    const std::optional<ElementRecord> record = run.lookup(name);
+    ElementLookupResult found = run.lookup(name);
+    if (!found) {
+        run.readError = found.Message();
+        run.stopRequested = true;
+        return std::nullopt;
+    }
+    const std::optional<ElementRecord>& record = *found;
     if (!record) return std::nullopt;
     LoadedElement element;
     element.name = name;

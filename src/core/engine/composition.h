@@ -85,6 +85,10 @@ struct CompositionRun {
     std::vector<std::string> unknownNames;
     std::vector<std::pair<std::string, std::string>> sharedValues;  // (reference text, value)
     bool stopRequested = false;
+    // Why the run stopped by itself, besides a stop request: an element that could not be read
+    // (the lookup's message), or the element that ran out under stopOnExhaustion.
+    std::string readError;
+    std::string exhaustedElement;
     std::string article;
     std::string title;
 
@@ -107,7 +111,8 @@ bool ComposeArticle(CompositionRun& run);
 void AddNotice(CompositionRun& run, NoticeKind kind, std::string_view name);
 bool ExpandReferences(CompositionRun& run, std::string& text);
 
-// Loads name into run.elements and gives its position; nothing when no source holds it.
+// Loads name into run.elements and gives its position; nothing when no source holds it, or when
+// it could not be read (readError is set and the run stops).
 std::optional<std::size_t> LoadElement(CompositionRun& run, const std::string& name);
 
 // The text for one reference: a block of a text element or a generated value.

@@ -1,5 +1,6 @@
 #include "core/engine/generation_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,6 +92,7 @@ bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& outpu
             state.result.writeError = write.error;
             return false;
         case WriteStatus::Skipped:
+            ++(attempt.titleDropped ? state.result.longTitles : state.result.existingTitles);
             break;
     }
     // A dropped title is not a duplicate; only existing files show the titles are used up.
@@ -105,10 +107,10 @@ bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& outpu
 // run must end.
 bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, LoopState& state) {
     const OutputSettings& output = run.settings.output;
-    const bool multi = output.mode == OutputMode::ToFolder && output.folderCount >= 2;
-    const int folders = multi ? output.folderCount : 1;
+    const int folders = ArticlesPerIteration(output);
     for (int k = 1; k <= folders; ++k) {
-        if (!Tally(state, ComposeTitleWrite(run, callbacks, multi ? k : 0), output)) return false;
+        if (!Tally(state, ComposeTitleWrite(run, callbacks, folders > 1 ? k : 0), output))
+            return false;
     }
     if (!StopNow(run, callbacks)) return true;
     state.result.stopped = true;
@@ -117,11 +119,20 @@ bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, LoopState& 
 
 void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks,
                     GenerationResult& result) {
+    result.requested =
+        static_cast<std::int64_t>(std::max(count, 0)) * ArticlesPerIteration(run.settings.output);
     LoopState state{result};
     for (int iteration = 1; iteration <= count; ++iteration) {
         if (!RunIteration(run, callbacks, state)) break;
-        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) break;
+        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) {
+            result.stopped = true;
+            break;
+        }
     }
+    // A stop the run made itself is told by its cause, not as a stop request.
+    result.readError = run.composition.readError;
+    result.exhaustedElement = run.composition.exhaustedElement;
+    if (!result.readError.empty() || !result.exhaustedElement.empty()) result.stopped = false;
 }
 
 std::string TrimmedNumber(double value) {
@@ -134,6 +145,10 @@ std::string TrimmedNumber(double value) {
 }
 
 }  // namespace
+
+int ArticlesPerIteration(const OutputSettings& output) {
+    return output.mode == OutputMode::ToFolder && output.folderCount >= 2 ? output.folderCount : 1;
+}
 
 RunStart StartRun(GenerationRun& run, const GenerationSettings& settings,
                   const RunSelection& selection, const CompositionOptions& options, bool preview,
@@ -205,8 +220,11 @@ PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelect
     if (start.outcome != StartOutcome::Started) return result;
     ComposeArticle(run.composition);
     result.notices = run.composition.notices;
-    result.stopped = StopNow(run, callbacks);
-    if (!result.stopped) {
+    result.readError = run.composition.readError;
+    result.exhaustedElement = run.composition.exhaustedElement;
+    const bool halted = StopNow(run, callbacks);
+    result.stopped = halted && result.readError.empty() && result.exhaustedElement.empty();
+    if (!halted) {
         // A rejected title still shows: the preview displays whatever was composed.
         MakeTitle(run.composition, run.settings.title, run.titleWords);
         result.title = run.composition.title;
@@ -231,6 +249,46 @@ std::string DurationText(std::int64_t milliseconds) {
         if (value < unit.limit - kTolerance) return TrimmedNumber(value) + unit.name;
     }
     return TrimmedNumber(value / 12) + " 年";
+}
+
+bool GenerationResult::Succeeded() const {
+    if (outcome != StartOutcome::Started || stopped) return false;
+    if (!writeError.empty() || !readError.empty()) return false;
+    return written > 0 || requested == 0;
+}
+
+std::vector<std::string> ShortfallLines(const GenerationResult& result) {
+    std::vector<std::string> out;
+    if (result.outcome != StartOutcome::Started) return out;
+    if (result.existingTitles > 0)
+        out.push_back("跳过 " + std::to_string(result.existingTitles) + " 篇（标题已存在）");
+    if (result.longTitles > 0)
+        out.push_back("跳过 " + std::to_string(result.longTitles) + " 篇（标题过长）");
+    std::string end;
+    if (!result.readError.empty()) {
+        end = result.readError + "，停止生成";
+    } else if (!result.writeError.empty()) {
+        end = result.writeError + "，停止生成";
+    } else if (!result.exhaustedElement.empty()) {
+        end = "元素“" + result.exhaustedElement + "”已调完，停止生成";
+    } else if (result.duplicateAttempts > 0) {
+        end = "连续 " + std::to_string(result.duplicateAttempts) +
+              " 篇文章的标题都已存在，不重复的标题已用尽，停止生成";
+    } else if (result.stopped) {
+        end = "已停止生成";
+    }
+    if (end.empty()) return out;
+    if (const std::int64_t left = result.NotAttempted(); left > 0)
+        end += "（还有 " + std::to_string(left) + " 篇未生成）";
+    out.push_back(std::move(end));
+    return out;
+}
+
+std::string NoPreviewReason(const PreviewResult& result) {
+    if (!result.readError.empty()) return result.readError;
+    if (!result.exhaustedElement.empty())
+        return "元素“" + result.exhaustedElement + "”已调完，未生成预览";
+    return {};
 }
 
 std::string FinalMessage(int written, std::int64_t milliseconds) {

@@ -70,29 +70,50 @@ struct RunStart {
 // up; more when the run needed more attempts than this before its last new article.
 inline constexpr int kMinDuplicateAttempts = 1000;
 
-// Outcome of a generation run.
+// Outcome of a generation run. Every article asked for is written, skipped (counted by reason)
+// or left when the run ended early (ended says why).
 struct GenerationResult {
     StartOutcome outcome = StartOutcome::Refused;
     std::string warning;  // refusal text to show with a warning icon, empty when none
+    // Articles asked for: the count, times the sub-folders of a multi-folder run.
+    std::int64_t requested = 0;
     int written = 0;
+    int existingTitles = 0;  // skipped under 跳过: a file of the article's title existed
+    int longTitles = 0;      // skipped by the title step: the title was too long
     std::int64_t elapsedMs = 0;
-    std::string finalMessage;   // "生成了 N 篇！耗时 …"; empty when the output was refused
-    std::string writeError;     // the write that failed and ended the run, empty when none
-    bool stopped = false;       // ended by a stop request
+    std::string finalMessage;  // "生成了 N 篇！耗时 …"; empty when the output was refused
+    std::string writeError;    // the write that failed and ended the run, empty when none
+    std::string readError;     // the element that could not be read and ended the run
+    std::string exhaustedElement;  // the element that ran out under 任一元素调完全局停止生成
+    bool stopped = false;          // ended by a stop request
     int duplicateAttempts = 0;  // > 0: ended after this many attempts in a row met existing titles
     std::string outputPath;     // where the articles went (folder, file or site-group pattern)
     std::vector<RunNotice> notices;  // bounds hit and unknown names, each once
+
+    // Articles asked for that were neither written nor skipped: the run ended before them.
+    std::int64_t NotAttempted() const { return requested - written - existingTitles - longTitles; }
+    // The run went as asked: it started, read and wrote without failure, was not stopped from
+    // outside, and wrote something when something was asked for. A stop because an element ran
+    // out, as the option asks, is a normal end.
+    bool Succeeded() const;
 };
 
 // Outcome of a preview: the composed article even when its title was rejected.
 struct PreviewResult {
     StartOutcome outcome = StartOutcome::Refused;
     std::string warning;
-    bool stopped = false;  // a stop request came: title and article are empty
+    // Why there is no article although the preview started: an element could not be read, an
+    // element ran out under 任一元素调完全局停止生成, or a stop request came.
+    std::string readError;
+    std::string exhaustedElement;
+    bool stopped = false;
     std::string title;
     std::string article;
     std::vector<RunNotice> notices;
 };
+
+// Articles one iteration writes: one into each sub-folder of a multi-folder run, else one.
+int ArticlesPerIteration(const OutputSettings& output);
 
 // Prepares the output, offers to save edits, checks the selections and fills the run.
 // Ends the run again (closing an opened accumulate file) when it does not start.
@@ -116,6 +137,16 @@ PreviewResult PreviewArticle(const GenerationSettings& settings, const RunSelect
 // What a run has to tell besides its count: one line per unknown name ("未找到元素：NAME"), then
 // one per kind of bound that was hit, naming the elements.
 std::vector<std::string> NoticeLines(const std::vector<RunNotice>& notices);
+
+// Why a run wrote fewer articles than asked, one line per reason, for both programs:
+// "跳过 N 篇（标题已存在）", "跳过 N 篇（标题过长）", then how the run ended early (the element
+// that could not be read or ran out, the failed write, the titles used up, a stop) with the
+// articles left. Empty when every article asked for was written.
+std::vector<std::string> ShortfallLines(const GenerationResult& result);
+
+// Why a preview that started shows no article, for both programs: the element that could not be
+// read, or "元素“NAME”已调完，未生成预览"; empty when it has one or a stop request ended it.
+std::string NoPreviewReason(const PreviewResult& result);
 
 // "150 毫秒", "1.5 分", ...: milliseconds in the largest fitting unit, two decimals at most.
 std::string DurationText(std::int64_t milliseconds);

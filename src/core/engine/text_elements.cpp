@@ -231,6 +231,7 @@ Exhaustion ApplyExhaustion(CompositionRun& run, const LoadedElement& element) {
     const bool sleeps = std::get<TextParams>(element.params).sleepWhenDone;
     if (run.options.stopOnExhaustion) {
         if (run.options.onlySleepingElements && !sleeps) return Exhaustion::GoOn;
+        if (run.exhaustedElement.empty()) run.exhaustedElement = element.name;
         run.stopRequested = true;
         return Exhaustion::Stop;
     }

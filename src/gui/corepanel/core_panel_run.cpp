@@ -147,16 +147,27 @@ void CorePanel::Generate() {
     SetRunning(RunKind::None);
     m_bar->SetGenerateCaption(QStringLiteral("生成"));
     if (m_quietStop) return;
-    std::vector<std::string> problems = NoticeLines(result.notices);
-    if (!result.warning.empty()) problems.insert(problems.begin(), result.warning);
-    if (!result.writeError.empty()) problems.push_back(result.writeError);
-    if (result.duplicateAttempts > 0)
-        problems.push_back("连续 " + std::to_string(result.duplicateAttempts) +
-                           " 篇文章的标题都已存在，不重复的标题已用尽，停止生成");
-    if (!problems.empty())
-        CurrentPrompter().Warn(this, QStringLiteral("生成"), Q(JoinText(problems, "\r\n")));
-    if (!result.finalMessage.empty())
+    if (!result.warning.empty())
+        CurrentPrompter().Warn(this, QStringLiteral("生成"), Q(result.warning));
+    if (result.finalMessage.empty()) return;  // the output was refused: its warning says all
+    // The count and why it is short of what was asked, in one message, worded as the command
+    // line words it.
+    std::vector<std::string> lines = ShortfallLines(result);
+    const std::vector<std::string> notices = NoticeLines(result.notices);
+    lines.insert(lines.end(), notices.begin(), notices.end());
+    if (lines.empty()) {
         CurrentPrompter().Inform(this, QStringLiteral("生成"), Q(result.finalMessage));
+        return;
+    }
+    lines.insert(lines.begin(), result.finalMessage);
+    const QString text = Q(JoinText(lines, "\r\n"));
+    // A stop the user asked for is no fault; anything else that cut the run short is.
+    const bool fault = !notices.empty() || result.existingTitles > 0 || result.longTitles > 0 ||
+                       (!result.Succeeded() && !result.stopped);
+    if (fault)
+        CurrentPrompter().Warn(this, QStringLiteral("生成"), text);
+    else
+        CurrentPrompter().Inform(this, QStringLiteral("生成"), text);
 }
 
 void CorePanel::Preview() {
@@ -184,9 +195,11 @@ void CorePanel::Preview() {
     if (m_quietStop) return;
     std::vector<std::string> problems = NoticeLines(result.notices);
     if (result.outcome != StartOutcome::Started) problems.insert(problems.begin(), result.warning);
+    const std::string noArticle = NoPreviewReason(result);
+    if (!noArticle.empty()) problems.insert(problems.begin(), noArticle);
     if (!problems.empty() && !(problems.size() == 1 && problems[0].empty()))
         CurrentPrompter().Warn(this, QStringLiteral("预览"), Q(JoinText(problems, "\r\n")));
-    if (result.outcome != StartOutcome::Started || result.stopped) return;
+    if (result.outcome != StartOutcome::Started || result.stopped || !noArticle.empty()) return;
     if (!m_previewWindow) {
         m_previewWindow = new PreviewWindow(window());
         m_previewWindow->setWindowFlag(Qt::Window);

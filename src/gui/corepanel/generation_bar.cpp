@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QUrl>
 
@@ -68,6 +70,9 @@ GenerationBar::GenerationBar(QWidget* parent) : QWidget(parent) {
     m_pathLabel->setObjectName(QStringLiteral("标签保存"));
     m_extension = Edit("编辑框扩展名", QStringLiteral("htm"), digit * 6 + 8);
     auto* count = Edit("编辑框生成数", QStringLiteral("100"), digit * 8 + 8);
+    // Digits only (ASCII, nine at most, so the number fits): a letter would count as 0.
+    count->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), count));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);

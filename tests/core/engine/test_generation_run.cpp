@@ -47,10 +47,12 @@ protected:
         m_selection.templateSelected = true;
         m_selection.templates = {kTemplate};
         m_selection.elementLibraries = {"元素库"};
-        m_selection.lookup = [this](const std::string& name) -> std::optional<ElementRecord> {
+        m_selection.lookup = [this](const std::string& name) -> ElementLookupResult {
+            if (name == m_unreadable)
+                return Status::Failure("无法读取元素库 坏库 中的元素“" + name + "”");
             auto it = m_elements.find(name);
-            if (it == m_elements.end()) return std::nullopt;
-            return it->second;
+            if (it == m_elements.end()) return std::optional<ElementRecord>();
+            return std::optional<ElementRecord>(it->second);
         };
     }
 
@@ -72,6 +74,7 @@ protected:
     testing::TempFolder m_tmp;
     std::string m_dir;
     std::map<std::string, ElementRecord> m_elements;
+    std::string m_unreadable;  // the element whose record cannot be read
     GenerationSettings m_settings;
     RunSelection m_selection;
     CompositionOptions m_options;
@@ -159,7 +162,95 @@ TEST_F(GenerationRunTest, EndsAtWriteFailuresStopsAndUsedUpTitles) {
         EXPECT_EQ(result.writeError, c.writeError) << c.what;
         EXPECT_EQ(result.stopped, c.stop) << c.what;
         EXPECT_EQ(result.duplicateAttempts, c.duplicateAttempts) << c.what;
+        EXPECT_FALSE(result.Succeeded() && c.written == 0) << c.what;
     }
+}
+
+// Every article asked for is written, skipped for a reason or left when the run ended early, and
+// the lines both programs show say which and why.
+TEST_F(GenerationRunTest, ShortfallIsCountedAndToldByReason) {
+    std::ofstream(m_dir + "file") << "x";
+    const struct {
+        std::string what;
+        std::string title;
+        int lengthLimit;
+        std::string path;
+        int count;
+        int written;
+        bool succeeded;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"all written", "", 200, m_dir + "a", 5, 5, true, {}},
+        {"nothing asked", "", 200, m_dir + "b", 0, 0, true, {}},
+        {"existing titles", "天气", 200, m_dir + "c", 3, 1, true, {"跳过 2 篇（标题已存在）"}},
+        {"only existing titles",
+         "天气",
+         200,
+         m_dir + "c",
+         1,
+         0,
+         false,
+         {"跳过 1 篇（标题已存在）"}},
+        {"long titles", "很长的标题", 2, m_dir + "d", 3, 0, false, {"跳过 3 篇（标题过长）"}},
+        {"write failure",
+         "",
+         200,
+         m_dir + "file/sub",
+         4,
+         0,
+         false,
+         {"无法创建目录：" + m_dir + "file/sub/，停止生成（还有 4 篇未生成）"}},
+        {"titles used up",
+         "天气",
+         200,
+         m_dir + "e",
+         5000,
+         1,
+         true,
+         {"跳过 1000 篇（标题已存在）",
+          "连续 1000 篇文章的标题都已存在，不重复的标题已用尽，停止生成（还有 3999 篇未生成）"}},
+    };
+    for (const auto& c : cases) {
+        if (!c.title.empty()) AddElement(TextElement("标题", c.title, 2));
+        m_settings.title.lengthLimit = c.lengthLimit;
+        m_settings.title.cutWhenLong = false;
+        m_settings.output.path = c.path;
+        const GenerationResult result = Generate(c.count);
+        EXPECT_EQ(result.written, c.written) << c.what;
+        EXPECT_EQ(result.requested, c.count) << c.what;
+        EXPECT_EQ(result.Succeeded(), c.succeeded) << c.what;
+        EXPECT_EQ(ShortfallLines(result), c.lines) << c.what;
+    }
+    // A multi-folder run asks for one article per sub-folder and iteration.
+    AddElement(TextElement("标题", "天气", 2));
+    m_settings.output.folderCount = 3;
+    m_settings.output.path = m_dir + "f";
+    const GenerationResult multi = Generate(2);
+    EXPECT_EQ(multi.requested, 6);
+    EXPECT_EQ(ShortfallLines(multi), std::vector<std::string>{"跳过 3 篇（标题已存在）"});
+}
+
+// An element that cannot be read ends the run and the preview: nothing more is written and the
+// reference is never taken for an unknown name (which would leave it in the article).
+TEST_F(GenerationRunTest, UnreadableElementEndsTheRunWithItsMessage) {
+    m_unreadable = "内容";
+    const GenerationResult result = Generate(5);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_EQ(result.readError, "无法读取元素库 坏库 中的元素“内容”");
+    EXPECT_FALSE(result.stopped);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_TRUE(result.notices.empty());
+    EXPECT_EQ(ShortfallLines(result),
+              std::vector<std::string>{
+                  "无法读取元素库 坏库 中的元素“内容”，停止生成（还有 5 篇未生成）"});
+    EXPECT_TRUE(FilesIn(m_settings.output.path).empty());
+
+    const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
+    EXPECT_EQ(preview.outcome, StartOutcome::Started);
+    EXPECT_EQ(preview.readError, "无法读取元素库 坏库 中的元素“内容”");
+    EXPECT_FALSE(preview.stopped);
+    EXPECT_EQ(preview.article, "");
+    EXPECT_TRUE(preview.notices.empty());
 }
 
 TEST_F(GenerationRunTest, WritesTitledArticlesAndReportsTheCount) {
@@ -230,8 +321,10 @@ TEST_F(GenerationRunTest, ProgressReportsAndStops) {
         calls.push_back({written, iteration, count});
         return iteration < 2;
     };
-    EXPECT_EQ(Generate(5, callbacks).written, 2);
+    const GenerationResult stopped = Generate(5, callbacks);
+    EXPECT_EQ(stopped.written, 2);
     EXPECT_EQ(calls, (std::vector<std::vector<int>>{{1, 1, 5}, {2, 2, 5}}));
+    EXPECT_EQ(ShortfallLines(stopped), std::vector<std::string>{"已停止生成（还有 3 篇未生成）"});
 
     // A stop requested from outside discards the article being composed.
     bool stop = false;
@@ -255,7 +348,14 @@ TEST_F(GenerationRunTest, ExhaustedElementStopsTheRunOnlyWhenAsked) {
     m_settings.output.duplicateMode = DuplicateMode::Rename;
     EXPECT_EQ(Generate(8).written, 8);
     m_options.stopOnExhaustion = true;
-    EXPECT_EQ(Generate(8).written, 5);
+    const GenerationResult result = Generate(8);
+    EXPECT_EQ(result.written, 5);
+    // The stop the option asks for is a normal end that names the element.
+    EXPECT_EQ(result.exhaustedElement, "标题");
+    EXPECT_FALSE(result.stopped);
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(ShortfallLines(result),
+              std::vector<std::string>{"元素“标题”已调完，停止生成（还有 3 篇未生成）"});
 }
 
 TEST_F(GenerationRunTest, PreviewComposesWithoutWriting) {

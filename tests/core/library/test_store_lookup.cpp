@@ -12,6 +12,14 @@ ElementRecord Element(std::string name, std::string content) {
     return {std::move(name), std::move(content), 0, "参数"};
 }
 
+// What a lookup found, when it read without failure; a failure is an empty result and a test
+// failure.
+std::optional<ElementRecord> Found(const ElementLookup& lookup, const std::string& name) {
+    ElementLookupResult found = lookup(name);
+    EXPECT_TRUE(found.Ok()) << found.Message();
+    return found.Ok() ? *found : std::nullopt;
+}
+
 // Two element libraries 甲库 and 乙库 with "X" in both; the trees stand on 乙库, record 1.
 class StoreLookupTest : public ::testing::Test {
 protected:
@@ -40,17 +48,17 @@ protected:
 
 TEST_F(StoreLookupTest, FirstCheckedLibraryWinsAndTheStoreKeepsItsPlace) {
     const ElementLookup lookup = StoreElementLookup(index, store);
-    const auto x = lookup("X");
+    const auto x = Found(lookup, "X");
     ASSERT_TRUE(x);
     EXPECT_EQ(x->content, "甲库");
-    ASSERT_TRUE(lookup("只在甲库"));
-    EXPECT_EQ(lookup("只在甲库")->name, "只在甲库");
-    EXPECT_FALSE(lookup("无"));
+    ASSERT_TRUE(Found(lookup, "只在甲库"));
+    EXPECT_EQ(Found(lookup, "只在甲库")->name, "只在甲库");
+    EXPECT_FALSE(Found(lookup, "无"));
     ExpectTreesUnmoved();
 
     index.SetExcluded("甲库", true);
-    EXPECT_EQ(lookup("X")->content, "乙库");
-    EXPECT_FALSE(lookup("只在甲库"));
+    EXPECT_EQ(Found(lookup, "X")->content, "乙库");
+    EXPECT_FALSE(Found(lookup, "只在甲库"));
     ExpectTreesUnmoved();
 }
 
@@ -62,7 +70,7 @@ TEST_F(StoreLookupTest, OverflowContentComesFromItsOwnLibrary) {
     index.AddElement("甲库", "大", 0, 3);
     ASSERT_TRUE(store.SelectLibrary("乙库"));
     ASSERT_TRUE(store.GoToRecord(1));
-    const auto record = StoreElementLookup(index, store)("大");
+    const auto record = Found(StoreElementLookup(index, store), "大");
     ASSERT_TRUE(record) << store.LastErrorText();
     EXPECT_EQ(record->content, big);
     ExpectTreesUnmoved();
@@ -74,9 +82,27 @@ TEST_F(StoreLookupTest, StaleIndexFindsNothing) {
     stale.AddLibrary({"丙库", {"Y"}, {0}, {1}, false});
     stale.AddLibrary({"甲库", {"Z"}, {0}, {9}, false});
     const ElementLookup lookup = StoreElementLookup(stale, store);
-    EXPECT_FALSE(lookup("Y"));
-    EXPECT_FALSE(lookup("Z"));
+    EXPECT_FALSE(Found(lookup, "Y"));
+    EXPECT_FALSE(Found(lookup, "Z"));
     EXPECT_NE(store.LastErrorText(), "");
+    ExpectTreesUnmoved();
+}
+
+// A record the index points to that cannot be read is damage, told with the library's name and the
+// missing file's path; it is never "not found", which would leave the reference in the article.
+TEST_F(StoreLookupTest, UnreadableRecordIsAFailureNotAnUnknownName) {
+    ASSERT_TRUE(store.SelectLibrary("甲库"));
+    ASSERT_TRUE(store.AddElementRecord(Element("大", std::string(kOverflowLimit + 1, 'a'))));
+    const std::int64_t bookmark = store.Bookmark();
+    const std::filesystem::path overflow = store.OverflowFilePath(bookmark);
+    index.AddElement("甲库", "大", 0, 3);
+    ASSERT_TRUE(store.SelectLibrary("乙库"));
+    ASSERT_TRUE(store.GoToRecord(1));
+    ASSERT_TRUE(std::filesystem::remove(overflow));
+    const ElementLookupResult found = StoreElementLookup(index, store)("大");
+    ASSERT_FALSE(found.Ok());
+    EXPECT_NE(found.Message().find("甲库"), std::string::npos) << found.Message();
+    EXPECT_NE(found.Message().find(overflow.string()), std::string::npos) << found.Message();
     ExpectTreesUnmoved();
 }
 

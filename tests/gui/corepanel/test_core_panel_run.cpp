@@ -8,9 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
+#include "core/library/library_store.h"
+#include "core/records/initial_params.h"
 #include "core/settings/settings_file.h"
+#include "core/workspace/workspace.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/library_toolbar.h"
@@ -145,6 +149,82 @@ private slots:
         QVERIFY(!QDir(out).isEmpty());
         QVERIFY(exit.wait(2000));
         QVERIFY(!runningAtExit);
+    }
+
+    // A run that writes fewer articles than asked says why in the message that gives the count,
+    // in the command line's words; 生成数 takes only the digits typed.
+    void shortRunSaysWhyInTheSameMessage() {
+        const QString out = Folder() + QStringLiteral("/文章");
+        auto panel = MakePanel(out, QStringLiteral("1"));
+        panel->show();
+        panel->Tree(T)->setCurrentItem(panel->Tree(T)->ItemAt(3));  // 内页: one fixed title
+        auto* count = panel->Bar()->findChild<QLineEdit*>(QStringLiteral("编辑框生成数"));
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3x"));
+        QCOMPARE(count->text(), QStringLiteral("3"));
+        QTest::mouseClick(panel->Bar()->findChild<QPushButton*>(QStringLiteral("按钮生成")),
+                          Qt::LeftButton);
+        QCOMPARE(m_prompter.calls.size(), 1);
+        const RecordingPrompter::Call& call = m_prompter.calls.last();
+        QCOMPARE(call.kind, QStringLiteral("warn"));
+        QVERIFY2(call.text.startsWith(QStringLiteral("生成了 1 篇！耗时 ")), qPrintable(call.text));
+        QVERIFY2(call.text.endsWith(QStringLiteral("\r\n跳过 2 篇（标题已存在）")),
+                 qPrintable(call.text));
+
+        // A write that fails ends the run: the same message names it and what was left.
+        QFile blocker(Folder() + QStringLiteral("/文件"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        panel->Bar()
+            ->findChild<QLineEdit*>(QStringLiteral("编辑框保存路径"))
+            ->setText(blocker.fileName() + QStringLiteral("/子目录"));
+        m_prompter.calls.clear();
+        QTest::mouseClick(panel->Bar()->findChild<QPushButton*>(QStringLiteral("按钮生成")),
+                          Qt::LeftButton);
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QCOMPARE(m_prompter.calls.last().kind, QStringLiteral("warn"));
+        QVERIFY2(
+            m_prompter.calls.last().text.contains(QStringLiteral("，停止生成（还有 3 篇未生成）")),
+            qPrintable(m_prompter.calls.last().text));
+    }
+
+    // An element whose overflow file is gone is damage: both runs say which file, write nothing
+    // and never leave the reference in an article.
+    void unreadableElementIsToldAndNothingWritten() {
+        std::filesystem::path overflow;
+        {
+            Workspace data;
+            QVERIFY(data.Open(Folder().toStdString()));
+            LibraryStore& elements = data.Store(E);
+            QVERIFY(elements.SelectLibrary(kFirstElementLibrary));
+            QVERIFY(elements.AddElementRecord({"大", std::string(kOverflowLimit + 1, 'a'), 0,
+                                               InitialElementParams(ElementType::Text)}));
+            overflow = elements.OverflowFilePath(elements.Bookmark());
+            LibraryStore& templates = data.Store(T);
+            QVERIFY(templates.SelectLibrary(kFirstTemplateLibrary));
+            QVERIFY(templates.AddTemplateRecord({"大页", "标题\r\n【大】"}));
+        }
+        QVERIFY(std::filesystem::remove(overflow));
+        const QString out = Folder() + QStringLiteral("/文章");
+        auto panel = MakePanel(out, QStringLiteral("3"));
+        panel->Tree(T)->setCurrentItem(panel->Tree(T)->ItemAt(4));  // 大页
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("大页"));
+        panel->Generate();
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QCOMPARE(m_prompter.calls.last().kind, QStringLiteral("warn"));
+        const QString path = QString::fromStdString(overflow.string());
+        QVERIFY2(m_prompter.calls.last().text.contains(path),
+                 qPrintable(m_prompter.calls.last().text));
+        QVERIFY(!QDir(out).exists() || QDir(out).isEmpty());
+
+        m_prompter.calls.clear();
+        panel->Preview();
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QCOMPARE(m_prompter.calls.last().kind, QStringLiteral("warn"));
+        QVERIFY(m_prompter.calls.last().text.contains(path));
+        QVERIFY(!m_prompter.calls.last().text.contains(QStringLiteral("未找到元素")));
+        QVERIFY(panel->PreviewShown() == nullptr);
     }
 
     void previewShowsTheArticle() {

@@ -52,6 +52,26 @@ private slots:
         QCOMPARE(UnnamedControls(&bar), QStringList());
     }
 
+    // 生成数 takes digits only: letters, signs, full-width digits and a tenth digit are refused as
+    // they are typed.
+    void countBoxTakesDigitsOnly() {
+        GenerationBar bar;
+        bar.show();
+        QLineEdit* count = Box(bar, "编辑框生成数");
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, Q("1a-2+b 3"));
+        // A full-width digit, as an input method would type it.
+        QTest::sendKeyEvent(QTest::Click, count, Qt::Key_unknown, Q("３"), Qt::NoModifier);
+        QCOMPARE(count->text(), Q("123"));
+        QTest::keyClicks(count, Q("4567890123"));
+        QCOMPARE(count->text(), Q("123456789"));
+        count->selectAll();
+        QTest::keyClick(count, Qt::Key_Backspace);
+        QTest::keyClicks(count, Q("abc"));
+        QCOMPARE(count->text(), QString());
+    }
+
     void modeSetsPathLabelAndExtensionBox() {
         GenerationBar bar;
         const std::pair<OutputMode, const char*> cases[] = {{OutputMode::SingleFile, "文件路径："},
