@@ -10,6 +10,7 @@
 #include "core/library/library_import.h"
 #include "core/library/older_data.h"
 #include "core/records/initial_params.h"
+#include "core/textio/shown_names.h"
 #include "core/textio/text_utils.h"
 #include "core/workspace/core_panel.h"
 
@@ -144,7 +145,7 @@ int Import(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams
     if (!report) return Fail(io, kExitRefused, report.Message());
     std::vector<std::string> problems;
     for (const SkippedFile& skipped : report->skipped)
-        problems.push_back(skipped.path + "：" + skipped.reason);
+        problems.push_back(EscapedName(skipped.path) + "：" + skipped.reason);
     for (const std::string& note : report->notes) io.err << note << "\n";
     return Finish(io, "导入了 " + std::to_string(report->imported) + " 个文件！", problems,
                   report->stopped);

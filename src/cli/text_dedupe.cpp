@@ -1,8 +1,10 @@
 #include <ostream>
 
 #include "cli/cli_app.h"
+#include "cli/run_interrupt.h"
 #include "cli/text_support.h"
 #include "core/textio/folder_files.h"
+#include "core/textio/shown_names.h"
 #include "core/texttools/dedup_batch.h"
 
 namespace proseloom {
@@ -50,17 +52,22 @@ int RunBatch(const ParsedArgs& args, const DedupJob& job, CliStreams& io) {
         ListFolderFiles(folder, args.Value("match").value_or("*.txt"), options);
     if (!listed) return FailWith(io, kExitRefused, listed.GetStatus());
     for (const SkippedFile& skipped : listed->skipped)
-        io.err << skipped.path << "：" << skipped.reason << "\n";
-    if (listed->paths.empty()) return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + folder);
-    const DedupBatchReport report =
-        RunDedupBatch(listed->paths, job, *rng, [&](int total, int number, const std::string&) {
+        io.err << EscapedName(skipped.path) << "：" << skipped.reason << "\n";
+    if (listed->paths.empty())
+        return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + EscapedName(folder));
+    const DedupBatchReport report = RunDedupBatch(
+        listed->paths, job, *rng,
+        [&](int total, int number, const std::string&) {
             if (io.errIsTerminal) io.err << "\r" << number << "/" << total << std::flush;
-            return true;
-        });
+            return !InterruptRequested();
+        },
+        [] { return InterruptRequested(); });
     if (io.errIsTerminal) io.err << "\n";
     for (const std::string& failure : report.failures) io.err << failure << "\n";
-    io.out << BatchSummary(report) << "\n" << report.outputFolder << "\n";
-    return report.succeeded == report.total ? kExitDone : kExitRefused;
+    io.out << BatchSummary(report) << "\n" << EscapedName(report.outputFolder) << "\n";
+    if (report.stopped) io.err << "已中断\n";
+    const bool whole = report.succeeded == report.total && listed->skipped.empty();
+    return whole && !report.stopped ? kExitDone : kExitRefused;
 }
 
 Result<DedupJob> JobOf(const ParsedArgs& args, DedupFunction function) {
@@ -79,11 +86,16 @@ Result<DedupJob> JobOf(const ParsedArgs& args, DedupFunction function) {
 }
 
 int RunFast(const ParsedArgs& args, DedupKind kind, CliStreams& io) {
-    Result<std::string> bytes = ReadInputBytes(args.positionals);
-    if (!bytes) return FailWith(io, kExitRefused, bytes.GetStatus());
-    const FastInput input = DecodeForFastMode(*bytes, *InputEncoding(args), true);
+    const TextEncoding encoding = *InputEncoding(args);
+    Result<std::string> text = ReadInputs(args.positionals, [encoding](std::string bytes) {
+        FastInput input = DecodeForFastMode(bytes, encoding, true);
+        if (input.wasDecoded) return std::move(input.decoded);
+        bytes.erase(0, input.markLength);
+        return bytes;
+    });
+    if (!text) return FailWith(io, kExitRefused, text.GetStatus());
     TextWriter writer(io.out, args);
-    FastDedupLines(input.Text(*bytes), kind, writer.Sink());
+    FastDedupLines(*text, kind, writer.Sink());
     return FinishOutput(writer, io);
 }
 
