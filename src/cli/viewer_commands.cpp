@@ -58,16 +58,16 @@ int List(const ParsedArgs& args, CliStreams& io) {
             return Usage(io, "--limit 需要一个非负整数：" + *limit);
     }
     const bool raw = args.Switch("null").value_or(false);
-    Status listed = ListArticleFiles(
-        GivenPath(args.positionals[1]), options, [&io, raw](std::vector<ListedFile>&& batch) {
-            for (const ListedFile& file : batch) {
-                if (raw)
-                    io.out << file.name << '\0';
-                else
-                    io.out << EscapedName(file.name) << '\n';
-            }
-            return static_cast<bool>(io.out);
-        });
+    Status listed = ListArticleFiles(GivenPath(args.positionals[1]), options,
+                                     [&io, raw](std::vector<ListedFile>&& batch) {
+                                         for (const ListedFile& file : batch) {
+                                             if (raw)
+                                                 io.out << file.name << '\0';
+                                             else
+                                                 io.out << EscapedName(file.name) << '\n';
+                                         }
+                                         return static_cast<bool>(io.out);
+                                     });
     if (!listed) return Fail(io, kExitRefused, listed.Message());
     io.out.flush();
     return io.out ? kExitDone : Fail(io, kExitRefused, "无法输出文件列表");

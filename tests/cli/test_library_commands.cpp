@@ -40,7 +40,9 @@ TEST_F(CliTest, LibraryChangesKeepTheDisplayOrder) {
 TEST_F(CliTest, RefusalsNameTheProblem) {
     RunOk({"library", "create", "template", "库A"});
     const std::string binary = (Temp() / "prog.bin").string();
-    WriteBytes(binary, std::string("\x7F" "ELF\x02\x01\0\0", 8));
+    WriteBytes(binary, std::string("\x7F"
+                                   "ELF\x02\x01\0\0",
+                                   8));
     struct Case {
         std::vector<std::string> args;
         int code;

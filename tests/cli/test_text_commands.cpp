@@ -198,12 +198,13 @@ TEST_F(TextCommandTest, FastModeDecodesEachFileOnItsOwn) {
     for (char c : std::string("x\r\ny\r\n")) utf16 += {c, '\0'};
     const std::string u16 = File("u16.txt", utf16);
     const std::string gbk = File("gbk.txt", "\xD6\xD0\r\nx\r\n");
-    const std::string marked = File("marked.txt", "\xEF\xBB\xBF" "a\nb\na\n");
+    const std::string marked = File("marked.txt",
+                                    "\xEF\xBB\xBF"
+                                    "a\nb\na\n");
     const CliOutcome mixed = Text({"dedupe", "--fast", u16, gbk, marked});
     EXPECT_EQ(mixed.code, 0) << mixed.err;
     EXPECT_EQ(mixed.out, "x\ny\n中\na\nb\n");
-    EXPECT_EQ(Text({"dedupe", "--fast", "--kind", "repeated", marked, u16, u16}).out,
-              "a\nx\ny\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", "--kind", "repeated", marked, u16, u16}).out, "a\nx\ny\n");
     EXPECT_EQ(Text({"dedupe", "--fast", "--out-encoding", "gbk", marked}).out, "a\nb\n");
     EXPECT_EQ(Text({"dedupe", "--fast", "--encoding", "utf8", marked}).out, "a\nb\n");
 }
@@ -212,7 +213,9 @@ TEST_F(TextCommandTest, BatchesSkipBinaryFilesAndLinkedResultFolders) {
     const fs::path folder = Temp() / "batch";
     fs::create_directories(folder);
     WriteBytes(folder / "a.txt", "1\n1\n");
-    WriteBytes(folder / "b.txt", std::string("\x7F" "ELF\x02\x01\0\0\n", 9));
+    WriteBytes(folder / "b.txt", std::string("\x7F"
+                                             "ELF\x02\x01\0\0\n",
+                                             9));
     for (const char* tool : {"dedupe", "shuffle"}) {
         for (bool fast : {false, true}) {
             std::vector<std::string> args = {tool, "--dir", folder.string()};
@@ -254,8 +257,8 @@ TEST_F(TextCommandTest, CtrlCStopsTheBatches) {
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
-        ::execl(PROSELOOM_CLI_PATH, PROSELOOM_CLI_PATH, "text", "shuffle", "--dir",
-                folder.c_str(), static_cast<char*>(nullptr));
+        ::execl(PROSELOOM_CLI_PATH, PROSELOOM_CLI_PATH, "text", "shuffle", "--dir", folder.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     for (int i = 0; i < 3000 && !fs::exists(results / "a.txt"); ++i) ::usleep(10 * 1000);
@@ -267,13 +270,12 @@ TEST_F(TextCommandTest, CtrlCStopsTheBatches) {
     EXPECT_TRUE(Contains(ReadBytes(errPath), "已中断")) << ReadBytes(errPath);
     const std::vector<std::string> written = FileNames(results);
     EXPECT_LT(written.size(), 4u);
-    EXPECT_TRUE(Contains(ReadBytes(outPath), "总 4 个文件，成功处理 " +
-                                                 std::to_string(written.size()) + " 个文件"))
+    EXPECT_TRUE(Contains(ReadBytes(outPath),
+                         "总 4 个文件，成功处理 " + std::to_string(written.size()) + " 个文件"))
         << ReadBytes(outPath);
     // Items joined by CR LF, none after the last: each result is whole.
     for (const std::string& name : written)
-        EXPECT_EQ(fs::file_size(results / name),
-                  name == "a.txt" ? 4u : many.size() + 1500000 - 2)
+        EXPECT_EQ(fs::file_size(results / name), name == "a.txt" ? 4u : many.size() + 1500000 - 2)
             << name;
 }
 

@@ -112,8 +112,10 @@ TEST_F(ViewerCliTest, FailuresSayWhatIsWrong) {
     } cases[] = {
         {{"viewer", "delete", In("missing.txt")}, "删除文件失败！文件不存在：" + In("missing.txt")},
         {{"viewer", "delete", In("folder")}, "删除文件失败！是文件夹，不是文件：" + In("folder")},
-        {{"viewer", "show", In("missing.txt")}, "无法读取文件：" + In("missing.txt") + "（文件不存在）"},
-        {{"viewer", "show", In("folder")}, "无法读取文件：" + In("folder") + "（该路径是一个文件夹）"},
+        {{"viewer", "show", In("missing.txt")},
+         "无法读取文件：" + In("missing.txt") + "（文件不存在）"},
+        {{"viewer", "show", In("folder")},
+         "无法读取文件：" + In("folder") + "（该路径是一个文件夹）"},
     };
     for (const auto& c : cases) {
         const CliOutcome outcome = Run(c.args);

@@ -186,8 +186,7 @@ std::string EncodeLikeOriginal(const RewritableText& original, std::string_view 
 
 Result<RewritableText> ReadForRewrite(const std::string& path) {
     Result<std::string> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return ReadFailure(path, bytes.GetStatus());
+    if (!bytes) return ReadFailure(path, bytes.GetStatus());
     ReadTextResult read = ReadTextBytes(*bytes);
     const std::string_view mark = BomOf(read.used);
     const bool hasMark = !mark.empty() && std::string_view(*bytes).starts_with(mark);

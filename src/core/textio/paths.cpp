@@ -48,13 +48,15 @@ Status EnsureOutputFolders(std::string_view path, std::size_t checkFrom) {
         struct stat info {};
         if (::lstat(folder.c_str(), &info) != 0) break;  // missing: nothing below it exists
         if (S_ISLNK(info.st_mode))
-            return Status::Failure("输出文件夹是符号链接，不跟随写入：" + EscapedName(folder), ELOOP);
+            return Status::Failure("输出文件夹是符号链接，不跟随写入：" + EscapedName(folder),
+                                   ELOOP);
     }
     std::string failed;
     std::error_code error;
     if (!MakeFolders(path, nullptr, failed, error))
-        return Status::Failure("无法建立文件夹：" + EscapedName(failed) + "（" + error.message() + "）",
-                               error.value());
+        return Status::Failure(
+            "无法建立文件夹：" + EscapedName(failed) + "（" + error.message() + "）",
+            error.value());
     return {};
 }
 

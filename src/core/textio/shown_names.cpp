@@ -71,7 +71,8 @@ std::string EscapedName(std::string_view name) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceLength(bytes + i, name.size() - i, Utf8Check::Strict);
+        const std::size_t length =
+            Utf8SequenceLength(bytes + i, name.size() - i, Utf8Check::Strict);
         if (length == 0) {
             AppendHex(out, "\\x%02X", b);
             ++i;
@@ -98,7 +99,9 @@ std::string UnescapedName(std::string_view shown) {
             continue;
         }
         const char next = shown[i + 1];
-        const long hex = next == 'x' ? HexAt(shown, i + 2, 2) : next == 'u' ? HexAt(shown, i + 2, 4) : -1;
+        const long hex = next == 'x'   ? HexAt(shown, i + 2, 2)
+                         : next == 'u' ? HexAt(shown, i + 2, 4)
+                                       : -1;
         if (next == '\\' || next == 'n' || next == 'r' || next == 't') {
             out += next == '\\' ? '\\' : next == 'n' ? '\n' : next == 'r' ? '\r' : '\t';
             ++i;

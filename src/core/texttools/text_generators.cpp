@@ -104,12 +104,12 @@ Status SequenceItems(const SequenceOptions& options, const ItemSink& sink) {
     const bool padded = options.fixedWidth && !options.letters && !options.upperCase;
     std::size_t width = 0;
     if (padded) {
-        const auto last = static_cast<std::int64_t>(
-            static_cast<std::uint64_t>(options.start) +
-            static_cast<std::uint64_t>(*count - 1) * static_cast<std::uint64_t>(options.step));
+        const auto last = static_cast<std::int64_t>(static_cast<std::uint64_t>(options.start) +
+                                                    static_cast<std::uint64_t>(*count - 1) *
+                                                        static_cast<std::uint64_t>(options.step));
         const std::size_t zeros = static_cast<std::size_t>(std::max(options.zeroCount, 0));
-        width = std::max({std::min(zeros, kMaxArticleBytes) + 1, std::to_string(options.start).size(),
-                          std::to_string(last).size()});
+        width = std::max({std::min(zeros, kMaxArticleBytes) + 1,
+                          std::to_string(options.start).size(), std::to_string(last).size()});
     }
     const std::string templ = options.templ.empty() ? std::string(kSequenceMarker) : options.templ;
     std::int64_t value = options.start;
@@ -148,9 +148,7 @@ constexpr TimeField kTimeFields[] = {
     {"秒", &TimeParams::secondMin, &TimeParams::secondMax, 0, 59},
 };
 
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -159,9 +157,7 @@ std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
 }
 
 std::int64_t Low(const TimeParams& r, const TimeField& f) { return std::min(r.*f.low, r.*f.high); }
-std::int64_t High(const TimeParams& r, const TimeField& f) {
-    return std::max(r.*f.low, r.*f.high);
-}
+std::int64_t High(const TimeParams& r, const TimeField& f) { return std::max(r.*f.low, r.*f.high); }
 
 // A year and month of the ranges that have the lowest day of the day range; false when none has.
 bool FirstMonthWithDay(const TimeParams& r, std::int64_t& year, std::int64_t& month) {

@@ -79,7 +79,8 @@ TEST(WriteFileAtomically, AFailedReplaceKeepsTheOldFileAndSaysWhy) {
 }
 
 TEST(FileFailures, NameThePathShownAndTheReason) {
-    const Status denied = WriteFailure("/ro/a\nb.txt", Status::Failure("Permission denied", EACCES));
+    const Status denied =
+        WriteFailure("/ro/a\nb.txt", Status::Failure("Permission denied", EACCES));
     EXPECT_EQ(denied.Message(), "无法写入文件：/ro/a\\nb.txt（Permission denied）");
     EXPECT_EQ(denied.ErrorNumber(), EACCES);
     EXPECT_EQ(ReadFailure("x", Status::Failure("No such file or directory", ENOENT)).Message(),

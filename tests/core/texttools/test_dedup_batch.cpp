@@ -77,7 +77,9 @@ TEST(DedupBatchTest, BinaryFilesAreSkippedAndListed) {
     const std::string text = temp.File("a.txt");
     const std::string binary = temp.File("b.txt");
     WriteBytes(text, "1\n1\n");
-    WriteBytes(binary, std::string("\x7F" "ELF\0\x02\n\x01\0", 9));
+    WriteBytes(binary, std::string("\x7F"
+                                   "ELF\0\x02\n\x01\0",
+                                   9));
     RandomGenerator rng(1);
     for (DedupFunction function :
          {DedupFunction::FastDedup, DedupFunction::Dedup, DedupFunction::Shuffle}) {
@@ -97,8 +99,7 @@ TEST(DedupBatchTest, ResultsNeverGoThroughLinks) {
     std::filesystem::create_directories(source);
     std::filesystem::create_directories(temp.File("elsewhere"));
     WriteBytes(source + "/a.txt", "1\n");
-    std::filesystem::create_directory_symlink(temp.File("elsewhere"),
-                                              source + "/去重打乱结果");
+    std::filesystem::create_directory_symlink(temp.File("elsewhere"), source + "/去重打乱结果");
     DedupJob job;
     RandomGenerator rng(1);
     DedupBatchReport report = RunDedupBatch({source + "/a.txt"}, job, rng);
@@ -110,7 +111,8 @@ TEST(DedupBatchTest, ResultsNeverGoThroughLinks) {
     std::filesystem::remove(source + "/去重打乱结果");
     std::filesystem::create_directories(source + "/去重打乱结果");
     WriteBytes(temp.File("elsewhere/keep.txt"), "keep");
-    std::filesystem::create_symlink(temp.File("elsewhere/keep.txt"), source + "/去重打乱结果/a.txt");
+    std::filesystem::create_symlink(temp.File("elsewhere/keep.txt"),
+                                    source + "/去重打乱结果/a.txt");
     report = RunDedupBatch({source + "/a.txt"}, job, rng);
     EXPECT_EQ(report.succeeded, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(source + "/去重打乱结果/a.txt"));

@@ -195,8 +195,7 @@ TEST(RandomTimesTest, RangesStayInsideTheFields) {
     RandomGenerator rng(1);
     RandomTimeOptions options;
     options.ranges = hours;
-    EXPECT_TRUE(
-        Items([&](const ItemSink& s) { return RandomTimes(options, rng, s); }).empty());
+    EXPECT_TRUE(Items([&](const ItemSink& s) { return RandomTimes(options, rng, s); }).empty());
 }
 
 TEST(RandomTimesTest, OnlyDatesThatExist) {
@@ -210,10 +209,16 @@ TEST(RandomTimesTest, OnlyDatesThatExist) {
     for (const std::string& value :
          Items([&](const ItemSink& s) { return RandomTimes(options, rng, s); }))
         seen.insert(value);
-    const std::set<std::string> existing = {
-        "2011-02-27",         "2011-02-28",         "2012-02-27",         "2012-02-28",
-        "2012-02-29",         "二零一一年二月二十七日", "二零一一年二月二十八日", "二零一二年二月二十七日",
-        "二零一二年二月二十八日", "二零一二年二月二十九日"};
+    const std::set<std::string> existing = {"2011-02-27",
+                                            "2011-02-28",
+                                            "2012-02-27",
+                                            "2012-02-28",
+                                            "2012-02-29",
+                                            "二零一一年二月二十七日",
+                                            "二零一一年二月二十八日",
+                                            "二零一二年二月二十七日",
+                                            "二零一二年二月二十八日",
+                                            "二零一二年二月二十九日"};
     EXPECT_EQ(seen, existing);
 }
 
