@@ -21,11 +21,13 @@ const char* kDedupeHelp =
     "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
     "  --sub-sep T         子分隔：按项中的第 --field 个子文本去重\n"
     "  --field N           子序号（默认 1）\n"
-    "  --fast              极速去重：按原始字节逐行处理，空行也算一行，\n"
-    "                      repeated 按第二次出现的顺序列出\n"
+    "  --fast              极速去重：逐行处理，空行也算一行，各文件分别识别编码，\n"
+    "                      BOM 不算行的内容；repeated 按第二次出现的顺序列出\n"
     "  --dir 目录          批量处理目录中的文件，结果写入 目录/去重打乱结果/，保持原编码\n"
     "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
-    "  --ignore-case       过滤时不区分大小写\n";
+    "  --ignore-case       过滤时不区分大小写\n"
+    "批量时二进制文件、符号链接和特殊文件跳过并列出（退出码 1）；结果文件夹或结果文件是符号链接\n"
+    "时不写入；Ctrl-C 在当前文件写入前停止，已写完的文件计入“成功处理”。\n";
 
 const char* kShuffleHelp =
     "用法：proseloom-cli text shuffle [--sep T] [--seed N] [文件...]\n"
@@ -34,7 +36,8 @@ const char* kShuffleHelp =
     "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
     "  --dir 目录          批量处理，结果写入 目录/去重打乱结果/，保持原编码\n"
     "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
-    "  --ignore-case       过滤时不区分大小写\n";
+    "  --ignore-case       过滤时不区分大小写\n"
+    "批量时的跳过、符号链接和 Ctrl-C 同 text dedupe --dir。\n";
 
 Result<int> KindFlag(const ParsedArgs& args) {
     return ChoiceFlag(args, "kind", 0,
