@@ -99,7 +99,7 @@ std::string SetRange(const ParsedArgs& args, const char* option, int& low, int& 
 Status SetWordList(const ParsedArgs& args, const char* option, std::string& words, bool* turnOn) {
     if (auto path = args.Value(option)) {
         ReadTextResult read = ReadTextFile(*path);
-        if (!read.opened) return Status::Failure("无法读取文件：" + *path);
+        if (!read.opened) return read.failure;
         words = read.text;
         if (turnOn) *turnOn = true;
     }

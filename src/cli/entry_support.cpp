@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "core/textio/folder_files.h"
+#include "core/textio/shown_names.h"
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
 
@@ -28,7 +30,9 @@ Result<std::string> EntryText(const ParsedArgs& args) {
     auto path = args.Value("file");
     if (!path) return std::string();
     ReadTextResult read = ReadTextFile(*path);
-    if (!read.opened) return Status::Failure("无法读取文件：" + *path);
+    if (!read.opened) return read.failure;
+    if (HasBinaryControls(read.text))
+        return Status::Failure("不是文本文件（含有控制字符）：" + EscapedName(*path));
     return ToCrLf(read.text);
 }
 

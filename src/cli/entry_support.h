@@ -12,7 +12,7 @@ namespace proseloom {
 // library.
 std::optional<int> FindEntry(LibraryStore& store, const std::string& name);
 // The text of --text, or of the file of --file read with encoding detection; fails when the file
-// cannot be read.
+// cannot be read or is binary.
 Result<std::string> EntryText(const ParsedArgs& args);
 // "--file 和 --text 只能给一个" style checks shared by the add actions: empty when fine.
 std::string CheckTextSource(const ParsedArgs& args, bool required);

@@ -6,6 +6,7 @@
 #include "core/editing/batch_wrap.h"
 #include "core/library/deleted_entries.h"
 #include "core/library/library_names.h"
+#include "core/textio/shown_names.h"
 
 namespace proseloom {
 
@@ -113,7 +114,7 @@ int RunWrapAction(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     report.skipped.insert(report.skipped.begin(), listingSkips.begin(), listingSkips.end());
     if (!inPlace) {
         for (const SkippedFile& skipped : report.skipped)
-            io.err << skipped.path << "：" << skipped.reason << "\n";
+            io.err << EscapedName(skipped.path) << "：" << skipped.reason << "\n";
         return report.skipped.empty() && !report.stopped ? kExitDone : kExitRefused;
     }
     const std::string text = BatchWrapDoneText(report);

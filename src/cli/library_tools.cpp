@@ -10,6 +10,7 @@
 #include "core/library/library_import.h"
 #include "core/library/older_data.h"
 #include "core/records/initial_params.h"
+#include "core/textio/shown_names.h"
 #include "core/textio/text_utils.h"
 #include "core/workspace/core_panel.h"
 
@@ -148,7 +149,7 @@ int Import(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams
     if (!report) return Fail(io, kExitRefused, report.Message());
     std::vector<std::string> problems;
     for (const SkippedFile& skipped : report->skipped)
-        problems.push_back(skipped.path + "：" + skipped.reason);
+        problems.push_back(EscapedName(skipped.path) + "：" + skipped.reason);
     for (const std::string& note : report->notes) io.err << note << "\n";
     // Every clash is listed; files it left out make the run incomplete.
     if (report->clashesSkipped > 0)

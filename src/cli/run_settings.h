@@ -13,7 +13,7 @@ namespace proseloom {
 // Word-list files are not read here: see ReadWordListFlags.
 std::string ApplyChoiceFlags(const ParsedArgs& args, RunChoices& choices);
 // Reads the word-list files named by the flags into the choices; an unreadable one gives
-// "无法读取文件：PATH".
+// "无法读取文件：PATH（reason）".
 Status ReadWordListFlags(const ParsedArgs& args, RunChoices& choices);
 
 // Count, output path, mode, encoding, extension and duplicate handling as flag lines

@@ -1,8 +1,10 @@
 #include <ostream>
 
 #include "cli/cli_app.h"
+#include "cli/run_interrupt.h"
 #include "cli/text_support.h"
 #include "core/textio/folder_files.h"
+#include "core/textio/shown_names.h"
 #include "core/texttools/dedup_batch.h"
 
 namespace proseloom {
@@ -19,11 +21,13 @@ const char* kDedupeHelp =
     "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
     "  --sub-sep T         子分隔：按项中的第 --field 个子文本去重\n"
     "  --field N           子序号（默认 1）\n"
-    "  --fast              极速去重：按原始字节逐行处理，空行也算一行，\n"
-    "                      repeated 按第二次出现的顺序列出\n"
+    "  --fast              极速去重：逐行处理，空行也算一行，各文件分别识别编码，\n"
+    "                      BOM 不算行的内容；repeated 按第二次出现的顺序列出\n"
     "  --dir 目录          批量处理目录中的文件，结果写入 目录/去重打乱结果/，保持原编码\n"
     "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
-    "  --ignore-case       过滤时不区分大小写\n";
+    "  --ignore-case       过滤时不区分大小写\n"
+    "批量时二进制文件、符号链接和特殊文件跳过并列出（退出码 1）；结果文件夹或结果文件是符号链接\n"
+    "时不写入；Ctrl-C 在当前文件写入前停止，已写完的文件计入“成功处理”。\n";
 
 const char* kShuffleHelp =
     "用法：proseloom-cli text shuffle [--sep T] [--seed N] [文件...]\n"
@@ -32,7 +36,8 @@ const char* kShuffleHelp =
     "  --sep T             项的分隔符（默认换行；可写 \\n、\\t）\n"
     "  --dir 目录          批量处理，结果写入 目录/去重打乱结果/，保持原编码\n"
     "  --match 模式        批量的文件名过滤，| 分隔（默认 *.txt）\n"
-    "  --ignore-case       过滤时不区分大小写\n";
+    "  --ignore-case       过滤时不区分大小写\n"
+    "批量时的跳过、符号链接和 Ctrl-C 同 text dedupe --dir。\n";
 
 Result<int> KindFlag(const ParsedArgs& args) {
     return ChoiceFlag(args, "kind", 0,
@@ -50,17 +55,22 @@ int RunBatch(const ParsedArgs& args, const DedupJob& job, CliStreams& io) {
         ListFolderFiles(folder, args.Value("match").value_or("*.txt"), options);
     if (!listed) return FailWith(io, kExitRefused, listed.GetStatus());
     for (const SkippedFile& skipped : listed->skipped)
-        io.err << skipped.path << "：" << skipped.reason << "\n";
-    if (listed->paths.empty()) return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + folder);
-    const DedupBatchReport report =
-        RunDedupBatch(listed->paths, job, *rng, [&](int total, int number, const std::string&) {
+        io.err << EscapedName(skipped.path) << "：" << skipped.reason << "\n";
+    if (listed->paths.empty())
+        return Fail(io, kExitRefused, "目录中没有符合条件的文件：" + EscapedName(folder));
+    const DedupBatchReport report = RunDedupBatch(
+        listed->paths, job, *rng,
+        [&](int total, int number, const std::string&) {
             if (io.errIsTerminal) io.err << "\r" << number << "/" << total << std::flush;
-            return true;
-        });
+            return !InterruptRequested();
+        },
+        [] { return InterruptRequested(); });
     if (io.errIsTerminal) io.err << "\n";
     for (const std::string& failure : report.failures) io.err << failure << "\n";
-    io.out << BatchSummary(report) << "\n" << report.outputFolder << "\n";
-    return report.succeeded == report.total ? kExitDone : kExitRefused;
+    io.out << BatchSummary(report) << "\n" << EscapedName(report.outputFolder) << "\n";
+    if (report.stopped) io.err << "已中断\n";
+    const bool whole = report.succeeded == report.total && listed->skipped.empty();
+    return whole && !report.stopped ? kExitDone : kExitRefused;
 }
 
 Result<DedupJob> JobOf(const ParsedArgs& args, DedupFunction function) {
@@ -79,11 +89,16 @@ Result<DedupJob> JobOf(const ParsedArgs& args, DedupFunction function) {
 }
 
 int RunFast(const ParsedArgs& args, DedupKind kind, CliStreams& io) {
-    Result<std::string> bytes = ReadInputBytes(args.positionals);
-    if (!bytes) return FailWith(io, kExitRefused, bytes.GetStatus());
-    const FastInput input = DecodeForFastMode(*bytes, *InputEncoding(args), true);
+    const TextEncoding encoding = *InputEncoding(args);
+    Result<std::string> text = ReadInputs(args.positionals, [encoding](std::string bytes) {
+        FastInput input = DecodeForFastMode(bytes, encoding, true);
+        if (input.wasDecoded) return std::move(input.decoded);
+        bytes.erase(0, input.markLength);
+        return bytes;
+    });
+    if (!text) return FailWith(io, kExitRefused, text.GetStatus());
     TextWriter writer(io.out, args);
-    FastDedupLines(input.Text(*bytes), kind, writer.Sink());
+    FastDedupLines(*text, kind, writer.Sink());
     return FinishOutput(writer, io);
 }
 

@@ -32,8 +32,9 @@ const char* kSeqHelp =
     "序列文本：从起始值按间隔值到终止值（64 位计数）。\n"
     "  --start/--step/--end N  起始值、间隔值、终止值（默认 1、1、100；间隔值不能为 0）\n"
     "  --letters           英文字母（1 为 a，27 为 aa）；否则阿拉伯数字\n"
-    "  --zeros N           零位数（默认 3）\n"
-    "  --equal-width       数位相同（默认开，--no-equal-width 关）\n"
+    "  --zeros N           零位数：数字前补的 0 的个数（默认 0）\n"
+    "  --equal-width       数位相同：各项补 0 到本次最宽的值（至少 零位数+1 位），保留负号，\n"
+    "                      如 seq -w（默认关）\n"
     "  --upper             数字转中文大写；字母转大写\n"
     "  --formal            中文数字用繁体（壹贰叁）\n"
     "  --amount            中文金额形式\n"
@@ -46,7 +47,9 @@ const char* kTimeHelp =
     "                              [--minute A-B] [--second A-B] [--template T]\n"
     "                              [--template-file 文件] [--count N] [--seed N]\n"
     "随机时间：每行一个，时间模板按不重复随机轮流选用。\n"
-    "  --year A-B 等       各项范围（默认 2005-2012、1-12、1-28、0-23、0-59、0-59；也可写一个数）\n"
+    "  --year A-B 等       各项范围（默认 "
+    "2005-2012、1-12、1-28、0-23、0-59、0-59；也可写一个数），\n"
+    "                      不超出 1-9999、1-12、1-31、0-23、0-59、0-59；日只取当月有的日子\n"
     "  --template T        时间模板，多条用 \\n 分隔：<年><月><日><时><分><秒>，\n"
     "                      <中年><中月><中日><中时><中分><中秒>（默认四条内置模板）\n"
     "  --template-file F   从文件读取模板，一行一条\n"
@@ -98,14 +101,14 @@ int RunSeq(const ParsedArgs& args, CliStreams& io) {
     if (!step) return Usage(io, step.GetStatus());
     Result<std::int64_t> end = NumberFlag(args, "end", 100, INT64_MIN, INT64_MAX);
     if (!end) return Usage(io, end.GetStatus());
-    Result<std::int64_t> zeros = NumberFlag(args, "zeros", 3, 0, 1000);
+    Result<std::int64_t> zeros = NumberFlag(args, "zeros", 0, 0, 1000);
     if (!zeros) return Usage(io, zeros.GetStatus());
     options.start = *start;
     options.step = *step;
     options.end = *end;
     options.zeroCount = static_cast<int>(*zeros);
     options.letters = args.Switch("letters").value_or(false);
-    options.fixedWidth = args.Switch("equal-width").value_or(true);
+    options.fixedWidth = args.Switch("equal-width").value_or(false);
     options.upperCase = args.Switch("upper").value_or(false);
     options.formalNumerals = args.Switch("formal").value_or(false);
     options.amountForm = args.Switch("amount").value_or(false);
@@ -153,6 +156,7 @@ int RunTime(const ParsedArgs& args, CliStreams& io) {
                 io, kExitUsage,
                 "--" + std::string(name) + " 需要 整数 或 最小-最大，例如 2005-2012：" + *value);
     }
+    if (Status checked = CheckTimeRanges(r); !checked) return Usage(io, checked);
     if (args.Value("template") && args.Value("template-file"))
         return Fail(io, kExitUsage, "--template 和 --template-file 只能给一个");
     options.templates = DefaultTimeTemplates();

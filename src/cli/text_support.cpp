@@ -40,7 +40,7 @@ Result<std::string> ReadStdin() {
 Result<std::string> ReadOne(const std::string& file) {
     if (file == "-") return ReadStdin();
     Result<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) return Status::Failure("无法读取文件 " + file + "：" + bytes.Message());
+    if (!bytes) return ReadFailure(file, bytes.GetStatus());
     return bytes;
 }
 
@@ -83,28 +83,13 @@ std::string CheckOutEncoding(const ParsedArgs& args) {
     return "--out-encoding 只能是 utf8、gbk 或 unicode：" + *name;
 }
 
-Result<std::string> ReadInputBytes(const std::vector<std::string>& files) {
+Result<std::string> ReadInputs(const std::vector<std::string>& files,
+                               const std::function<std::string(std::string bytes)>& decode) {
     std::string all;
     for (const std::string& file : InputNames(files)) {
         Result<std::string> bytes = ReadOne(file);
         if (!bytes) return bytes.GetStatus();
-        if (all.empty()) {
-            all = std::move(*bytes);
-            continue;
-        }
-        if (all.back() != '\n' && all.back() != '\r') all += '\n';
-        all += *bytes;
-    }
-    return all;
-}
-
-Result<std::string> ReadInputText(const std::vector<std::string>& files, TextEncoding encoding) {
-    std::string all;
-    for (const std::string& file : InputNames(files)) {
-        Result<std::string> bytes = ReadOne(file);
-        if (!bytes) return bytes.GetStatus();
-        std::string text =
-            PlainUtf8(*bytes, encoding) ? std::move(*bytes) : ReadTextBytes(*bytes, encoding).text;
+        std::string text = decode(std::move(*bytes));
         if (all.empty()) {
             all = std::move(text);
             continue;
@@ -113,6 +98,12 @@ Result<std::string> ReadInputText(const std::vector<std::string>& files, TextEnc
         all += text;
     }
     return all;
+}
+
+Result<std::string> ReadInputText(const std::vector<std::string>& files, TextEncoding encoding) {
+    return ReadInputs(files, [encoding](std::string bytes) {
+        return PlainUtf8(bytes, encoding) ? std::move(bytes) : ReadTextBytes(bytes, encoding).text;
+    });
 }
 
 TextWriter::TextWriter(std::ostream& out, const ParsedArgs& args) : m_out(out) {

@@ -3,6 +3,7 @@
 // encoding detection, writing items as lines in the asked encoding, and reading number flags.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <optional>
@@ -44,11 +45,13 @@ extern const char* const kSharedOptionsHelp;
 // --encoding; Auto when absent. Fails (usage) on an unknown name.
 Result<TextEncoding> InputEncoding(const ParsedArgs& args);
 
-// The bytes of the files, or of standard input when there is none or the name is "-".
-Result<std::string> ReadInputBytes(const std::vector<std::string>& files);
+// The files, or standard input when there is none or the name is "-", each decoded on its own
+// by `decode` (its own encoding, its own mark); a file not ending in a line break is followed
+// by one, so files never run into each other.
+Result<std::string> ReadInputs(const std::vector<std::string>& files,
+                               const std::function<std::string(std::string bytes)>& decode);
 
-// The inputs decoded to UTF-8 (each detected unless `encoding` forces one); a file not ending
-// in a line break is followed by one, so files never run into each other.
+// ReadInputs decoding to UTF-8 with detection, unless `encoding` forces one.
 Result<std::string> ReadInputText(const std::vector<std::string>& files, TextEncoding encoding);
 
 // Writes items as lines (LF, or CR LF with --crlf) in UTF-8, or the --out-encoding, through a

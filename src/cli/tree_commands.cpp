@@ -5,6 +5,7 @@
 #include "cli/cli_app.h"
 #include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
+#include "core/textio/shown_names.h"
 #include "core/viewer/directory_tree.h"
 #include "core/viewer/tree_settings.h"
 
@@ -20,7 +21,8 @@ const char* kTreeHelp =
     "每行一个节点：显示名、制表符、路径。roots 列出目录树的根节点（桌面、我的文档、我的电脑、\n"
     "系统夹、虚拟夹），我的电脑下的卷缩进列在其后；children 列出一个文件夹的子文件夹（按名称\n"
     "顺序），或一个根节点（如“虚拟夹”）的子项。隐藏的根节点和文件夹按数据目录中 目录树.ini\n"
-    "的设置处理；数据目录不存在时不会建立。\n"
+    "的设置处理；数据目录不存在时不会建立。名称和路径中的控制字符、反斜杠和不是 UTF-8 的字节\n"
+    "转义输出（\\n、\\\\、\\xHH 等），转义后的路径可以原样交给 children。\n"
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 int Usage(CliStreams& io, const std::string& message) {
@@ -40,9 +42,12 @@ TreeSettings SavedSettings(const std::string& dataFolder) {
     return LoadTreeSettings(file, dataFolder);
 }
 
+// Names and paths escaped: a folder name holding a line break or bytes that are not UTF-8
+// prints as one line that can be given back to children.
 void PrintNode(const TreeNode& node, const char* indent, CliStreams& io) {
-    io.out << indent << node.text;
-    if (node.path != node.text) io.out << '\t' << node.path;
+    const bool folder = node.kind == NodeKind::Folder && !node.name.empty();
+    io.out << indent << EscapedName(folder ? node.name : node.text);
+    if (node.path != node.text) io.out << '\t' << EscapedName(node.path);
     io.out << '\n';
 }
 
@@ -67,10 +72,12 @@ int Children(const std::string& where, const TreeContext& context, const TreeSet
     }
     if (!found) {
         struct stat info {};
-        if (where.empty() || where[0] != '/') return Usage(io, "需要完整路径或根节点名：" + where);
-        if (stat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return Fail(io, kExitRefused, "文件夹不存在：" + where);
-        node.path = TrimTrailingSlashes(where);
+        if (where.empty() || where[0] != '/')
+            return Usage(io, "需要完整路径或根节点名：" + EscapedName(where));
+        const std::string path = GivenPath(where);
+        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return Fail(io, kExitRefused, "文件夹不存在：" + EscapedName(where));
+        node.path = TrimTrailingSlashes(path);
     }
     for (const TreeNode& child : ChildNodes(node, context, settings)) PrintNode(child, "", io);
     return kExitDone;

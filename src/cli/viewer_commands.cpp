@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 
 #include "cli/cli_app.h"
 #include "core/textio/paths.h"
+#include "core/textio/shown_names.h"
 #include "core/viewer/article_files.h"
 #include "core/viewer/file_list.h"
 #include "core/viewer/home_trash.h"
@@ -17,13 +20,15 @@ namespace {
 
 const char* kViewerHelp =
     "用法：\n"
-    "  proseloom-cli viewer list 文件夹 [--filter 类型] [--limit 数量]\n"
+    "  proseloom-cli viewer list 文件夹 [--filter 类型] [--limit 数量] [--null|-0]\n"
     "  proseloom-cli viewer show 文件\n"
     "  proseloom-cli viewer rename 文件 新文件名\n"
     "  proseloom-cli viewer delete 文件...\n"
     "\n"
     "list 按名称顺序每行列出一个文件名（不含文件夹）。类型同“类型：”框，如 *.txt|*.htm，\n"
-    "“*.*”也包括没有后缀的文件，不分大小写；数量为 0 或 1 时列出全部。\n"
+    "“*.*”也包括没有后缀的文件，不分大小写；数量为 0 或 1 时列出全部。文件名中的控制字符、\n"
+    "反斜杠和不是 UTF-8 的字节转义输出（\\n、\\\\、\\xHH 等），转义后的名称可以原样交回给\n"
+    "show、rename 和 delete；--null（-0）输出原始文件名，每个以 NUL 字节结尾，供其他程序读取。\n"
     "show 自动识别编码，以 UTF-8 输出文件内容。\n"
     "rename 只改文件名：新文件名不能含有“/”或控制字符，不能是“.”或“..”，最长 255 字节，\n"
     "已有同名文件时不改名。\n"
@@ -52,11 +57,17 @@ int List(const ParsedArgs& args, CliStreams& io) {
         if (limit->empty() || error != std::errc{} || at != end)
             return Usage(io, "--limit 需要一个非负整数：" + *limit);
     }
-    Status listed =
-        ListArticleFiles(args.positionals[1], options, [&io](std::vector<ListedFile>&& batch) {
-            for (const ListedFile& file : batch) io.out << file.display << '\n';
-            return static_cast<bool>(io.out);
-        });
+    const bool raw = args.Switch("null").value_or(false);
+    Status listed = ListArticleFiles(GivenPath(args.positionals[1]), options,
+                                     [&io, raw](std::vector<ListedFile>&& batch) {
+                                         for (const ListedFile& file : batch) {
+                                             if (raw)
+                                                 io.out << file.name << '\0';
+                                             else
+                                                 io.out << EscapedName(file.name) << '\n';
+                                         }
+                                         return static_cast<bool>(io.out);
+                                     });
     if (!listed) return Fail(io, kExitRefused, listed.Message());
     io.out.flush();
     return io.out ? kExitDone : Fail(io, kExitRefused, "无法输出文件列表");
@@ -64,7 +75,7 @@ int List(const ParsedArgs& args, CliStreams& io) {
 
 int Show(const ParsedArgs& args, CliStreams& io) {
     if (args.positionals.size() != 2) return Usage(io, "viewer show 需要一个文件");
-    Result<Article> article = OpenArticle(args.positionals[1]);
+    Result<Article> article = OpenArticle(GivenPath(args.positionals[1]));
     if (!article) return Fail(io, kExitRefused, article.Message());
     io.out << article->content.text;
     io.out.flush();
@@ -73,25 +84,34 @@ int Show(const ParsedArgs& args, CliStreams& io) {
 
 int Rename(const ParsedArgs& args, CliStreams& io) {
     if (args.positionals.size() != 3) return Usage(io, "viewer rename 需要文件和新文件名");
-    const std::string& path = args.positionals[1];
+    const std::string path = GivenPath(args.positionals[1]);
     Status renamed =
         RenameWithoutReplacing(FolderPart(path), FileNameOf(path), args.positionals[2]);
     if (!renamed) return Fail(io, kExitRefused, "更改文件名失败！" + renamed.Message());
     return kExitDone;
 }
 
-bool IsFileOrLink(const std::string& path) {
+// Why a path given to delete is not a file that can go to the trash; empty when it is one.
+std::string NotAFile(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (lstat(path.c_str(), &info) != 0)
+        return (errno == ENOENT ? std::string("文件不存在：")
+                                : "无法访问（" + std::string(std::strerror(errno)) + "）：") +
+               EscapedName(path);
+    if (S_ISDIR(info.st_mode)) return "是文件夹，不是文件：" + EscapedName(path);
+    return {};
 }
 
 int Delete(const ParsedArgs& args, CliStreams& io) {
     if (args.positionals.size() < 2) return Usage(io, "viewer delete 需要至少一个文件");
-    const std::vector<std::string> paths(args.positionals.begin() + 1, args.positionals.end());
+    std::vector<std::string> paths;
+    for (auto given = args.positionals.begin() + 1; given != args.positionals.end(); ++given)
+        paths.push_back(GivenPath(*given));
     const ArticleTrash homeTrash = MakeHomeTrash(HomeTrashFolder());
     // Folders belong to the tree's own checks: refused here.
     const ArticleTrash trash = [&homeTrash](const std::string& path) {
-        if (!IsFileOrLink(path)) return TrashOutcome{TrashVerdict::Failed, "不是文件：" + path};
+        if (std::string why = NotAFile(path); !why.empty())
+            return TrashOutcome{TrashVerdict::Failed, std::move(why)};
         return homeTrash(path);
     };
     const DeleteAllResult result = TrashAll(paths, trash);
@@ -110,7 +130,14 @@ int Delete(const ParsedArgs& args, CliStreams& io) {
 
 int RunViewerCommand(const std::vector<std::string>& words, const std::string& /*home*/,
                      CliStreams& io) {
-    const ParsedArgs args = ParseArgs(words, {{"filter", true}, {"limit", true}, {"home", true}});
+    // "-0" is the short form of --null, as find -print0 and xargs -0 spell it.
+    std::vector<std::string> spelled = words;
+    for (std::string& word : spelled) {
+        if (word == "--") break;
+        if (word == "-0") word = "--null";
+    }
+    const ParsedArgs args =
+        ParseArgs(spelled, {{"filter", true}, {"limit", true}, {"null"}, {"home", true}});
     if (args.help) {
         io.out << kViewerHelp;
         return kExitDone;
@@ -119,8 +146,8 @@ int RunViewerCommand(const std::vector<std::string>& words, const std::string& /
     if (args.positionals.empty()) return Usage(io, "缺少动作：list、show、rename 或 delete");
     const std::string& action = args.positionals[0];
     const bool listing = action == "list";
-    if (!listing && (args.Value("filter") || args.Value("limit")))
-        return Usage(io, "--filter 和 --limit 只用于 viewer list");
+    if (!listing && (args.Value("filter") || args.Value("limit") || args.Switch("null")))
+        return Usage(io, "--filter、--limit 和 --null 只用于 viewer list");
     if (listing) return List(args, io);
     if (action == "show") return Show(args, io);
     if (action == "rename") return Rename(args, io);

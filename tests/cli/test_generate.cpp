@@ -84,7 +84,7 @@ TEST_F(GenerateTest, RefusalsUseTheMessagesOfTheButton) {
         {{"--template", "无此库"}, "找不到模板库：无此库\n", false},
         {{"--template", "模板库/无此模板"}, "找不到模板：无此模板\n", false},
         {{"--elements", "元素库,无此库"}, "找不到元素库：无此库\n", false},
-        {{"--insert-words", "/no/such/list"}, "无法读取文件：/no/such/list\n", false},
+        {{"--insert-words", "/no/such/list"}, "无法读取文件：/no/such/list（文件不存在）\n", false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"generate", "--count", "3", "--out", m_out.string()};

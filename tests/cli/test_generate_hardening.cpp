@@ -47,9 +47,8 @@ protected:
 
 // A NUL in a title once made every numbered name the same and the run spun for ever.
 TEST_F(GenerateHardeningTest, ControlCharactersInTitlesNeverReachFileNames) {
-    fs::path file = Temp() / "nul.txt";
-    WriteBytes(file, std::string("ab\0cd\x01\n正文\n", 11));
-    RunOk({"template", "add", "模板库", "N", "--file", file.string()});
+    // Given as text: a file holding such bytes is refused as binary.
+    RunOk({"template", "add", "模板库", "N", "--text", std::string("ab\0cd\x01\n正文\n", 11)});
     CliOutcome outcome = Generate("N", {"--count", "3", "--duplicates", "rename"});
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(FileNames(m_out), (std::vector<std::string>{"abcd.htm", "abcd1.htm", "abcd2.htm"}));

@@ -39,6 +39,10 @@ TEST_F(CliTest, LibraryChangesKeepTheDisplayOrder) {
 
 TEST_F(CliTest, RefusalsNameTheProblem) {
     RunOk({"library", "create", "template", "库A"});
+    const std::string binary = (Temp() / "prog.bin").string();
+    WriteBytes(binary, std::string("\x7F"
+                                   "ELF\x02\x01\0\0",
+                                   8));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -54,7 +58,10 @@ TEST_F(CliTest, RefusalsNameTheProblem) {
         {{"template", "add", "模板库", "模板", "--text", "x"}, 1, "模板已存在：模板\n"},
         {{"template", "add", "模板库", "新", "--file", "/no/such/file"},
          1,
-         "无法读取文件：/no/such/file\n"},
+         "无法读取文件：/no/such/file（文件不存在）\n"},
+        {{"template", "add", "模板库", "新", "--file", binary},
+         1,
+         "不是文本文件（含有控制字符）：" + binary + "\n"},
         {{"element", "delete", "元素库", "无"}, 1, "找不到元素：无\n"},
         {{"library", "create", "template", "../外面"}, 2, "库名不可用：../外面\n"},
         {{"library", "create", "book", "x"}, 2, "需要 template 或 element\n"},

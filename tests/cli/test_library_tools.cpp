@@ -218,5 +218,23 @@ TEST_F(CliTest, LibraryToolUsageErrors) {
     for (const auto& line : lines) EXPECT_EQ(Run(line).code, 2) << line[1] << " " << line.size();
 }
 
+// Paths in reports are printed escaped (one line each) and failed writes name their file.
+TEST_F(CliTest, ImportAndExportReportsNameThePath) {
+    const fs::path input = Temp() / "输入";
+    fs::create_directories(input);
+    WriteBytes(input / "好.txt", "好");
+    WriteBytes(input / "坏\n了.txt", std::string("\0\1\2", 3));
+    CliOutcome run = Run({"library", "import", "element", "元素库", input.string()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(input.string() + "/坏\\n了.txt："), std::string::npos) << run.err;
+
+    const fs::path out = Temp() / "出";
+    fs::create_directories(out / "模板.txt" / "占位");  // a folder where the file would go
+    run = Run({"library", "export", "template", "模板库", out.string()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("无法写入文件：" + out.string() + "/模板.txt（"), std::string::npos)
+        << run.err;
+}
+
 }  // namespace
 }  // namespace proseloom

@@ -106,6 +106,12 @@ TEST_F(TextCommandTest, ToolsOnFiles) {
          "<a href=\"\" target=\"_blank\">b</a>\n"},
         {{"fill", "--template", "<词>=<8>", File("kw.txt", "中\n\nx")}, "中=%E4%B8%AD\nx=x\n"},
         {{"seq", "--start", "5", "--step", "-2", "--end", "1", "--zeros", "0"}, "5\n3\n1\n"},
+        // Plain numbers unless asked: the window's zeros and equal width used to be the default.
+        {{"seq", "--end", "3"}, "1\n2\n3\n"},
+        {{"seq", "--start", "9998", "--end", "10001", "--equal-width"},
+         "09998\n09999\n10000\n10001\n"},
+        {{"seq", "--start", "-2", "--end", "2", "--equal-width"}, "-2\n-1\n00\n01\n02\n"},
+        {{"seq", "--start", "8", "--end", "10", "--zeros", "2"}, "008\n009\n0010\n"},
         {{"seq", "--start", "25", "--end", "28", "--letters", "--upper"}, "Y\nZ\nAA\nAB\n"},
         {{"seq", "--end", "3", "--zeros", "0", "--sep", ",", "--template", "k<序列>"},
          "k1,k2,k3\n"},
@@ -142,7 +148,15 @@ TEST_F(TextCommandTest, RefusalsAndUsageErrors) {
         {{"seq", "--step", "x"}, 2, "--step"},
         {{"dedupe", "--kind", "x", words}, 2, "--kind"},
         {{"dedupe", "--fast", "--sep", ",", words}, 2, "极速去重不支持"},
-        {{"dedupe", (Temp() / "none.txt").string()}, 1, "无法读取文件"},
+        {{"dedupe", (Temp() / "none.txt").string()},
+         1,
+         "无法读取文件：" + (Temp() / "none.txt").string() + "（文件不存在）"},
+        {{"dedupe", "--fast", Temp().string()}, 1, "（该路径是一个文件夹）"},
+        // Bounds outside their field, and ranges holding no real date.
+        {{"time", "--month", "13"}, 2, "月的范围只能在 1 到 12 之间：13"},
+        {{"time", "--hour", "25-30"}, 2, "时的范围只能在 0 到 23 之间：25-30"},
+        {{"time", "--year", "-5"}, 2, "年的范围只能在 1 到 9999 之间：-5"},
+        {{"time", "--month", "2", "--day", "30-31"}, 2, "没有 30 日及以后的日子"},
         {{"cross", words, words, words, words, words}, 2, "1 到 4"},
         {{"cross"}, 2, "1 到 4"},
         {{"merge", words, words, "--per-line", "3"}, 2, "--per-line"},
@@ -175,6 +189,94 @@ TEST_F(TextCommandTest, EncodingsInAndOut) {
     EXPECT_EQ(Text({"dedupe", "--out-encoding", "unicode", gbk}).out,
               std::string("\xFF\xFE\x2D\x4E\n\0", 6));
     EXPECT_EQ(Text({"dedupe", "--encoding", "utf8", File("u8.txt", "a\na")}).out, "a\n");
+}
+
+// Several files used to be joined as bytes and decoded as one: UTF-16 and GBK came out as NUL
+// bytes and mojibake, and a UTF-8 mark stayed in the first line.
+TEST_F(TextCommandTest, FastModeDecodesEachFileOnItsOwn) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("x\r\ny\r\n")) utf16 += {c, '\0'};
+    const std::string u16 = File("u16.txt", utf16);
+    const std::string gbk = File("gbk.txt", "\xD6\xD0\r\nx\r\n");
+    const std::string marked = File("marked.txt",
+                                    "\xEF\xBB\xBF"
+                                    "a\nb\na\n");
+    const CliOutcome mixed = Text({"dedupe", "--fast", u16, gbk, marked});
+    EXPECT_EQ(mixed.code, 0) << mixed.err;
+    EXPECT_EQ(mixed.out, "x\ny\n中\na\nb\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", "--kind", "repeated", marked, u16, u16}).out, "a\nx\ny\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", "--out-encoding", "gbk", marked}).out, "a\nb\n");
+    EXPECT_EQ(Text({"dedupe", "--fast", "--encoding", "utf8", marked}).out, "a\nb\n");
+}
+
+TEST_F(TextCommandTest, BatchesSkipBinaryFilesAndLinkedResultFolders) {
+    const fs::path folder = Temp() / "batch";
+    fs::create_directories(folder);
+    WriteBytes(folder / "a.txt", "1\n1\n");
+    WriteBytes(folder / "b.txt", std::string("\x7F"
+                                             "ELF\x02\x01\0\0\n",
+                                             9));
+    for (const char* tool : {"dedupe", "shuffle"}) {
+        for (bool fast : {false, true}) {
+            std::vector<std::string> args = {tool, "--dir", folder.string()};
+            if (fast && std::string(tool) == "shuffle") continue;
+            if (fast) args.push_back("--fast");
+            const CliOutcome outcome = Text(args);
+            EXPECT_EQ(outcome.code, 1) << tool;
+            EXPECT_TRUE(Contains(outcome.out, "总 2 个文件，成功处理 1 个文件")) << outcome.out;
+            EXPECT_TRUE(Contains(outcome.err, "b.txt：不是文本文件")) << outcome.err;
+            EXPECT_FALSE(fs::exists(folder / "去重打乱结果" / "b.txt"));
+        }
+    }
+    // The result folder as a link to another folder: refused, nothing lands there.
+    fs::remove_all(folder / "去重打乱结果");
+    fs::remove(folder / "b.txt");
+    fs::create_directories(Temp() / "elsewhere");
+    fs::create_directory_symlink(Temp() / "elsewhere", folder / "去重打乱结果");
+    const CliOutcome linked = Text({"shuffle", "--dir", folder.string()});
+    EXPECT_EQ(linked.code, 1);
+    EXPECT_TRUE(Contains(linked.err, "符号链接")) << linked.err;
+    EXPECT_TRUE(fs::is_empty(Temp() / "elsewhere"));
+}
+
+// Ctrl-C used to be ignored by the batches: "成功处理 6 个文件", exit 0. It stops them now, the
+// count says what was written and the file in hand is left out, never half written.
+TEST_F(TextCommandTest, CtrlCStopsTheBatches) {
+    const fs::path folder = Temp() / "batch";
+    fs::create_directories(folder);
+    WriteBytes(folder / "a.txt", "1\n1\n");
+    std::string many;
+    for (int i = 0; i < 1500000; ++i) many += "line" + std::to_string(i) + "\n";
+    for (const char* name : {"b.txt", "c.txt", "d.txt"}) WriteBytes(folder / name, many);
+    const fs::path results = folder / "去重打乱结果";
+    const std::string outPath = (Temp() / "out.txt").string();
+    const std::string errPath = (Temp() / "err.txt").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execl(PROSELOOM_CLI_PATH, PROSELOOM_CLI_PATH, "text", "shuffle", "--dir", folder.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 3000 && !fs::exists(results / "a.txt"); ++i) ::usleep(10 * 1000);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(Contains(ReadBytes(errPath), "已中断")) << ReadBytes(errPath);
+    const std::vector<std::string> written = FileNames(results);
+    EXPECT_LT(written.size(), 4u);
+    EXPECT_TRUE(Contains(ReadBytes(outPath),
+                         "总 4 个文件，成功处理 " + std::to_string(written.size()) + " 个文件"))
+        << ReadBytes(outPath);
+    // Items joined by CR LF, none after the last: each result is whole.
+    for (const std::string& name : written)
+        EXPECT_EQ(fs::file_size(results / name), name == "a.txt" ? 4u : many.size() + 1500000 - 2)
+            << name;
 }
 
 TEST_F(TextCommandTest, BatchCountsOnlyCompleteWrites) {

@@ -80,6 +80,50 @@ TEST_F(ViewerCliTest, DeleteGoesToTheTrashAndCountsFailures) {
     EXPECT_EQ(FileNames(m_folder), std::vector<std::string>{});
 }
 
+// A name with a line break used to print as two lines, one that is not UTF-8 with U+FFFD; both
+// print escaped, and the escaped form is taken back.
+TEST_F(ViewerCliTest, OddNamesPrintEscapedAndAreTakenBack) {
+    WriteBytes(In("a\nb.txt"), "odd");
+    WriteBytes(In("\xD6\xD0.txt"), Utf8ToGb18030("中"));
+    WriteBytes(In("c.txt"), "c");
+    const std::string folder = m_folder.string();
+    EXPECT_EQ(RunOk({"viewer", "list", folder}).out, "a\\nb.txt\nc.txt\n\\xD6\\xD0.txt\n");
+    EXPECT_EQ(RunOk({"viewer", "list", "-0", folder}).out,
+              std::string("a\nb.txt\0c.txt\0\xD6\xD0.txt\0", 21));
+    EXPECT_EQ(RunOk({"viewer", "list", "--null", folder}).out.size(), 21u);
+    EXPECT_EQ(RunOk({"viewer", "show", In("a\\nb.txt")}).out, "odd");
+    RunOk({"viewer", "rename", In("\\xD6\\xD0.txt"), "中.txt"});
+    EXPECT_EQ(ReadBytes(In("中.txt")), Utf8ToGb18030("中"));
+    EXPECT_EQ(RunOk({"viewer", "delete", In("a\\nb.txt")}).out, "移入回收站 1 个文件\n");
+
+    fs::create_directories(m_folder / "sub\nfolder" / "x");
+    EXPECT_EQ(RunOk({"tree", "children", folder}).out,
+              "sub\\nfolder\t" + folder + "/sub\\nfolder\n");
+    EXPECT_EQ(RunOk({"tree", "children", folder + "/sub\\nfolder"}).out,
+              "x\t" + folder + "/sub\\nfolder/x\n");
+}
+
+// "不是文件" for a file that is not there left the user guessing; so did a read without a reason.
+TEST_F(ViewerCliTest, FailuresSayWhatIsWrong) {
+    fs::create_directory(In("folder"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"viewer", "delete", In("missing.txt")}, "删除文件失败！文件不存在：" + In("missing.txt")},
+        {{"viewer", "delete", In("folder")}, "删除文件失败！是文件夹，不是文件：" + In("folder")},
+        {{"viewer", "show", In("missing.txt")},
+         "无法读取文件：" + In("missing.txt") + "（文件不存在）"},
+        {{"viewer", "show", In("folder")},
+         "无法读取文件：" + In("folder") + "（该路径是一个文件夹）"},
+    };
+    for (const auto& c : cases) {
+        const CliOutcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err, c.err + "\n");
+    }
+}
+
 TEST_F(ViewerCliTest, UsageErrorsAndUnreadableFolders) {
     const struct {
         std::vector<std::string> args;
@@ -91,6 +135,7 @@ TEST_F(ViewerCliTest, UsageErrorsAndUnreadableFolders) {
         {{"viewer", "list", "a", "--limit", "x"}, 2},
         {{"viewer", "list", "a", "--limit", "-1"}, 2},
         {{"viewer", "show", "a", "--filter", "*"}, 2},
+        {{"viewer", "show", "a", "-0"}, 2},
         {{"viewer", "frob"}, 2},
         {{"viewer", "rename", "a"}, 2},
         {{"viewer", "delete"}, 2},

@@ -87,6 +87,11 @@ std::size_t TitleRoomInPattern(const std::string& pattern) {
     return room;
 }
 
+// A site group's fixed part: the folder before the first counter or title.
+std::string SiteGroupFixedFolder(const std::string& path) {
+    return FolderOf(path.substr(0, std::min(path.find('*'), path.find(kTitleMarker))));
+}
+
 // Creates the folder once per run; false when it cannot be made.
 bool ReadyFolder(OutputRun& run, const std::string& folder) {
     if (run.readyFolders.count(folder) > 0) return true;
@@ -223,7 +228,12 @@ ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& ru
     ++run.counter;
     if (!run.protectedBase.empty() && IsInside(Resolved(path), run.protectedBase))
         return Failure("不能生成到程序数据目录中：" + path);
-    if (!EnsureFolders(path)) return FolderFailure(FolderOf(path));
+    // The fixed folder and the numbered folders below it are outputs: never written through links.
+    const std::string fixed = SiteGroupFixedFolder(settings.path);
+    const std::size_t checkFrom = fixed.empty() ? 0 : fixed.rfind('/');
+    if (Status made = EnsureOutputFolders(path, checkFrom == std::string::npos ? 0 : checkFrom);
+        !made)
+        return Failure(made.Message());
     return Finished(path, WriteArticleFile(path, article, settings.encoding, false, run));
 }
 
@@ -255,10 +265,9 @@ std::string OutputRefusal(const OutputSettings& settings) {
          HasControlCharacter(settings.extension)))
         return "扩展名不能含有“/”、“..”或控制字符：" + settings.extension;
     if (settings.protectedFolder.empty()) return "";
-    // A site group's fixed part: the folder before the first counter or title.
-    std::string fixed = settings.path;
-    if (settings.mode == OutputMode::SiteGroup)
-        fixed = FolderOf(fixed.substr(0, std::min(fixed.find('*'), fixed.find(kTitleMarker))));
+    const std::string fixed = settings.mode == OutputMode::SiteGroup
+                                  ? SiteGroupFixedFolder(settings.path)
+                                  : settings.path;
     if (!fixed.empty() && IsInsideFolder(fixed, settings.protectedFolder))
         return "不能生成到程序数据目录中：" + settings.path;
     return "";

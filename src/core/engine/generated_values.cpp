@@ -198,7 +198,7 @@ void ReplaceAll(std::string& text, std::string_view marker, const std::string& v
 }
 
 // Year, month, day, hour, minute, second drawn in this order.
-std::array<std::int64_t, 6> DrawTime(RandomGenerator& rng, const TimeParams& r) {
+TimeValues DrawTime(RandomGenerator& rng, const TimeParams& r) {
     return {RandomInt(rng, r.yearMin, r.yearMax),     RandomInt(rng, r.monthMin, r.monthMax),
             RandomInt(rng, r.dayMin, r.dayMax),       RandomInt(rng, r.hourMin, r.hourMax),
             RandomInt(rng, r.minuteMin, r.minuteMax), RandomInt(rng, r.secondMin, r.secondMax)};
@@ -323,14 +323,14 @@ std::string ToFullWidth(std::string_view text) {
     return out;
 }
 
-std::string FillTimeTemplate(RandomGenerator& rng, std::string_view line,
-                             const TimeParams& ranges) {
+std::string FillTimeTemplate(RandomGenerator& rng, std::string_view line, const TimeParams& ranges,
+                             const TimeDraw& draw) {
     std::string out(line);
-    const auto digits = DrawTime(rng, ranges);
+    const auto digits = draw ? draw(rng, ranges) : DrawTime(rng, ranges);
     for (std::size_t i = 0; i < kDigitMarkers.size(); ++i) {
         ReplaceAll(out, kDigitMarkers[i], TwoDigits(digits[i]));
     }
-    const auto chinese = DrawTime(rng, ranges);
+    const auto chinese = draw ? draw(rng, ranges) : DrawTime(rng, ranges);
     ReplaceAll(out, kChineseMarkers[0], ChineseDigits(chinese[0]));
     for (std::size_t i = 1; i < kChineseMarkers.size(); ++i) {
         ReplaceAll(out, kChineseMarkers[i], ChineseNumerals(chinese[i], false));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -56,9 +57,15 @@ std::string NumberValue(RandomGenerator& rng, const NumberParams& params);
 // Printable ASCII to its full-width form, the space to U+3000; other characters stay.
 std::string ToFullWidth(std::string_view text);
 
+// Year, month, day, hour, minute and second of one drawn time.
+using TimeValues = std::array<std::int64_t, 6>;
+// How one time is drawn from the ranges; each value on its own range when none is given.
+using TimeDraw = std::function<TimeValues(RandomGenerator& rng, const TimeParams& ranges)>;
+
 // Fills the digit markers (<年> ... <秒>) and then, from a second independent draw, the Chinese
 // markers (<中年> ... <中秒>) of line with values drawn from the ranges of `ranges`.
-std::string FillTimeTemplate(RandomGenerator& rng, std::string_view line, const TimeParams& ranges);
+std::string FillTimeTemplate(RandomGenerator& rng, std::string_view line, const TimeParams& ranges,
+                             const TimeDraw& draw = {});
 
 // `ranges` with every range collapsed to the given local time (the system-time source).
 TimeParams RangesAtTime(const TimeParams& ranges, const std::tm& now);

@@ -29,8 +29,9 @@ Status ReplaceFile(const std::string& folder, const std::string& name, std::stri
     if (written) written = file->Close();
     if (written && std::rename(temporary.c_str(), (folder + name).c_str()) != 0)
         written = Status::Failure(std::string("无法改名：") + std::strerror(errno), errno);
-    if (!written) std::remove(temporary.c_str());
-    return written;
+    if (written) return written;
+    std::remove(temporary.c_str());
+    return WriteFailure(folder + name, written);
 }
 
 // The file name of every live record, in record order: its own name where it is the first to

@@ -11,12 +11,18 @@
 #include <new>
 
 #include "core/textio/charset_conversion.h"
+#include "core/textio/shown_names.h"
 
 namespace proseloom {
 
 namespace {
 
 Status SystemFailure(int error) { return Status::Failure(std::strerror(error), error); }
+
+Status PathFailure(const char* what, std::string_view path, const Status& reason) {
+    const std::string why = reason.ErrorNumber() == ENOENT ? "文件不存在" : reason.Message();
+    return Status::Failure(what + EscapedName(path) + "（" + why + "）", reason.ErrorNumber());
+}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -152,6 +158,14 @@ Result<UniqueFd> CreateFileForWriting(const std::string& path, bool replace) {
 
 Result<UniqueFd> OpenForAppend(const std::string& path, bool truncate) {
     return Open(path, O_WRONLY | O_APPEND | (truncate ? O_TRUNC : O_CREAT));
+}
+
+Status ReadFailure(std::string_view path, const Status& reason) {
+    return PathFailure("无法读取文件：", path, reason);
+}
+
+Status WriteFailure(std::string_view path, const Status& reason) {
+    return PathFailure("无法写入文件：", path, reason);
 }
 
 Status SyncFolder(const std::string& folder) {

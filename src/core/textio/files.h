@@ -74,6 +74,11 @@ Result<UniqueFd> CreateFileForWriting(const std::string& path, bool replace = fa
 // emptied first and a missing one is not created.
 Result<UniqueFd> OpenForAppend(const std::string& path, bool truncate = false);
 
+// "无法读取文件：PATH（reason）" and "无法写入文件：PATH（reason）": the path shown escaped, the
+// reason the failure's own ("文件不存在" for a missing file), its error number kept.
+Status ReadFailure(std::string_view path, const Status& reason);
+Status WriteFailure(std::string_view path, const Status& reason);
+
 // Flushes a folder's entries (a rename or a new file in it) to disk.
 Status SyncFolder(const std::string& folder);
 

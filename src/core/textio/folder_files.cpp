@@ -62,14 +62,6 @@ bool NameLess(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-bool HasBinaryControls(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-               byte != '\v';
-    });
-}
-
 Status SystemFailure(int error) { return Status::Failure(std::strerror(error), error); }
 
 struct Entry {
@@ -138,6 +130,14 @@ Status ListInto(const std::string& folder, const std::vector<std::string>& patte
 
 }  // namespace
 
+bool HasBinaryControls(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
+               byte != '\v';
+    });
+}
+
 std::vector<std::string> SplitFilePatterns(std::string_view filter) {
     std::vector<std::string> patterns;
     std::size_t start = 0;
@@ -186,9 +186,7 @@ std::string EncodeLikeOriginal(const RewritableText& original, std::string_view 
 
 Result<RewritableText> ReadForRewrite(const std::string& path) {
     Result<std::string> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return Status::Failure("无法读取文件：" + path + "（" + bytes.Message() + "）",
-                               bytes.GetStatus().ErrorNumber());
+    if (!bytes) return ReadFailure(path, bytes.GetStatus());
     ReadTextResult read = ReadTextBytes(*bytes);
     const std::string_view mark = BomOf(read.used);
     const bool hasMark = !mark.empty() && std::string_view(*bytes).starts_with(mark);

@@ -43,6 +43,10 @@ struct FolderFiles {
 Result<FolderFiles> ListFolderFiles(const std::string& folder, std::string_view filter,
                                     const FolderListOptions& options = {});
 
+// Whether decoded text holds control characters that no text file has (NUL and the like): the
+// sign of a binary file, which the batch tools skip and list.
+bool HasBinaryControls(std::string_view text);
+
 // A text file read so that it can be written back exactly as it was stored.
 struct RewritableText {
     std::string text;  // UTF-8

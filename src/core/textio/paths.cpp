@@ -1,23 +1,63 @@
 #include "core/textio/paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "core/textio/shown_names.h"
 #include "core/textio/text_utils.h"
 
 namespace proseloom {
 
-bool EnsureFolders(std::string_view path, std::vector<std::string>* created) {
+namespace {
+
+// The folders named before each "/" of path, created when missing; on failure the folder that
+// could not be made and why.
+bool MakeFolders(std::string_view path, std::vector<std::string>* created, std::string& failed,
+                 std::error_code& error) {
     for (std::size_t at = path.find('/'); at != std::string_view::npos;
          at = path.find('/', at + 1)) {
         if (at == 0) continue;  // the root is never created
         const std::string folder(path.substr(0, at));
-        std::error_code error;
         if (std::filesystem::is_directory(folder, error)) continue;
-        if (!std::filesystem::create_directory(folder, error) || error) return false;
+        if (!std::filesystem::create_directory(folder, error) || error) {
+            if (!error) error = std::make_error_code(std::errc::not_a_directory);
+            failed = folder;
+            return false;
+        }
         if (created != nullptr) created->push_back(folder);
     }
     return true;
+}
+
+}  // namespace
+
+bool EnsureFolders(std::string_view path, std::vector<std::string>* created) {
+    std::string failed;
+    std::error_code error;
+    return MakeFolders(path, created, failed, error);
+}
+
+Status EnsureOutputFolders(std::string_view path, std::size_t checkFrom) {
+    for (std::size_t at = path.find('/'); at != std::string_view::npos;
+         at = path.find('/', at + 1)) {
+        if (at == 0 || at <= checkFrom) continue;
+        const std::string folder(path.substr(0, at));
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0) break;  // missing: nothing below it exists
+        if (S_ISLNK(info.st_mode))
+            return Status::Failure("输出文件夹是符号链接，不跟随写入：" + EscapedName(folder),
+                                   ELOOP);
+    }
+    std::string failed;
+    std::error_code error;
+    if (!MakeFolders(path, nullptr, failed, error))
+        return Status::Failure(
+            "无法建立文件夹：" + EscapedName(failed) + "（" + error.message() + "）",
+            error.value());
+    return {};
 }
 
 std::string FileNameOf(std::string_view path) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/textio/status.h"
+
 namespace proseloom {
 
 // Longest file name the file system takes, in bytes.
@@ -15,6 +17,11 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // created; the part after the last "/" is not a folder). New folders are appended to
 // `created` when given. False when a folder cannot be created.
 bool EnsureFolders(std::string_view path, std::vector<std::string>* created = nullptr);
+
+// EnsureFolders for an output: a folder of `path` that ends after byte `checkFrom` and is a
+// symbolic link is refused before anything is created, so results never go through a link to
+// another place. The folders up to `checkFrom` are the user's chosen place and may be links.
+Status EnsureOutputFolders(std::string_view path, std::size_t checkFrom);
 
 // The text after the last "/"; the whole path when there is none.
 std::string FileNameOf(std::string_view path);

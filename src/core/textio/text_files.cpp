@@ -149,11 +149,8 @@ bool IsGzip(std::string_view bytes) { return StartsWith(bytes, "\x1F\x8B"); }
 // Room in front of a file's bytes for decoding it in place.
 std::size_t DecodingRoom(std::size_t size) { return size / 2 + 64; }
 
-std::optional<std::string> ReadFileWithRoom(const std::string& path, bool room,
-                                            std::size_t& offset) {
-    Result<std::string> bytes = ReadWholeFile(path, room ? DecodingRoom : nullptr, offset);
-    if (!bytes) return std::nullopt;
-    return std::move(bytes).Value();
+Result<std::string> ReadFileWithRoom(const std::string& path, bool room, std::size_t& offset) {
+    return ReadWholeFile(path, room ? DecodingRoom : nullptr, offset);
 }
 
 // Decodes owned[from, end) into the front of the same buffer, never overwriting bytes the
@@ -272,7 +269,9 @@ std::string Gb18030ToUtf8(std::string_view bytes) { return DecodedText(bytes, "G
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::size_t offset = 0;
-    return ReadFileWithRoom(path, false, offset);
+    Result<std::string> bytes = ReadFileWithRoom(path, false, offset);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes).Value();
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
@@ -389,9 +388,10 @@ ReadTextResult ReadTextInMemory(const std::string& path, std::string_view source
     std::string_view src;
     if (!path.empty()) {
         std::size_t offset = 0;
-        std::optional<std::string> bytes = ReadFileWithRoom(path, true, offset);
+        Result<std::string> bytes = ReadFileWithRoom(path, true, offset);
         if (!bytes) {
             result.opened = false;
+            result.failure = ReadFailure(path, bytes.GetStatus());
             return result;
         }
         owned = std::move(*bytes);
@@ -432,7 +432,7 @@ ReadTextResult ReadText(const std::string& path, std::string_view sourceBytes,
     try {
         return ReadTextInMemory(path, sourceBytes, sourceText, requested, progress);
     } catch (const std::bad_alloc&) {
-        return {{}, requested, false};
+        return {{}, requested, false, ReadFailure(path, Status::Failure("内存不足", ENOMEM))};
     }
 }
 

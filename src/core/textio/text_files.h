@@ -36,6 +36,7 @@ struct ReadTextResult {
     TextEncoding used =
         TextEncoding::Auto;  // the code applied; Gbk when bytes were taken as GB18030
     bool opened = true;      // false when the file could not be opened (text empty)
+    Status failure;          // when not opened: "无法读取文件：PATH（reason）"
 };
 
 struct WriteTextResult {

@@ -1,10 +1,15 @@
 #include "core/texttools/dedup_batch.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include "core/textio/charset_conversion.h"
 #include "core/textio/files.h"
+#include "core/textio/folder_files.h"
 #include "core/textio/paths.h"
+#include "core/textio/shown_names.h"
 #include "core/textio/utf8.h"
 
 namespace proseloom {
@@ -32,6 +37,17 @@ std::string ProcessText(std::string_view text, const DedupJob& job, RandomGenera
     return DedupItems(text, job.options);
 }
 
+Status NotText() { return Status::Failure("不是文本文件（含有控制字符），已跳过"); }
+
+// Refuses a result file that is a link: the rename would replace the link, not what it names,
+// but an output never takes the place of a link either.
+Status CheckResultFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return Status::Failure("结果文件是符号链接，不跟随写入：" + EscapedName(path), ELOOP);
+    return {};
+}
+
 }  // namespace
 
 FastInput DecodeForFastMode(std::string_view bytes, TextEncoding requested, bool toUtf8) {
@@ -49,7 +65,10 @@ FastInput DecodeForFastMode(std::string_view bytes, TextEncoding requested, bool
         found = TextEncoding::Utf8;
     input.encoding = found;
     const bool raw = found == TextEncoding::Utf8 || (!toUtf8 && !IsUtf16(found));
-    if (raw) return input;
+    if (raw) {
+        input.markLength = mark;
+        return input;
+    }
     input.wasDecoded = true;
     const char* charset = CharsetNameOf(found);
     input.decoded =
@@ -61,26 +80,32 @@ Result<std::string> ProcessDedupFile(const std::string& path, const DedupJob& jo
                                      RandomGenerator& rng) {
     if (job.function == DedupFunction::FastDedup) {
         Result<std::string> bytes = ReadWholeFile(path);
-        if (!bytes) return bytes.GetStatus();
+        if (!bytes) return ReadFailure(path, bytes.GetStatus());
         const FastInput input = DecodeForFastMode(*bytes);
-        std::string out = FastDedupBytes(input.Text(*bytes), job.options.kind);
-        // UTF-16 goes back to UTF-16 with its mark, as the file came.
+        const std::string_view text = input.Text(*bytes);
+        if (HasBinaryControls(text)) return NotText();
+        std::string out = FastDedupBytes(text, job.options.kind);
+        // UTF-16 goes back to UTF-16 with its mark, other bytes keep their mark: as the file came.
         if (input.wasDecoded) return WriteText("", out, input.encoding).bytes;
+        out.insert(0, std::string_view(*bytes).substr(0, input.markLength));
         return out;
     }
     const ReadTextResult read = ReadTextFile(path, job.encoding);
-    if (!read.opened) return Status::Failure("无法读取文件");
+    if (!read.opened) return read.failure;
+    if (HasBinaryControls(read.text)) return NotText();
     return WriteText("", ProcessText(read.text, job, rng), read.used).bytes;
 }
 
 DedupBatchReport RunDedupBatch(const std::vector<std::string>& files, const DedupJob& job,
-                               RandomGenerator& rng, const BatchStep& step) {
+                               RandomGenerator& rng, const BatchStep& step,
+                               const std::function<bool()>& stopped) {
     const auto started = std::chrono::steady_clock::now();
     DedupBatchReport report;
     report.total = static_cast<int>(files.size());
     if (files.empty()) return report;
-    report.outputFolder = FolderOf(files.front()) + "/" + std::string(kDedupResultFolder) + "/";
-    const bool folderMade = EnsureFolders(report.outputFolder);
+    const std::string source = FolderOf(files.front());
+    report.outputFolder = source + "/" + std::string(kDedupResultFolder) + "/";
+    const Status folderMade = EnsureOutputFolders(report.outputFolder, source.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
         if (step && !step(report.total, static_cast<int>(i) + 1, path)) {
@@ -88,17 +113,19 @@ DedupBatchReport RunDedupBatch(const std::vector<std::string>& files, const Dedu
             break;
         }
         const std::string name = FileNameOf(path);
-        if (!folderMade) {
-            report.failures.push_back(name + "：无法建立目录 " + report.outputFolder);
-            continue;
+        const std::string target = report.outputFolder + name;
+        Status written = folderMade ? CheckResultFile(target) : folderMade;
+        Result<std::string> bytes =
+            written ? ProcessDedupFile(path, job, rng) : Result<std::string>(written);
+        if (bytes && stopped && stopped()) {
+            report.stopped = true;
+            break;
         }
-        Result<std::string> bytes = ProcessDedupFile(path, job, rng);
-        Status written =
-            bytes ? WriteFileAtomically(report.outputFolder + name, *bytes) : bytes.GetStatus();
+        if (written) written = bytes ? WriteFileAtomically(target, *bytes) : bytes.GetStatus();
         if (written) {
             ++report.succeeded;
         } else {
-            report.failures.push_back(name + "：" + written.Message());
+            report.failures.push_back(EscapedName(name) + "：" + written.Message());
         }
     }
     report.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -29,12 +29,15 @@ struct DedupJob {
 // Input of the fast mode: UTF-16 (by its mark, or its zero bytes near the start) is decoded to
 // UTF-8 first, since its line breaks are two bytes. Other bytes stay as they are, unless
 // `toUtf8` asks for UTF-8 and they are not (GBK, Big5): then they are decoded too. `requested`
-// forces an encoding (Auto detects).
+// forces an encoding (Auto detects). A byte-order mark is never part of the text.
 struct FastInput {
     std::string decoded;  // filled only when the bytes were decoded
     bool wasDecoded = false;
     TextEncoding encoding = TextEncoding::Auto;  // what the bytes were taken as
-    std::string_view Text(std::string_view bytes) const { return wasDecoded ? decoded : bytes; }
+    std::size_t markLength = 0;                  // the mark the bytes start with
+    std::string_view Text(std::string_view bytes) const {
+        return wasDecoded ? std::string_view(decoded) : bytes.substr(markLength);
+    }
 };
 FastInput DecodeForFastMode(std::string_view bytes, TextEncoding requested = TextEncoding::Auto,
                             bool toUtf8 = false);
@@ -50,7 +53,7 @@ struct DedupBatchReport {
     int succeeded = 0;                  // files whose result was completely written
     bool stopped = false;               // the stop flag ended the batch early
     std::string outputFolder;           // with a trailing '/'
-    std::vector<std::string> failures;  // "name: reason" of every file that failed
+    std::vector<std::string> failures;  // "name：reason" of every file that failed or was skipped
     std::int64_t milliseconds = 0;
 };
 
@@ -58,8 +61,11 @@ struct DedupBatchReport {
 using BatchStep = std::function<bool(int total, int number, const std::string& path)>;
 
 // Processes `files` in order into <folder of the first file>/去重打乱结果/ under their own names.
+// A result folder or file that is a symbolic link is refused. `stopped` is asked again after a
+// file was processed: a stop then leaves that file out rather than half done.
 DedupBatchReport RunDedupBatch(const std::vector<std::string>& files, const DedupJob& job,
-                               RandomGenerator& rng, const BatchStep& step = {});
+                               RandomGenerator& rng, const BatchStep& step = {},
+                               const std::function<bool()>& stopped = {});
 
 // "总 N 个文件，成功处理 M 个文件，耗时 D".
 std::string BatchSummary(const DedupBatchReport& report);

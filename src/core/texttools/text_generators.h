@@ -33,7 +33,7 @@ struct SequenceOptions {
     std::int64_t start = 1, step = 1, end = 100;
     bool letters = false;  // letters (1 is A, 27 is AA); else numbers
     int zeroCount = 3;
-    bool fixedWidth = true;
+    bool fixedWidth = true;  // digits: all as wide as the widest value, at least zeroCount + 1
     bool upperCase = false;  // numbers: Chinese numerals; letters: capitals
     bool formalNumerals = false;
     bool amountForm = false;
@@ -59,8 +59,14 @@ struct RandomTimeOptions {
     std::int64_t count = 100;
 };
 
+// Refuses bounds outside their field (years 1 to 9999, months 1 to 12, days 1 to 31, hours 0 to
+// 23, minutes and seconds 0 to 59; either order) and ranges in which no date exists (days from
+// 30 in February alone).
+Status CheckTimeRanges(const TimeParams& ranges);
+
 // `count` values, each from a template line drawn by a shuffle bag and filled with random values
-// inside the ranges. Refuses a count above kMaxToolItems.
+// inside the ranges, only dates that exist (a day is drawn within its month). Refuses a count
+// above kMaxToolItems and the ranges CheckTimeRanges refuses.
 Status RandomTimes(const RandomTimeOptions& options, RandomGenerator& rng, const ItemSink& sink);
 
 }  // namespace proseloom

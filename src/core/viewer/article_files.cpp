@@ -35,7 +35,7 @@ Result<Article> OpenArticle(const std::string& path) {
     if (exact) return Article{std::move(exact.Value()), true};
     // Shown as well as it can be, but a save would change bytes the user never saw.
     ReadTextResult loose = ReadTextFile(path);
-    if (!loose.opened) return Status::Failure("无法读取文件：" + path);
+    if (!loose.opened) return loose.failure;
     Article article;
     article.content.text = std::move(loose.text);
     article.content.encoding = loose.used;

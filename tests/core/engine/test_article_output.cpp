@@ -424,6 +424,35 @@ TEST_F(ArticleOutputTest, SiteGroupPathsCountUp) {
     }
 }
 
+// A folder part of a site-group path that was a link used to be written through.
+TEST_F(ArticleOutputTest, SiteGroupFoldersThatAreLinksAreRefused) {
+    fs::create_directories(m_dir + "elsewhere");
+    fs::create_directories(m_dir + "g");
+    fs::create_directory_symlink(m_dir + "elsewhere", m_dir + "g/site1");
+    fs::create_directory_symlink(m_dir + "elsewhere", m_dir + "fixed");
+    for (const std::string& pattern : {m_dir + "g/site*/<标题>.html", m_dir + "fixed/*.html"}) {
+        OutputSettings settings;
+        settings.mode = OutputMode::SiteGroup;
+        settings.path = pattern;
+        OutputRun run;
+        ASSERT_TRUE(PrepareOutput(settings, run, false).ok);
+        const ArticleWrite write = WriteArticle(settings, run, "甲", "正文", 0);
+        EXPECT_EQ(write.status, WriteStatus::Failed) << pattern;
+        EXPECT_NE(write.error.find("符号链接"), std::string::npos) << write.error;
+        EXPECT_TRUE(fs::is_empty(m_dir + "elsewhere")) << pattern;
+    }
+    // The folders above the fixed one are the user's to choose.
+    fs::create_directory_symlink(m_dir + "g", m_dir + "above");
+    OutputSettings settings;
+    settings.mode = OutputMode::SiteGroup;
+    settings.counterStart = 2;
+    settings.path = m_dir + "above/site/*.html";
+    OutputRun run;
+    ASSERT_TRUE(PrepareOutput(settings, run, false).ok);
+    EXPECT_TRUE(WriteArticle(settings, run, "甲", "正文", 0).Written());
+    EXPECT_TRUE(fs::exists(m_dir + "g/site/2.html"));
+}
+
 TEST_F(ArticleOutputTest, MultiFolderIndexWritesIntoNumberedSubFolder) {
     OutputSettings settings = FolderSettings(DuplicateMode::Skip);
     OutputRun run;

@@ -78,6 +78,15 @@ TEST(WriteFileAtomically, AFailedReplaceKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(WriteFileAtomically(dir.File("none/a"), "新"));
 }
 
+TEST(FileFailures, NameThePathShownAndTheReason) {
+    const Status denied =
+        WriteFailure("/ro/a\nb.txt", Status::Failure("Permission denied", EACCES));
+    EXPECT_EQ(denied.Message(), "无法写入文件：/ro/a\\nb.txt（Permission denied）");
+    EXPECT_EQ(denied.ErrorNumber(), EACCES);
+    EXPECT_EQ(ReadFailure("x", Status::Failure("No such file or directory", ENOENT)).Message(),
+              "无法读取文件：x（文件不存在）");
+}
+
 TEST(CreateFileForWriting, ExclusiveRefusesAnExistingNameAndLinks) {
     testing::TempFolder dir;
     const std::string path = dir.File("文章.htm");

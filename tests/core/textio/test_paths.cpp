@@ -32,6 +32,29 @@ TEST(EnsureFolders, AFileInTheWayFails) {
     EXPECT_TRUE(created.empty());
 }
 
+TEST(EnsureOutputFolders, RefusesLinksBelowTheChosenFolder) {
+    testing::TempFolder dir;
+    const std::string base = dir.Path().string();
+    fs::create_directory(dir.File("elsewhere"));
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("chosen"));
+    // The chosen folder may be a link; a result folder below it that is a link is refused.
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("elsewhere/result"));
+    const std::string chosen = dir.File("chosen");
+    const Status refused = EnsureOutputFolders(chosen + "/result/new/", chosen.size());
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Message().find("符号链接"), std::string::npos) << refused.Message();
+    EXPECT_NE(refused.Message().find(chosen + "/result"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.File("elsewhere/new")));
+    EXPECT_TRUE(EnsureOutputFolders(chosen + "/made/sub/", chosen.size()).Ok());
+    EXPECT_TRUE(fs::is_directory(dir.File("elsewhere/made/sub")));
+    // Checked from the start, the chosen link is refused too.
+    EXPECT_FALSE(EnsureOutputFolders(chosen + "/x/", base.size()).Ok());
+    ASSERT_TRUE(WriteFileBytes(dir.File("f"), "x"));
+    const Status blocked = EnsureOutputFolders(dir.File("f") + "/sub/", base.size());
+    EXPECT_NE(blocked.Message().find("无法建立文件夹：" + dir.File("f")), std::string::npos)
+        << blocked.Message();
+}
+
 TEST(PathParts, FileNameAndFolder) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"/home/u/文章/a.txt", "a.txt", "/home/u/文章"},

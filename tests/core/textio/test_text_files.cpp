@@ -113,12 +113,18 @@ TEST(ReadText, TextSourceIsReadAsItsGbkBytes) {
 TEST(ReadText, UnopenableFilesGiveEmptyTextAndKeepRequested) {
     TempFolder dir;
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer: must not wait for one
-    for (const std::string& path :
-         {dir.File("missing.txt"), dir.Path().string(), dir.File("fifo")}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.File("missing.txt"), "（文件不存在）"},
+        {dir.Path().string(), "（该路径是一个文件夹）"},
+        {dir.File("fifo"), "（该路径不是普通文件）"},
+    };
+    for (const auto& [path, reason] : cases) {
         const ReadTextResult r = ReadTextFile(path, E::Utf16Be);
         EXPECT_FALSE(r.opened) << path;
         EXPECT_EQ(r.text, "");
         EXPECT_EQ(r.used, E::Utf16Be);
+        // The message names the path and why.
+        EXPECT_EQ(r.failure.Message(), "无法读取文件：" + path + reason);
     }
 }
 

@@ -52,6 +52,73 @@ TEST(DedupBatchTest, FastModeKeepsEightBitBytesUnlessUtf8IsAsked) {
     EXPECT_FALSE(DecodeForFastMode(ascii, TextEncoding::Auto, true).wasDecoded);
 }
 
+TEST(DedupBatchTest, TheMarkIsNoPartOfTheFirstLine) {
+    // The first "a" used to carry the mark and so differ from the later "a".
+    TempFolder temp;
+    const std::string path = temp.File("marked.txt");
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteBytes(path, mark + "a\nb\na\n");
+    DedupJob job;
+    job.options.kind = DedupKind::OnlyRepeated;
+    RandomGenerator rng(1);
+    EXPECT_EQ(*ProcessDedupFile(path, job, rng), mark + "a\r\n");  // the file keeps its mark
+    job.options.kind = DedupKind::RemoveRepeats;
+    EXPECT_EQ(*ProcessDedupFile(path, job, rng), mark + "a\r\nb\r\n");
+    const std::string bytes = mark + "a\na";
+    for (bool toUtf8 : {false, true}) {
+        const FastInput input = DecodeForFastMode(bytes, TextEncoding::Auto, toUtf8);
+        EXPECT_EQ(input.Text(bytes), "a\na");
+        EXPECT_EQ(DecodeForFastMode(bytes, TextEncoding::Utf8, toUtf8).Text(bytes), "a\na");
+    }
+}
+
+TEST(DedupBatchTest, BinaryFilesAreSkippedAndListed) {
+    TempFolder temp;
+    const std::string text = temp.File("a.txt");
+    const std::string binary = temp.File("b.txt");
+    WriteBytes(text, "1\n1\n");
+    WriteBytes(binary, std::string("\x7F"
+                                   "ELF\0\x02\n\x01\0",
+                                   9));
+    RandomGenerator rng(1);
+    for (DedupFunction function :
+         {DedupFunction::FastDedup, DedupFunction::Dedup, DedupFunction::Shuffle}) {
+        DedupJob job;
+        job.function = function;
+        const DedupBatchReport report = RunDedupBatch({text, binary}, job, rng);
+        EXPECT_EQ(report.succeeded, 1);
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0], "b.txt：不是文本文件（含有控制字符），已跳过");
+        EXPECT_FALSE(std::filesystem::exists(report.outputFolder + "b.txt"));
+    }
+}
+
+TEST(DedupBatchTest, ResultsNeverGoThroughLinks) {
+    TempFolder temp;
+    const std::string source = temp.File("in");
+    std::filesystem::create_directories(source);
+    std::filesystem::create_directories(temp.File("elsewhere"));
+    WriteBytes(source + "/a.txt", "1\n");
+    std::filesystem::create_directory_symlink(temp.File("elsewhere"), source + "/去重打乱结果");
+    DedupJob job;
+    RandomGenerator rng(1);
+    DedupBatchReport report = RunDedupBatch({source + "/a.txt"}, job, rng);
+    EXPECT_EQ(report.succeeded, 0);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_NE(report.failures[0].find("符号链接"), std::string::npos) << report.failures[0];
+    EXPECT_TRUE(std::filesystem::is_empty(temp.File("elsewhere")));
+    // A result file that is a link is refused as well; what it names stays.
+    std::filesystem::remove(source + "/去重打乱结果");
+    std::filesystem::create_directories(source + "/去重打乱结果");
+    WriteBytes(temp.File("elsewhere/keep.txt"), "keep");
+    std::filesystem::create_symlink(temp.File("elsewhere/keep.txt"),
+                                    source + "/去重打乱结果/a.txt");
+    report = RunDedupBatch({source + "/a.txt"}, job, rng);
+    EXPECT_EQ(report.succeeded, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(source + "/去重打乱结果/a.txt"));
+    EXPECT_EQ(Read(temp.File("elsewhere/keep.txt")), "keep");
+}
+
 TEST(DedupBatchTest, ItemModeKeepsTheEncodingAndFunctions) {
     TempFolder temp;
     const std::string gbkPath = temp.File("g.txt");
@@ -97,6 +164,16 @@ TEST(DedupBatchTest, CountsOnlyCompleteWritesAndStops) {
         RunDedupBatch({a, b}, job, rng, [&](int, int, const std::string&) { return ++steps < 2; });
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.succeeded, 1);
+
+    // A stop that comes while a file is processed leaves that file out, never half done.
+    std::filesystem::remove_all(out);
+    int processed = 0;
+    report = RunDedupBatch({a, b}, job, rng, {}, [&] { return ++processed == 2; });
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.succeeded, 1);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_TRUE(std::filesystem::exists(out + "a.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + "b.txt"));
 }
 
 }  // namespace

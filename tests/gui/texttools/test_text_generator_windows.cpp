@@ -72,6 +72,12 @@ private slots:
             << u"5"_s << u"1"_s << u"5"_s << u"3"_s << plain << u"0005"_s;
         QTest::newRow("equal width")
             << u"123"_s << u"1"_s << u"123"_s << u"3"_s << none << u"0123"_s;
+        // Equal width used to cut values to the zeros' width: 9998 9999 0000 0001.
+        QTest::newRow("equal width to the widest value")
+            << u"9998"_s << u"1"_s << u"10001"_s << u"3"_s << none
+            << u"09998\n09999\n10000\n10001"_s;
+        QTest::newRow("equal width keeps the sign")
+            << u"-1"_s << u"1"_s << u"1"_s << u"3"_s << none << u"-001\n0000\n0001"_s;
         QTest::newRow("template and separator")
             << u"1"_s << u"1"_s << u"2"_s << u"0"_s << QStringList{u"选择框扩展组合"_s}
             << u"【关键词1】,【关键词2】"_s;
@@ -164,6 +170,22 @@ private slots:
         const QRegularExpression lines(u"^("_s + pattern + u"\n){3}$"_s);
         QVERIFY2(lines.match(Shown(window, "编辑框生成结果")).hasMatch(),
                  qPrintable(Shown(window, "编辑框生成结果")));
+    }
+
+    // A month of 13 or a day 30 in February used to come out as such.
+    void timesRefuseRangesOutsideTheFields() {
+        RandomTimeWindow window(*m_fixture.settings);
+        Type(window, "编辑框月2", u"13"_s);
+        Click(window, "按钮生成");
+        Type(window, "编辑框月1", u"2"_s);
+        Type(window, "编辑框月2", u"2"_s);
+        Type(window, "编辑框日1", u"30"_s);
+        Type(window, "编辑框日2", u"31"_s);
+        Click(window, "按钮生成");
+        QCOMPARE(m_fixture.prompter.calls.size(), 2);
+        QCOMPARE(m_fixture.prompter.calls[0].text, u"月的范围只能在 1 到 12 之间：1-13"_s);
+        QVERIFY(m_fixture.prompter.calls[1].text.contains(u"没有 30 日"_s));
+        QVERIFY(Shown(window, "编辑框生成结果").isEmpty());
     }
 
     void tooManyValuesAreRefused() {
