@@ -49,6 +49,8 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
                     store.ReadTextPreview(2, record.recordNumber, kDeletedPreviewChars, elements)) {
                 row.byteSize = preview->byteSize;
                 row.preview = std::move(preview->text);
+            } else {
+                row.problem = store.LastErrorText();
             }
             rows.push_back(std::move(row));
         }
@@ -105,7 +107,9 @@ std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<Delet
     for (const auto& [library, indices] : restorable) {
         std::vector<std::int64_t> bookmarks;
         for (const std::size_t i : indices) bookmarks.push_back(entries[i].bookmark);
-        const bool written = store.SelectLibrary(library) && store.UndeleteBookmarks(bookmarks);
+        const LibraryUse use = store.UseLibrary(library);  // no rename or delete meanwhile
+        const bool written =
+            use.Held() && store.SelectLibrary(library) && store.UndeleteBookmarks(bookmarks);
         for (const std::size_t i : indices) {
             if (written)
                 entries[i].recordNumber = numbers[i];
