@@ -304,17 +304,20 @@ TEST_F(SettingsFileTest, Utf16WithoutAMarkIsReadAndSavedWhole) {
     }
 }
 
-TEST_F(SettingsFileTest, ZeroBytesThatAreNoWholeTextRefuseASave) {
-    const std::string bytes = EncodeSettingsText("[s]\r\nk=1\r\n") + std::string(64, '\0');
-    WriteFile(bytes);
-    SettingsFile file;
-    ASSERT_TRUE(file.Open(m_path));
-    file.SetSection("s");
-    EXPECT_EQ(file.ReadIntKey("k"), 1);
-    EXPECT_FALSE(file.WriteTextKey("k", "2"));
-    EXPECT_NE(file.LastError().find("零字节"), std::string::npos);
-    EXPECT_NE(file.LastError().find(m_path), std::string::npos);
-    EXPECT_EQ(FileBytes(), bytes);
+// UTF-16 that does not decode whole (a cut-off unit, a zero unit) is not guessed at: saving GB18030
+// into it would make a file of two encodings, so the save is refused and says why.
+TEST_F(SettingsFileTest, Utf16WithoutAMarkThatIsNotWholeRefusesASave) {
+    const std::string utf16 = ConvertCharset("[s]\r\nk=1\r\n", "UTF-8", "UTF-16LE");
+    for (const std::string& bytes : {utf16 + "\x01", utf16 + std::string(2, '\0') + utf16}) {
+        WriteFile(bytes);
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("s");
+        EXPECT_FALSE(file.WriteTextKey("k", "2"));
+        EXPECT_NE(file.LastError().find("UTF-16"), std::string::npos) << file.LastError();
+        EXPECT_NE(file.LastError().find(m_path), std::string::npos);
+        EXPECT_TRUE(FileBytes() == bytes);
+    }
 }
 
 TEST_F(SettingsFileTest, Gb18030FilesAreKeptByteForByte) {
