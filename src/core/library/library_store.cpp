@@ -342,9 +342,9 @@ std::vector<std::string> LibraryStore::ListLibraries(bool useCache) {
     std::error_code ec;
     for (fs::directory_iterator it(PathOf(m_folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();
-        // Whatever stands at a library's name is listed, so one that is not a file (a folder,
-        // a broken link) fails on its own instead of passing for a missing library.
-        if (HasSuffix(file, kDataExtension)) {
+        // An entry that cannot be examined (a link loop) is left out; the listing goes on.
+        std::error_code kind;
+        if (HasSuffix(file, kDataExtension) && it->is_regular_file(kind)) {
             names.push_back(file.substr(0, file.size() - kDataExtension.size()));
         }
     }

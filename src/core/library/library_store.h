@@ -148,8 +148,10 @@ public:
     // Replaces the trash used by DeleteLibrary (default: a folder "回收站" of the data folder).
     void SetTrash(TrashFunction trash);
 
-    // Library names: the cached order when useCache and not empty, else the .EDB entries by name
-    // (entries that are no file, such as a folder or a broken link, too: they fail to open alone).
+    // Library names: the cached order when useCache and not empty, else the .EDB files by name.
+    // An entry of such a name that is no file (a folder, a link loop) is not listed, but it
+    // exists for LibraryExists, so it is neither created over nor taken for a missing library:
+    // opening it fails alone as "不是库文件".
     std::vector<std::string> ListLibraries(bool useCache = true);
     int LibraryCount();
     // Name at index from 1; "表名超出" outside the order.
@@ -325,10 +327,12 @@ std::string NewLibraryName(const LibraryStore& store, std::string_view kindWord)
 // base, then base + "1", base + "2", ... the first that does not exist as a library.
 std::string UniqueLibraryName(const LibraryStore& store, std::string_view base);
 
-// When the store holds no library: creates "模板库" with the template "模板" and the default text.
+// When the store holds no library: creates "模板库" with the template "模板" and the default text
+// (unless something that is no library file already stands at that name).
 // True when nothing was needed or the library was made.
 bool EnsureFirstTemplateLibrary(LibraryStore& store);
-// When the store holds no library: creates the empty library "元素库".
+// When the store holds no library: creates the empty library "元素库" (unless something that is
+// no library file already stands at that name).
 bool EnsureFirstElementLibrary(LibraryStore& store);
 
 }  // namespace proseloom

@@ -135,13 +135,13 @@ std::string SqliteErrorText(sqlite3* db) {
     // A file moved or deleted under an open connection reads as "read-only" to SQLite.
     std::string text =
         code == SQLITE_READONLY_DBMOVED ? "库文件已被移走或删除" : SqliteErrorText(code);
-    // Failures of the file system get the file and the system's own reason.
+    // Failures of the file system get the file and, when SQLite kept it, the system's reason.
     const int system = sqlite3_system_errno(db);
     const int primary = code & 0xFF;
     const bool fileProblem = primary == SQLITE_IOERR || primary == SQLITE_FULL ||
                              primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
                              primary == SQLITE_PERM;
-    if (fileProblem && (system != 0 || code == SQLITE_READONLY_DBMOVED)) {
+    if (fileProblem) {
         const char* file = sqlite3_db_filename(db, "main");
         if (file && *file) text += "：" + std::string(file);
         if (system != 0) text += "（" + std::string(std::strerror(system)) + "）";

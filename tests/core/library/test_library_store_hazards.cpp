@@ -2,13 +2,19 @@
 // and restore, leftover journals and temporary files, links and entries that are no file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 
 #include <thread>
 
 #include "core/library/library_store.h"
 #include "core/textio/files.h"
+#include "core/textio/text_files.h"
 #include "temp_folder.h"
 
 namespace proseloom {
@@ -147,13 +153,16 @@ TEST_F(LibraryStoreHazardsTest, AnOverflowFolderThatIsALinkFollowsRenamesAndIsNe
     EXPECT_TRUE(fs::exists(moved / (std::to_string(bookmark) + ".txt")));
 }
 
+// A folder or a link loop at a library's name fails alone as "不是库文件", and neither stops the
+// listing of the others nor makes the first-run library be created over it.
 TEST_F(LibraryStoreHazardsTest, AnEntryThatIsNoFileFailsAloneAsNotALibrary) {
     MakeDeletedBigElement(store, "好");
-    fs::create_directories(store.DataFilePath("目录"));
+    fs::create_directories(store.DataFilePath(kFirstElementLibrary));
     fs::create_symlink(store.DataFilePath("环"), store.DataFilePath("环"));
+    fs::create_symlink(store.DataFilePath("环"), store.DataFilePath("0环"));  // listed first
     ASSERT_TRUE(store.Open(tmp.Store("元素库")));
-    EXPECT_EQ(store.ListLibraries(false), (std::vector<std::string>{"好", "环", "目录"}));
-    for (const char* name : {"目录", "环"}) {
+    EXPECT_EQ(store.ListLibraries(false), std::vector<std::string>{"好"});
+    for (const std::string& name : {std::string(kFirstElementLibrary), std::string("环")}) {
         EXPECT_TRUE(store.LibraryExists(name));
         EXPECT_FALSE(store.SelectLibrary(name));
         EXPECT_NE(store.LastErrorText().find("不是库文件：" + store.DataFilePath(name).string()),
@@ -161,10 +170,13 @@ TEST_F(LibraryStoreHazardsTest, AnEntryThatIsNoFileFailsAloneAsNotALibrary) {
             << store.LastErrorText();
         EXPECT_FALSE(store.CreateLibrary(name, kElementSchema));
     }
-    EXPECT_TRUE(EnsureFirstElementLibrary(store));
-    EXPECT_FALSE(store.LibraryExists(kFirstElementLibrary));
     ASSERT_TRUE(store.SelectLibrary("好"));
     EXPECT_EQ(store.RecordCount(), 2);
+
+    fs::remove(store.DataFilePath("好"));
+    ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+    EXPECT_TRUE(EnsureFirstElementLibrary(store)) << store.LastErrorText();
+    EXPECT_TRUE(fs::is_directory(store.DataFilePath(kFirstElementLibrary)));
 }
 
 long EndedProcessId() {
@@ -213,6 +225,64 @@ TEST_F(LibraryStoreHazardsTest, LeftoversOfADamagedLibraryStay) {
     ASSERT_TRUE(store.Open(tmp.Store("元素库")));
     store.SelectLibrary("甲");
     EXPECT_TRUE(fs::exists(orphan));
+}
+
+// Creating libraries while another program keeps reading every library file it finds: each
+// create waits for the readers instead of failing.
+TEST_F(LibraryStoreHazardsTest, CreatesWaitForConcurrentReaders) {
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            std::error_code ec;
+            for (fs::directory_iterator it(tmp.Store("元素库"), ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                if (it->path().extension() != ".EDB") continue;
+                sqlite3* db = nullptr;
+                if (sqlite3_open_v2(it->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                    SQLITE_OK) {
+                    sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr,
+                                 nullptr, nullptr);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                }
+                sqlite3_close(db);
+            }
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (!store.CreateLibrary("库" + std::to_string(i), kElementSchema)) {
+            ++failed;
+            ADD_FAILURE() << store.LastErrorText();
+        }
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+}
+
+// A create that fails on a full disk says why and where, and leaves nothing behind.
+TEST_F(LibraryStoreHazardsTest, ACreateThatRunsOutOfRoomGivesTheSystemsReasonAndPath) {
+    const fs::path report = tmp.Path() / "report.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{6000, 6000};  // room for the first pages only
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool made = store.CreateLibrary("满", kElementSchema);
+        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        WriteBytes(report, store.LastErrorText());
+        ::_exit(made ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = ReadWholeFile(report.string()).ValueOr("");
+    EXPECT_NE(text.find(store.DataFilePath("满").string()), std::string::npos) << text;
+    EXPECT_NE(text.find("(错误码:10) 读写库文件时出错："), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(store.DataFilePath("满")));
+    EXPECT_FALSE(fs::exists(store.DataFilePath("满").string() + "-journal"));
 }
 
 // A run (import, export, restore) holds its library: renames and deletes say it is in use.
