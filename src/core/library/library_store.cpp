@@ -37,6 +37,9 @@ fs::path DataFolderOf(const fs::path& storeFolder) {
 
 // How long a delete or rename waits for another process to finish its transaction.
 constexpr int kMoveLockWaitMs = 1000;
+// How long it waits for a run holding the library in use: runs take long, so only one that is
+// just ending is waited for.
+constexpr int kInUseWaitMs = 200;
 
 bool IsKind(const fs::path& path, fs::file_type type) {
     std::error_code ec;
@@ -125,7 +128,7 @@ LibraryUse LibraryStore::UseLibrary(std::string_view name) {
 LibraryUse LibraryStore::HoldForMove(std::string_view name) {
     LibraryUse use;
     bool busy = false;
-    use.m_fd = LockFolder(LibraryFolderPath(name), LOCK_EX, kMoveLockWaitMs, busy);
+    use.m_fd = LockFolder(LibraryFolderPath(name), LOCK_EX, kInUseWaitMs, busy);
     use.m_held = !busy;
     if (busy) {
         SetError(SQLITE_BUSY,

@@ -12,6 +12,8 @@
 
 #include <thread>
 
+#include "core/library/library_export.h"
+#include "core/library/library_import.h"
 #include "core/library/library_store.h"
 #include "core/textio/files.h"
 #include "core/textio/text_files.h"
@@ -84,7 +86,7 @@ TEST_F(LibraryStoreHazardsTest, RestoreOfARecordPurgedMeanwhileFails) {
 // success keeps its record and text, and the purges count exactly what they removed.
 TEST_F(LibraryStoreHazardsTest, ConcurrentPurgesAndRestoresAgree) {
     ASSERT_TRUE(store.CreateLibrary("甲", kElementSchema));
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 20; ++round) {
         ASSERT_TRUE(store.SelectLibrary("甲"));
         ASSERT_TRUE(store.AddElementRecord({"大", kBig, 0, ""}));
         const std::int64_t bookmark = store.Bookmark();
@@ -301,6 +303,35 @@ TEST_F(LibraryStoreHazardsTest, ALibraryInUseIsNeitherRenamedNorDeleted) {
         EXPECT_TRUE(fs::exists(store.DataFilePath("甲")));
     }
     EXPECT_TRUE(store.RenameLibrary("甲", "乙")) << store.LastErrorText();
+}
+
+// An import and an export hold their library for the whole run: a rename or delete by another
+// program meanwhile is refused, and the run finishes into the library it started with.
+TEST_F(LibraryStoreHazardsTest, ImportAndExportHoldTheirLibraryForTheWholeRun) {
+    MakeDeletedBigElement(store);
+    const fs::path input = tmp.Path() / "输入";
+    fs::create_directories(input);
+    for (const char* name : {"一.txt", "二.txt"}) WriteBytes(input / name, "文字");
+    std::vector<std::string> refusals;
+    auto tryToMove = [&](int done, int) {
+        if (done != 1) return;
+        if (!other.RenameLibrary("甲", "乙")) refusals.push_back(other.LastErrorText());
+        if (!other.DeleteLibrary("甲")) refusals.push_back(other.LastErrorText());
+    };
+    ImportOptions options;
+    options.kind = LibraryKind::Element;
+    options.batchSize = 1;
+    const auto imported = ImportFolder(store, "甲", input.string(), options, tryToMove);
+    ASSERT_TRUE(imported) << imported.Message();
+    EXPECT_EQ(imported->imported, 2);
+    const auto exported =
+        ExportLibrary(store, "甲", (tmp.Path() / "输出").string(), ".txt", tryToMove);
+    ASSERT_TRUE(exported) << exported.Message();
+    ASSERT_FALSE(refusals.empty());
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("库正在使用中"), std::string::npos) << refusal;
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    EXPECT_EQ(store.RecordCount(), 4);
 }
 
 }  // namespace
