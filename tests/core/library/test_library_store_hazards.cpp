@@ -287,6 +287,18 @@ TEST_F(LibraryStoreHazardsTest, ACreateThatRunsOutOfRoomGivesTheSystemsReasonAnd
     EXPECT_FALSE(fs::exists(store.DataFilePath("满").string() + "-journal"));
 }
 
+// A data folder moved away under an open library is reported as moved, with the path, not as a
+// read-only file.
+TEST_F(LibraryStoreHazardsTest, ALibraryMovedAwayWhileOpenIsReportedAsMoved) {
+    MakeDeletedBigElement(store);
+    const fs::path file = store.DataFilePath("甲");
+    fs::rename(tmp.Store("元素库"), tmp.Path() / "移走了");
+    EXPECT_FALSE(store.AddElementRecord({"新", "内容", 0, ""}));
+    EXPECT_NE(store.LastErrorText().find("库文件已被移走或删除：" + file.string()),
+              std::string::npos)
+        << store.LastErrorText();
+}
+
 // A run (import, export, restore) holds its library: renames and deletes say it is in use.
 TEST_F(LibraryStoreHazardsTest, ALibraryInUseIsNeitherRenamedNorDeleted) {
     MakeDeletedBigElement(store);
