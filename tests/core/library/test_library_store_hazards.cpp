@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 
 #include <thread>
@@ -229,38 +228,30 @@ TEST_F(LibraryStoreHazardsTest, LeftoversOfADamagedLibraryStay) {
     EXPECT_TRUE(fs::exists(orphan));
 }
 
-// Creating libraries while another program keeps reading every library file it finds: each
-// create waits for the readers instead of failing.
+// Creating libraries while another program reads each new library file as soon as it appears:
+// the create waits for the reader instead of failing.
 TEST_F(LibraryStoreHazardsTest, CreatesWaitForConcurrentReaders) {
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        while (!done) {
-            std::error_code ec;
-            for (fs::directory_iterator it(tmp.Store("元素库"), ec), end; !ec && it != end;
-                 it.increment(ec)) {
-                if (it->path().extension() != ".EDB") continue;
-                sqlite3* db = nullptr;
-                if (sqlite3_open_v2(it->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-                    SQLITE_OK) {
-                    sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr,
-                                 nullptr, nullptr);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                }
-                sqlite3_close(db);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "库" + std::to_string(i);
+        const fs::path file = store.DataFilePath(name);
+        std::thread reader([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!fs::exists(file) && std::chrono::steady_clock::now() < end) {
             }
-        }
-    });
-    int failed = 0;
-    for (int i = 0; i < 30; ++i) {
-        if (!store.CreateLibrary("库" + std::to_string(i), kElementSchema)) {
-            ++failed;
-            ADD_FAILURE() << store.LastErrorText();
-        }
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr,
+                             nullptr);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        const bool made = store.CreateLibrary(name, kElementSchema);
+        reader.join();
+        EXPECT_TRUE(made) << store.LastErrorText();
+        EXPECT_EQ(store.LastErrorText().find("没有错误"), std::string::npos);
     }
-    done = true;
-    reader.join();
-    EXPECT_EQ(failed, 0);
 }
 
 // A create that fails on a full disk says why and where, and leaves nothing behind.
