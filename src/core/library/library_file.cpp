@@ -1,7 +1,6 @@
 #include "core/library/library_file.h"
 
 #include <sqlite3.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>

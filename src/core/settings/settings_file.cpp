@@ -102,8 +102,8 @@ bool WholeUtf16Text(std::string_view bytes, bool bigEndian) {
 }
 
 struct LoadedBytes {
-    std::string bytes;   // GB18030, CR LF line ends
-    std::string refusal; // why the file must not be saved over, empty when it may
+    std::string bytes;    // GB18030, CR LF line ends
+    std::string refusal;  // why the file must not be saved over, empty when it may
 };
 
 // The file's content as the GB18030 bytes kept in memory, every line end as CR LF (a file edited
@@ -119,7 +119,8 @@ LoadedBytes StoredBytes(std::string bytes) {
         return {ToCrLf(bytes), "配置文件含有零字节（可能是没有标记的 UTF-16 文件，或已损坏）"};
     }
     if (encoding == TextEncoding::Gbk) return {ToCrLf(bytes), {}};
-    if (mark == 0 && encoding == TextEncoding::Utf8 && !SurelyUtf8(bytes)) return {ToCrLf(bytes), {}};
+    if (mark == 0 && encoding == TextEncoding::Utf8 && !SurelyUtf8(bytes))
+        return {ToCrLf(bytes), {}};
     return {ToCrLf(ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding),
                                   "GB18030")),
             {}};
@@ -140,7 +141,9 @@ Result<std::string> SaveTarget(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(path, ec)) return path;
     const std::filesystem::path target = std::filesystem::canonical(path, ec);
-    if (ec) return Status::Failure("配置文件是失效的链接，无法保存：" + path + "（" + ec.message() + "）");
+    if (ec)
+        return Status::Failure("配置文件是失效的链接，无法保存：" + path + "（" + ec.message() +
+                               "）");
     return target.string();
 }
 

@@ -1,14 +1,13 @@
 // The store under what other programs, crashes and users leave in its folder: concurrent purge
 // and restore, leftover journals and temporary files, links and entries that are no file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-
 #include <thread>
 
 #include "core/library/library_export.h"
@@ -219,8 +218,10 @@ TEST_F(LibraryStoreHazardsTest, LeftoversOfADamagedLibraryStay) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(store.DataFilePath("甲").c_str(), &db), SQLITE_OK);
         // Breaks the name index: the file opens, but fails its integrity check.
-        sqlite3_exec(db, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = 2 "
-                         "WHERE name = 'records_name'", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = 2 "
+                     "WHERE name = 'records_name'",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     ASSERT_TRUE(store.Open(tmp.Store("元素库")));

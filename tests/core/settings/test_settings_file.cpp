@@ -241,7 +241,8 @@ TEST_F(SettingsFileTest, ZeroBytesOfADamagedFileDoNotMakeItUtf16) {
 // A file edited by hand with LF (or old CR) line ends reads as one with CR LF, and a save keeps
 // every other key and section, writing one form of line end.
 TEST_F(SettingsFileTest, LineEndsOfEveryKindReadAlikeAndAreSavedAsCrLf) {
-    const std::string text = "[核心面板]\r\n编辑框生成数=20\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n";
+    const std::string text =
+        "[核心面板]\r\n编辑框生成数=20\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n";
     for (const std::string& lineEnd : {std::string("\n"), std::string("\r")}) {
         std::string edited = EncodeSettingsText(text);
         for (std::size_t at = 0; (at = edited.find("\r\n", at)) != std::string::npos;)
@@ -255,7 +256,8 @@ TEST_F(SettingsFileTest, LineEndsOfEveryKindReadAlikeAndAreSavedAsCrLf) {
         ASSERT_TRUE(file.WriteNumberKey("编辑框生成数", 30));
         file.SetSection("其他");
         EXPECT_EQ(file.ReadTextKey("k"), "值");
-        EXPECT_EQ(FileText(), "[核心面板]\r\n编辑框生成数=30\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n");
+        EXPECT_EQ(FileText(),
+                  "[核心面板]\r\n编辑框生成数=30\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n");
     }
 }
 
