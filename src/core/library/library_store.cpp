@@ -115,7 +115,8 @@ LibraryUse::~LibraryUse() {
 LibraryUse LibraryStore::UseLibrary(std::string_view name) {
     LibraryUse use;
     if (!CheckName(name, false)) return use;
-    MakeLibraryFolder(name);
+    // A name that is no library gets no folder; opening it fails for the run afterwards.
+    if (LibraryExists(name)) MakeLibraryFolder(name);
     bool busy = false;
     use.m_fd = LockFolder(LibraryFolderPath(name), LOCK_SH, kMoveLockWaitMs, busy);
     // A library without a folder (read-only store, older names) cannot be held; nothing of this

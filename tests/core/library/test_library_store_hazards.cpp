@@ -299,6 +299,8 @@ TEST_F(LibraryStoreHazardsTest, ALibraryInUseIsNeitherRenamedNorDeleted) {
         ASSERT_TRUE(use.Held()) << other.LastErrorText();
         const LibraryUse second = other.UseLibrary("甲");  // runs may share it
         EXPECT_TRUE(second.Held());
+        EXPECT_TRUE(other.UseLibrary("无此库").Held());
+        EXPECT_FALSE(fs::exists(other.LibraryFolderPath("无此库")));
         EXPECT_FALSE(store.RenameLibrary("甲", "乙"));
         EXPECT_EQ(store.LastErrorCode(), SQLITE_BUSY);
         EXPECT_NE(store.LastErrorText().find("库正在使用中"), std::string::npos);
