@@ -24,11 +24,23 @@ int ListDeleted(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliSt
         libraries = data.Store(kind).GetOrder();
     }
     std::vector<std::string> unreadable;
-    for (const DeletedRow& row : ListDeletedRows(data.Store(kind), libraries, &unreadable))
-        io.out << row.entry.name << "\t" << row.entry.libraryName << "\t" << SizeText(row.byteSize)
-               << "\n";
-    for (const std::string& library : unreadable) io.err << "无法打开库：" << library << "\n";
-    return unreadable.empty() ? kExitDone : kExitRefused;
+    LibraryStore& store = data.Store(kind);
+    bool allRead = true;
+    for (const DeletedRow& row : ListDeletedRows(store, libraries, &unreadable)) {
+        io.out << row.entry.name << "\t" << row.entry.libraryName << "\t"
+               << (row.problem.empty() ? SizeText(row.byteSize) : "?") << "\n";
+        if (row.problem.empty()) continue;
+        allRead = false;
+        io.err << "无法读取 " << row.entry.libraryName << "/" << row.entry.name << " 的内容："
+               << store.DataFilePath(row.entry.libraryName).string() << row.problem << "\n";
+    }
+    // Opened again for its reason: the listing only names the libraries that failed.
+    for (const std::string& library : unreadable) {
+        store.SelectLibrary(library);
+        io.err << "无法打开库：" << library << "（" << store.DataFilePath(library).string() << "）"
+               << store.LastErrorText() << "\n";
+    }
+    return unreadable.empty() && allRead ? kExitDone : kExitRefused;
 }
 
 int Restore(Workspace& data, LibraryKind kind, const ParsedArgs& args, CliStreams& io) {

@@ -42,7 +42,8 @@ const char* kHelp =
     "list 按显示顺序每行列出一个库名。新建的库排在最后；删除的库移入数据目录的回收站。\n"
     "库名最长 243 字节，不能含有“/”、换行等控制字符或“┊*┊”，也不能以库文件自己用的后缀\n"
     "（.EDB、.EDT、-journal、-wal、-"
-    "shm，不分大小写）结尾。另一个程序正在写入的库不能改名或删除。\n";
+    "shm，不分大小写）结尾。另一个程序正在写入的库，以及正在导入、导出或恢复的库，\n"
+    "不能改名或删除。库名处留有上述日志文件（-journal、-wal、-shm）时，不能新建或改成该名。\n";
 
 size_t WordsOf(const std::string& action) {
     if (action == "list") return 2;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/library/library_store.h"
 #include "core/settings/data_folder.h"
 #include "support_cli.h"
 
@@ -95,6 +96,77 @@ TEST_F(CliTest, AFailedSaveOfTheFirstRunOrderIsReported) {
     CliOutcome outcome = Run({"library", "list", "element"});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_NE(outcome.err.find("库的顺序"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace proseloom
+
+namespace proseloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder or a link loop named like a library file fails for that library alone.
+TEST_F(CliTest, ALibraryThatIsNoFileFailsAloneAndTheOthersGoOn) {
+    RunOk({"library", "create", "element", "甲库"});
+    const fs::path store = Home() / "程序数据/元素库";
+    fs::remove(store / "元素库.EDB");
+    fs::create_directories(store / "元素库.EDB");
+    fs::create_symlink(store / "环.EDB", store / "环.EDB");
+    fs::remove(store / "甲库.EDB");
+    EXPECT_EQ(RunOk({"template", "list", "模板库"}).out, "模板\n");
+    RunOk({"library", "create", "element", "乙库"});
+    for (const char* name : {"元素库", "环"}) {
+        const CliOutcome outcome = Run({"element", "list", name});
+        EXPECT_EQ(outcome.code, 1);
+        const fs::path file = store / (std::string(name) + ".EDB");
+        EXPECT_NE(outcome.err.find("不是库文件：" + file.string()), std::string::npos)
+            << outcome.err;
+    }
+    EXPECT_EQ(RunOk({"element", "list", "乙库"}).out, "");
+}
+
+// What cannot be read is named with its path and reason, never listed as "0 B".
+TEST_F(CliTest, TheDeletedListSaysWhatItCouldNotRead) {
+    const fs::path big = Temp() / "大.txt";
+    WriteBytes(big, std::string(1048577, 'x'));
+    RunOk({"element", "add", "元素库", "大", "--type", "text", "--file", big.string()});
+    RunOk({"element", "delete", "元素库", "大"});
+    const fs::path store = Home() / "程序数据/元素库";
+    const fs::path overflow = store / "元素库/1.txt";
+    ASSERT_TRUE(fs::exists(overflow));
+    fs::remove(overflow);
+    RunOk({"library", "create", "element", "坏库"});
+    WriteBytes(store / "坏库.EDB", std::string(8192, 'z'));
+    const CliOutcome outcome = Run({"element", "deleted"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "大\t元素库\t?\n");
+    EXPECT_NE(outcome.err.find("无法读取溢出文件：" + overflow.string()), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("无法打开库：坏库（" + (store / "坏库.EDB").string() + "）(错误码:"),
+              std::string::npos)
+        << outcome.err;
+}
+
+// While a run (an import in another program) holds a library, rename and delete refuse.
+TEST_F(CliTest, ALibraryHeldByARunIsNeitherRenamedNorDeleted) {
+    RunOk({"library", "create", "element", "乙库"});
+    LibraryStore other;
+    ASSERT_TRUE(other.Open(Home() / "程序数据/元素库"));
+    other.SetPurgeOnClose(false);
+    {
+        const LibraryUse use = other.UseLibrary("乙库");
+        ASSERT_TRUE(use.Held());
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"library", "rename", "element", "乙库", "丙库"},
+              std::vector<std::string>{"library", "delete", "element", "乙库"}}) {
+            const CliOutcome outcome = Run(args);
+            EXPECT_EQ(outcome.code, 1) << args[1];
+            EXPECT_NE(outcome.err.find("库正在使用中"), std::string::npos) << outcome.err;
+        }
+    }
+    EXPECT_EQ(RunOk({"library", "list", "element"}).out, "元素库\n乙库\n");
+    RunOk({"library", "rename", "element", "乙库", "丙库"});
 }
 
 }  // namespace

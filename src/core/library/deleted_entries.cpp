@@ -52,6 +52,8 @@ std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
                     store.ReadTextPreview(2, record.recordNumber, kDeletedPreviewChars, elements)) {
                 row.byteSize = preview->byteSize;
                 row.preview = std::move(preview->text);
+            } else {
+                row.problem = store.LastErrorText();
             }
             rows.push_back(std::move(row));
         }
@@ -180,8 +182,16 @@ std::vector<Status> RestoreDeletedEntries(LibraryStore& store, std::vector<Delet
         numbers[i] = *number;
         restorable[entries[i].libraryName].push_back(i);
     }
-    for (const auto& [library, indices] : restorable)
+    for (const auto& [library, indices] : restorable) {
+        const LibraryUse use = store.UseLibrary(library);  // no rename or delete meanwhile
+        if (!use.Held()) {
+            for (const std::size_t i : indices)
+                statuses[i] =
+                    Status::Failure("恢复失败：" + entries[i].name + store.LastErrorText());
+            continue;
+        }
         RestoreInLibrary(store, library, entries, indices, numbers, clash, statuses);
+    }
     return statuses;
 }
 

@@ -18,6 +18,7 @@ struct DeletedRow {
     DeletedEntry entry;          // name, record number, library, element type, bookmark
     std::uint64_t byteSize = 0;  // GB18030 bytes of the whole content
     std::string preview;         // the first kDeletedPreviewChars characters
+    std::string problem;         // why the content could not be read (size and preview unknown)
 };
 
 // "1.5 KB" style text of a byte count: below 1024 "n B", else two decimals at most and the unit.

@@ -95,7 +95,8 @@ Result<ExportReport> ExportLibrary(LibraryStore& store, const std::string& libra
                                    const std::string& folder, std::string_view extension,
                                    const std::function<void(int, int)>& progress,
                                    const std::function<bool()>& stop) {
-    if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
+    const LibraryUse use = store.UseLibrary(library);  // no rename or delete during the run
+    if (!use.Held() || !store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
     const bool elements = store.FieldCount() >= 4;
     auto records = store.ListRecords();
     if (!records) return Status::Failure(store.LastErrorText());

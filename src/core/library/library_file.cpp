@@ -1,6 +1,7 @@
 #include "core/library/library_file.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -70,7 +71,8 @@ bool WriteFieldList(sqlite3* db, const std::vector<FieldSpec>& fields) {
     return true;
 }
 
-bool BuildSchema(sqlite3* db, const std::vector<FieldSpec>& fields) {
+// The failure is taken before the transaction rolls back: the rollback clears the error.
+LibraryFileStatus BuildSchema(sqlite3* db, const std::vector<FieldSpec>& fields) {
     SqliteTransaction transaction(db);
     bool ok = transaction.Began() &&
               ExecSql(db,
@@ -81,8 +83,9 @@ bool BuildSchema(sqlite3* db, const std::vector<FieldSpec>& fields) {
         ok = ExecSql(db, "CREATE INDEX records_name ON records(" + FieldColumn(1) + ")");
     }
     ok = ok && ExecSql(db, "PRAGMA application_id = " + std::to_string(kApplicationId)) &&
-         ExecSql(db, "PRAGMA user_version = " + std::to_string(kFormatVersion));
-    return ok && transaction.Commit();
+         ExecSql(db, "PRAGMA user_version = " + std::to_string(kFormatVersion)) &&
+         transaction.Commit();
+    return ok ? LibraryFileStatus{true} : Failure(db);
 }
 
 std::optional<std::int64_t> PragmaValue(sqlite3* db, const char* sql) {
@@ -152,18 +155,34 @@ bool HasTextsTable(const std::vector<FieldSpec>& fields) {
 LibraryFileStatus CreateLibraryFile(const std::filesystem::path& path,
                                     const std::vector<FieldSpec>& fields) {
     // Exclusive creation: an existing file is never taken over (nor removed on failure below).
-    if (!CreateFileForWriting(path.string()))
-        return Failure(SQLITE_CANTOPEN, "无法创建库文件：" + path.string());
+    Result<UniqueFd> made = CreateFileForWriting(path.string());
+    if (!made) {
+        return Failure(SQLITE_CANTOPEN,
+                       "无法创建库文件：" + path.string() + "（" + made.Message() + "）");
+    }
+    struct stat own {};
+    const bool known = ::fstat(made->Get(), &own) == 0;
+    *made = UniqueFd();
     sqlite3* db = nullptr;
     LibraryFileStatus status{true};
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !ExecSql(db, "PRAGMA synchronous = FULL") || !BuildSchema(db, fields)) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         status = Failure(db);
+    } else {
+        // Readers of the new file (another program listing the libraries) are waited for.
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        status = ExecSql(db, "PRAGMA synchronous = FULL") ? BuildSchema(db, fields) : Failure(db);
     }
-    sqlite3_close(db);
-    if (!status.ok) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    if (status.ok && sqlite3_close(db) != SQLITE_OK) status = Failure(db);
+    if (!status.ok) sqlite3_close_v2(db);
+    if (!status.ok && known) {
+        // Only the file made here goes: another program may have put its own in its place.
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == own.st_dev &&
+            now.st_ino == own.st_ino) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            std::filesystem::remove(path.string() + "-journal", ignored);
+        }
     }
     return status;
 }
@@ -176,7 +195,7 @@ LibraryFileStatus OpenLibraryFile(const std::filesystem::path& path, LibraryStor
     }
     sqlite3_extended_result_codes(lib.db, 0);
     // The command line may write while the desktop program reads; wait briefly instead of failing.
-    sqlite3_busy_timeout(lib.db, 3000);
+    sqlite3_busy_timeout(lib.db, kBusyTimeoutMs);
     if (!readOnly && !ExecSql(lib.db, "PRAGMA synchronous = FULL")) return Failure(lib.db);
     const auto appId = PragmaValue(lib.db, "PRAGMA application_id");
     if (!appId) return Failure(lib.db);

@@ -327,7 +327,9 @@ Result<ImportReport> ImportFolder(LibraryStore& store, const std::string& librar
             !problem.empty())
             return Status::Failure(problem);
     }
-    if (!store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
+    // Held for the whole run: a rename or delete meanwhile would leave the import writing nowhere.
+    const LibraryUse use = store.UseLibrary(library);
+    if (!use.Held() || !store.SelectLibrary(library)) return Status::Failure(store.LastErrorText());
     // A path list is read later from anywhere: its paths must not depend on today's working folder.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);

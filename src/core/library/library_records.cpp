@@ -129,10 +129,20 @@ std::optional<std::size_t> IndexOfBookmark(const LibraryStore::Library& lib,
     return static_cast<std::size_t>(it - lib.bookmarks.begin());
 }
 
-bool SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
+// Sets the mark of the record with that bookmark: 1 when set, 0 when the record is gone (another
+// program purged it), -1 on a database error.
+int SetDeletedMark(sqlite3* db, std::int64_t bookmark, bool deleted) {
     SqliteStatement update(db, "UPDATE records SET deleted = ? WHERE bookmark = ?");
-    return update.Bind(1, std::int64_t{deleted ? 1 : 0}) && update.Bind(2, bookmark) &&
-           update.Run();
+    if (!update.Bind(1, std::int64_t{deleted ? 1 : 0}) || !update.Bind(2, bookmark) ||
+        !update.Run()) {
+        return -1;
+    }
+    return sqlite3_changes(db) > 0 ? 1 : 0;
+}
+
+std::string GoneRecordText(const LibraryStore::Library& lib, std::int64_t bookmark) {
+    return "记录已不存在（可能已被另一个程序清除）：" + lib.name + "，书签 " +
+           std::to_string(bookmark);
 }
 
 }  // namespace
@@ -212,7 +222,9 @@ bool LibraryStore::AddBlankRecord() { return InsertRecords({ElementRecord{}}, 0,
 bool LibraryStore::MarkDeleted() {
     Library* lib = CurrentOrFail();
     if (!lib || !PositionAt(*lib, 0)) return false;
-    if (!SetDeletedMark(lib->db, CurrentBookmark(*lib), true)) return SetDbError(*lib);
+    const int set = SetDeletedMark(lib->db, CurrentBookmark(*lib), true);
+    if (set < 0) return SetDbError(*lib);
+    if (set == 0) return SetError(SQLITE_NOTFOUND, GoneRecordText(*lib, CurrentBookmark(*lib)));
     lib->deleted[static_cast<std::size_t>(lib->current - 1)] = 1;
     return true;
 }
@@ -220,9 +232,7 @@ bool LibraryStore::MarkDeleted() {
 bool LibraryStore::Undelete() {
     Library* lib = CurrentOrFail();
     if (!lib || !PositionAt(*lib, 0)) return false;
-    if (!SetDeletedMark(lib->db, CurrentBookmark(*lib), false)) return SetDbError(*lib);
-    lib->deleted[static_cast<std::size_t>(lib->current - 1)] = 0;
-    return true;
+    return UndeleteBookmarks({CurrentBookmark(*lib)});
 }
 
 bool LibraryStore::UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks) {
@@ -234,8 +244,12 @@ bool LibraryStore::SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, b
     Library* lib = CurrentOrFail();
     if (!lib) return false;
     SqliteTransaction transaction(lib->db);
-    for (const std::int64_t bookmark : bookmarks)
-        if (!SetDeletedMark(lib->db, bookmark, deleted)) return SetDbError(*lib);
+    if (!transaction.Began()) return SetDbError(*lib);
+    for (const std::int64_t bookmark : bookmarks) {
+        const int set = SetDeletedMark(lib->db, bookmark, deleted);
+        if (set < 0) return SetDbError(*lib);
+        if (set == 0) return SetError(SQLITE_NOTFOUND, GoneRecordText(*lib, bookmark));
+    }
     if (!transaction.Commit()) return SetDbError(*lib);
     for (const std::int64_t bookmark : bookmarks)
         if (const std::optional<std::size_t> index = IndexOfBookmark(*lib, bookmark))

@@ -70,8 +70,10 @@ std::string UniqueLibraryName(const LibraryStore& store, std::string_view base) 
     }
 }
 
+// A broken entry at the first library's name fails when it is opened, not every start-up.
 bool EnsureFirstTemplateLibrary(LibraryStore& store) {
-    if (!store.ListLibraries(true).empty()) return true;
+    if (!store.ListLibraries(true).empty() || store.LibraryExists(kFirstTemplateLibrary))
+        return true;
     return store.CreateLibrary(kFirstTemplateLibrary, kTemplateSchema) &&
            store.SelectLibrary(kFirstTemplateLibrary) &&
            store.AddTemplateRecord(
@@ -79,7 +81,8 @@ bool EnsureFirstTemplateLibrary(LibraryStore& store) {
 }
 
 bool EnsureFirstElementLibrary(LibraryStore& store) {
-    if (!store.ListLibraries(true).empty()) return true;
+    if (!store.ListLibraries(true).empty() || store.LibraryExists(kFirstElementLibrary))
+        return true;
     return store.CreateLibrary(kFirstElementLibrary, kElementSchema);
 }
 

@@ -1,9 +1,16 @@
 #include "core/library/library_store.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "core/library/library_file.h"
 #include "core/library/library_names.h"
@@ -30,10 +37,50 @@ fs::path DataFolderOf(const fs::path& storeFolder) {
 
 // How long a delete or rename waits for another process to finish its transaction.
 constexpr int kMoveLockWaitMs = 1000;
+// How long it waits for a run holding the library in use: runs take long, so only one that is
+// just ending is waited for.
+constexpr int kInUseWaitMs = 200;
 
 bool IsKind(const fs::path& path, fs::file_type type) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() == type;
+}
+
+// flock on the library folder (shared for a run, exclusive for a move), retried for waitMs; the
+// locked descriptor, or -1 with busy telling a lock held elsewhere from a folder that is not
+// there. The folder, not the library file: closing any descriptor of the file would drop
+// SQLite's own locks on it.
+int LockFolder(const fs::path& folder, int operation, int waitMs, bool& busy) {
+    busy = false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fd;
+}
+
+// A process id that no longer runs (a temporary file it left can go).
+bool ProcessEnded(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The number made of all the digits of text, if it is only digits.
+std::optional<long long> DigitsValue(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 // Best-effort rename that never replaces an existing target.
@@ -49,6 +96,48 @@ LibraryStore::LibraryStore() = default;
 
 LibraryStore::~LibraryStore() { CloseAll(); }
 
+LibraryUse::LibraryUse(LibraryUse&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_held(std::exchange(other.m_held, false)) {}
+
+LibraryUse& LibraryUse::operator=(LibraryUse&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_held = std::exchange(other.m_held, false);
+    }
+    return *this;
+}
+
+LibraryUse::~LibraryUse() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+LibraryUse LibraryStore::UseLibrary(std::string_view name) {
+    LibraryUse use;
+    if (!CheckName(name, false)) return use;
+    // A name that is no library gets no folder; opening it fails for the run afterwards.
+    if (LibraryExists(name)) MakeLibraryFolder(name);
+    bool busy = false;
+    use.m_fd = LockFolder(LibraryFolderPath(name), LOCK_SH, kMoveLockWaitMs, busy);
+    // A library without a folder (read-only store, older names) cannot be held; nothing of this
+    // program moves it meanwhile either.
+    use.m_held = !busy;
+    if (busy) SetError(SQLITE_BUSY, "库正在被改名或删除，请稍后再试：" + std::string(name));
+    return use;
+}
+
+LibraryUse LibraryStore::HoldForMove(std::string_view name) {
+    LibraryUse use;
+    bool busy = false;
+    use.m_fd = LockFolder(LibraryFolderPath(name), LOCK_EX, kInUseWaitMs, busy);
+    use.m_held = !busy;
+    if (busy) {
+        SetError(SQLITE_BUSY,
+                 "库正在使用中（导入、导出或恢复），不能改名或删除：" + std::string(name));
+    }
+    return use;
+}
+
 bool LibraryStore::SetError(int code, std::string message) {
     m_errorCode = code;
     m_errorMessage = std::move(message);
@@ -61,6 +150,14 @@ bool LibraryStore::SetDbError(Library& lib) {
 
 std::string LibraryStore::LastErrorText() const {
     return "(错误码:" + std::to_string(m_errorCode) + ") " + m_errorMessage;
+}
+
+bool LibraryStore::RefuseLeftoverJournals(std::string_view name) {
+    const std::vector<fs::path> leftovers = LeftoverJournals(name);
+    if (leftovers.empty()) return true;
+    std::string list;
+    for (const fs::path& file : leftovers) list += (list.empty() ? "" : "、") + file.string();
+    return SetError(SQLITE_CANTOPEN, "库名处有遗留的日志文件，请先移走或删除：" + list);
 }
 
 bool LibraryStore::RefuseWrite() {
@@ -80,11 +177,15 @@ std::vector<fs::path> LibraryStore::OwnSideFiles(std::string_view name) const {
     // Only what has the kind the store makes there counts: a library named like another one's
     // file ("a.EDB", "a.EDT") would otherwise take that file along.
     std::vector<fs::path> files;
+    std::error_code ec;
     for (const fs::path& file :
          {fs::path(DataFilePath(name).string() + "-journal"), MemoFilePath(name)}) {
         if (IsKind(file, fs::file_type::regular)) files.push_back(file);
     }
-    if (IsKind(LibraryFolderPath(name), fs::file_type::directory)) {
+    // A folder that is a link (moved to another disk) goes as the link, so its texts follow.
+    if (IsKind(LibraryFolderPath(name), fs::file_type::directory) ||
+        (IsKind(LibraryFolderPath(name), fs::file_type::symlink) &&
+         fs::is_directory(LibraryFolderPath(name), ec))) {
         files.push_back(LibraryFolderPath(name));
     }
     return files;
@@ -134,20 +235,23 @@ bool LibraryStore::PurgeLibrary(std::string_view name, int* removed) {
     if (RefuseWrite()) return false;
     Library* lib = OpenLibrary(name);
     if (!lib) return false;
-    const auto count = std::count(lib->deleted.begin(), lib->deleted.end(), 1);
-    const bool purged = CloseAndPurge(*lib);
+    const bool purged = CloseAndPurge(*lib, removed);
     CloseLibrary(name);
-    if (purged && removed) *removed = static_cast<int>(count);
     return purged;
 }
 
-bool LibraryStore::CloseAndPurge(Library& lib) {
-    std::vector<std::int64_t> purged;
-    for (std::size_t i = 0; i < lib.bookmarks.size(); ++i) {
-        if (lib.deleted[i]) purged.push_back(lib.bookmarks[i]);
-    }
-    if (purged.empty()) return true;
+bool LibraryStore::CloseAndPurge(Library& lib, int* removed) {
+    if (removed) *removed = 0;
+    // What is marked is read inside the write transaction: another program may have restored
+    // (or marked) records since this one loaded the library.
     SqliteTransaction transaction(lib.db);
+    if (!transaction.Began()) return SetDbError(lib);
+    std::vector<std::int64_t> purged;
+    SqliteStatement marked(lib.db, "SELECT bookmark FROM records WHERE deleted <> 0");
+    int rc = SQLITE_ROW;
+    while (marked.Ok() && (rc = marked.Step()) == SQLITE_ROW) purged.push_back(marked.ColumnInt(0));
+    if (!marked.Ok() || rc != SQLITE_DONE) return SetDbError(lib);
+    if (purged.empty()) return true;
     const bool purgedTexts =
         !HasTextsTable(lib.fields) || ExecSql(lib.db,
                                               "DELETE FROM texts WHERE bookmark IN "
@@ -156,11 +260,67 @@ bool LibraryStore::CloseAndPurge(Library& lib) {
         !transaction.Commit()) {
         return SetDbError(lib);
     }
+    if (removed) *removed = static_cast<int>(purged.size());
+    // Only files of records removed here, and never through a folder that is a link: another
+    // library's texts may stand behind it.
+    if (!IsKind(LibraryFolderPath(lib.name), fs::file_type::directory)) return true;
     std::error_code ignored;
     for (std::int64_t bookmark : purged) {
         fs::remove(OverflowPathIn(lib.name, bookmark), ignored);
     }
     return true;
+}
+
+std::vector<fs::path> LibraryStore::LeftoverJournals(std::string_view name) const {
+    std::vector<fs::path> found;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const fs::path file(DataFilePath(name).string() + suffix);
+        std::error_code ec;
+        if (fs::symlink_status(file, ec).type() != fs::file_type::not_found && !ec)
+            found.push_back(file);
+    }
+    return found;
+}
+
+void LibraryStore::RemoveLeftovers(Library& lib) {
+    const fs::path folder = LibraryFolderPath(lib.name);
+    if (!IsKind(folder, fs::file_type::directory)) return;  // never through a link
+    std::vector<fs::path> temps;
+    std::vector<std::pair<std::int64_t, fs::path>> overflows;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const std::size_t dot = file.find(".txt");
+        const auto bookmark = DigitsValue(std::string_view(file).substr(0, dot));
+        if (dot == std::string::npos || !bookmark) continue;
+        const std::string_view rest = std::string_view(file).substr(dot + 4);
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (rest.empty()) {
+            if (!std::binary_search(lib.bookmarks.begin(), lib.bookmarks.end(), *bookmark))
+                overflows.emplace_back(*bookmark, it->path());
+        } else if (rest.substr(0, 4) == ".tmp") {
+            const auto pid = DigitsValue(rest.substr(4));
+            if (pid && ProcessEnded(static_cast<long>(*pid))) temps.push_back(it->path());
+        }
+    }
+    if (temps.empty() && overflows.empty()) return;
+    // Inside a write transaction no other program is between writing a new record's overflow
+    // file and committing the record.
+    SqliteTransaction transaction(lib.db);
+    SqliteStatement check(lib.db, "PRAGMA integrity_check");
+    if (!transaction.Began() || !check.Ok() || check.Step() != SQLITE_ROW ||
+        check.ColumnText(0) != "ok") {
+        return;
+    }
+    SqliteStatement exists(lib.db, "SELECT 1 FROM records WHERE bookmark = ?");
+    std::error_code ignored;
+    for (const auto& [bookmark, path] : overflows) {
+        exists.Reset();
+        if (!exists.Bind(1, bookmark)) return;
+        if (exists.Step() == SQLITE_DONE) fs::remove(path, ignored);
+    }
+    for (const fs::path& path : temps) fs::remove(path, ignored);
 }
 
 void LibraryStore::CloseAll() {
@@ -186,7 +346,9 @@ std::vector<std::string> LibraryStore::ListLibraries(bool useCache) {
     std::error_code ec;
     for (fs::directory_iterator it(PathOf(m_folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();
-        if (HasSuffix(file, kDataExtension) && it->is_regular_file(ec)) {
+        // An entry that cannot be examined (a link loop) is left out; the listing goes on.
+        std::error_code kind;
+        if (HasSuffix(file, kDataExtension) && it->is_regular_file(kind)) {
             names.push_back(file.substr(0, file.size() - kDataExtension.size()));
         }
     }
@@ -227,17 +389,15 @@ fs::path LibraryStore::OverflowPathIn(std::string_view library, std::int64_t boo
 bool LibraryStore::LibraryExists(std::string_view name) const {
     std::error_code ec;
     return LibraryPathProblem(name).empty() && !m_folder.empty() &&
-           fs::is_regular_file(DataFilePath(name), ec);
+           fs::symlink_status(DataFilePath(name), ec).type() != fs::file_type::not_found && !ec;
 }
 
 bool LibraryStore::CreateLibrary(std::string_view name, std::string_view schema) {
     if (RefuseWrite() || !CheckName(name, true)) return false;
     const std::vector<FieldSpec> fields = ParseSchema(schema);
     if (fields.empty()) return SetError(SQLITE_MISUSE, "库结构为空：" + std::string(schema));
-    std::error_code ec;
-    if (fs::exists(DataFilePath(name), ec)) {
-        return SetError(SQLITE_CANTOPEN, "库已存在：" + std::string(name));
-    }
+    if (LibraryExists(name)) return SetError(SQLITE_CANTOPEN, "库已存在：" + std::string(name));
+    if (!RefuseLeftoverJournals(name)) return false;
     const LibraryFileStatus status = CreateLibraryFile(DataFilePath(name), fields);
     if (!status.ok) return SetError(status.code, status.message);
     // An order never listed yet is listed now, so the other libraries are not lost from it.
@@ -261,7 +421,8 @@ LibraryStore::Library* LibraryStore::OpenLibrary(std::string_view name) {
     if (!CheckName(name, false)) return nullptr;
     std::error_code ec;
     if (!fs::is_regular_file(DataFilePath(name), ec)) {
-        SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
+        SetError(SQLITE_CANTOPEN, (LibraryExists(name) ? "不是库文件：" : "库文件不存在：") +
+                                      DataFilePath(name).string());
         return nullptr;
     }
     auto lib = std::make_unique<Library>();
@@ -272,6 +433,7 @@ LibraryStore::Library* LibraryStore::OpenLibrary(std::string_view name) {
         return nullptr;
     }
     MakeLibraryFolder(name);
+    if (!m_readOnly) RemoveLeftovers(*lib);
     m_open.push_back(std::move(lib));
     return m_open.back().get();
 }
@@ -302,10 +464,13 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
     const fs::path to = DataFilePath(newName);
     std::error_code ec;
     // rename(2) would silently replace an existing library; that must fail instead.
-    if (fs::exists(to, ec)) return SetError(SQLITE_CANTOPEN, "库已存在：" + std::string(newName));
+    if (LibraryExists(newName)) {
+        return SetError(SQLITE_CANTOPEN, "库已存在：" + std::string(newName));
+    }
     if (!fs::is_regular_file(from, ec)) {
         return SetError(SQLITE_CANTOPEN, "库文件不存在：" + from.string());
     }
+    if (!RefuseLeftoverJournals(newName)) return false;
     // The overflow files must follow their library: a leftover folder of the new name is only
     // taken over when it is empty.
     const fs::path oldFolder = LibraryFolderPath(oldName);
@@ -320,6 +485,8 @@ bool LibraryStore::RenameLibrary(std::string_view oldName, std::string_view newN
             return SetError(SQLITE_CANTOPEN, "文件夹已存在：" + newFolder.string());
         }
     }
+    const LibraryUse hold = HoldForMove(oldName);
+    if (!hold.Held()) return false;
     const LibraryFileLock lock(from, kMoveLockWaitMs);
     if (!lock.Status().ok) return SetError(lock.Status().code, lock.Status().message);
     fs::rename(from, to, ec);
@@ -348,6 +515,8 @@ bool LibraryStore::DeleteLibrary(std::string_view name) {
     if (!fs::is_regular_file(DataFilePath(name), ec)) {
         return SetError(SQLITE_CANTOPEN, "库文件不存在：" + DataFilePath(name).string());
     }
+    const LibraryUse hold = HoldForMove(name);
+    if (!hold.Held()) return false;
     const LibraryFileLock lock(DataFilePath(name), kMoveLockWaitMs);
     if (!lock.Status().ok) return SetError(lock.Status().code, lock.Status().message);
     // Taken under the lock: a crashed writer's journal has been played back by then.

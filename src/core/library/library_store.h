@@ -91,6 +91,25 @@ using TrashFunction = std::function<bool(const std::filesystem::path&)>;
 // A trash that moves items into trashFolder (created on demand), never overwriting.
 TrashFunction MakeFolderTrash(std::filesystem::path trashFolder);
 
+// A library held in use by a long run (import, export, restore): while any hold it, in this
+// process or another, RenameLibrary and DeleteLibrary of it refuse. Released when destroyed.
+class LibraryUse {
+public:
+    LibraryUse() = default;
+    LibraryUse(LibraryUse&& other) noexcept;
+    LibraryUse& operator=(LibraryUse&& other) noexcept;
+    LibraryUse(const LibraryUse&) = delete;
+    LibraryUse& operator=(const LibraryUse&) = delete;
+    ~LibraryUse();
+
+    bool Held() const { return m_held; }
+
+private:
+    friend class LibraryStore;
+    int m_fd = -1;  // the library folder, shared-locked; -1 when the library has no folder
+    bool m_held = false;
+};
+
 // A folder of libraries: one SQLite file NAME.EDB per library plus a folder NAME/ for overflow
 // files. Record operations act on the current record of the current library. Every write is
 // committed when it returns. Failures return false / nothing and set LastErrorText.
@@ -115,7 +134,8 @@ public:
     void SetPurgeOnClose(bool purge) { m_purgeOnClose = purge; }
     bool PurgeOnClose() const { return m_purgeOnClose; }
     // Purges the marked records of one library now (it is closed afterwards); the number removed
-    // goes to removed. False on failure or for a read-only store.
+    // goes to removed. What is marked is decided inside the purging transaction, so a record
+    // another process restores meanwhile stays. False on failure or for a read-only store.
     bool PurgeLibrary(std::string_view name, int* removed = nullptr);
 
     // Store folder (ends in '/'), its last component, and the current library name.
@@ -129,6 +149,9 @@ public:
     void SetTrash(TrashFunction trash);
 
     // Library names: the cached order when useCache and not empty, else the .EDB files by name.
+    // An entry of such a name that is no file (a folder, a link loop) is not listed, but it
+    // exists for LibraryExists, so it is neither created over nor taken for a missing library:
+    // opening it fails alone as "不是库文件".
     std::vector<std::string> ListLibraries(bool useCache = true);
     int LibraryCount();
     // Name at index from 1; "表名超出" outside the order.
@@ -138,20 +161,27 @@ public:
 
     bool LibraryExists(std::string_view name) const;
     // Creates NAME.EDB from a schema string and appends the name to the order; does not select.
-    // The name must pass NewLibraryNameProblem (library_names.h).
+    // The name must pass NewLibraryNameProblem (library_names.h); refused while leftover journals
+    // of the name exist (SQLite would play them into the new file).
     bool CreateLibrary(std::string_view name, std::string_view schema);
+    // Holds the library in use for a run (see LibraryUse); waits briefly for a rename or delete
+    // in progress. Not held (with the error set) when that does not end.
+    LibraryUse UseLibrary(std::string_view name);
     // Opens (once per run) and makes current; creates the library folder. On failure no library
-    // is current.
+    // is current. The first open in a run removes what killed writers left in the library folder
+    // (temporary files of ended processes, overflow files no record points to) once the file
+    // passes its integrity check.
     bool SelectLibrary(std::string_view name);
     // Closes the current library, or the named one.
     void CloseLibrary();
     void CloseLibrary(std::string_view name);
     // Renames .EDB (must succeed), then .EDT and the folder (best effort); updates the order.
-    // newName must pass NewLibraryNameProblem. Waits briefly for, or refuses, a library another
-    // process is writing.
+    // newName must pass NewLibraryNameProblem; refused while leftover journals of newName exist.
+    // Waits briefly for, or refuses, a library another process is writing or holds in use. An
+    // overflow folder that is a link is carried as the link.
     bool RenameLibrary(std::string_view oldName, std::string_view newName);
     // Sends .EDB to the trash (must succeed), then .EDT and the folder; drops it from the order.
-    // Waits briefly for, or refuses, a library another process is writing.
+    // Waits briefly for, or refuses, a library another process is writing or holds in use.
     bool DeleteLibrary(std::string_view name);
 
     std::filesystem::path DataFilePath(std::string_view name) const;
@@ -175,7 +205,8 @@ public:
     bool MarkDeleted();
     bool Undelete();
     // Clears the deleted mark of the selected library's records with these bookmarks in one
-    // transaction (one sync for all); nothing changes when a write fails.
+    // transaction (one sync for all); nothing changes when a write fails or a record is gone
+    // (purged by another program meanwhile).
     bool UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks);
     // Sets or clears the deleted mark of those records in one transaction; nothing changes when
     // a write fails.
@@ -257,7 +288,16 @@ private:
     void MakeLibraryFolder(std::string_view name) const;
     std::filesystem::path OverflowPathIn(std::string_view library, std::int64_t bookmark) const;
     bool PositionAt(Library& lib, int recordNumber);
-    bool CloseAndPurge(Library& lib);
+    bool CloseAndPurge(Library& lib, int* removed = nullptr);
+    // False (with the error naming them) when leftover journals of name exist.
+    bool RefuseLeftoverJournals(std::string_view name);
+    // Leftover rollback or write-ahead files of a library name, which SQLite would replay.
+    std::vector<std::filesystem::path> LeftoverJournals(std::string_view name) const;
+    // Removes the leftovers of killed writers from the library folder (see SelectLibrary).
+    void RemoveLeftovers(Library& lib);
+    // The exclusive hold a rename or delete takes on a library; not held (with the error set)
+    // while a run holds the library in use.
+    LibraryUse HoldForMove(std::string_view name);
     const FieldSpec* FieldOrFail(Library& lib, int field, bool text);
     bool CheckWidth(const FieldSpec& fieldDef, int field, std::string_view text);
     // The element fields 2 (when withContent) to 4 exist with their kinds and params fits.
@@ -290,10 +330,12 @@ std::string NewLibraryName(const LibraryStore& store, std::string_view kindWord)
 // base, then base + "1", base + "2", ... the first that does not exist as a library.
 std::string UniqueLibraryName(const LibraryStore& store, std::string_view base);
 
-// When the store holds no library: creates "模板库" with the template "模板" and the default text.
+// When the store holds no library: creates "模板库" with the template "模板" and the default text
+// (unless something that is no library file already stands at that name).
 // True when nothing was needed or the library was made.
 bool EnsureFirstTemplateLibrary(LibraryStore& store);
-// When the store holds no library: creates the empty library "元素库".
+// When the store holds no library: creates the empty library "元素库" (unless something that is
+// no library file already stands at that name).
 bool EnsureFirstElementLibrary(LibraryStore& store);
 
 }  // namespace proseloom

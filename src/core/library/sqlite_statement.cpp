@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace proseloom {
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
@@ -128,6 +130,23 @@ std::string SqliteErrorText(int code) {
     }
 }
 
-std::string SqliteErrorText(sqlite3* db) { return SqliteErrorText(sqlite3_errcode(db)); }
+std::string SqliteErrorText(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    // A file moved or deleted under an open connection reads as "read-only" to SQLite.
+    std::string text =
+        code == SQLITE_READONLY_DBMOVED ? "库文件已被移走或删除" : SqliteErrorText(code);
+    // Failures of the file system get the file and, when SQLite kept it, the system's reason.
+    const int system = sqlite3_system_errno(db);
+    const int primary = code & 0xFF;
+    const bool fileProblem = primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                             primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
+                             primary == SQLITE_PERM;
+    if (fileProblem) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file) text += "：" + std::string(file);
+        if (system != 0) text += "（" + std::string(std::strerror(system)) + "）";
+    }
+    return text;
+}
 
 }  // namespace proseloom

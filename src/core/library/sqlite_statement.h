@@ -62,7 +62,11 @@ private:
 // Runs SQL without results (DDL, pragmas); true on success.
 bool ExecSql(sqlite3* db, std::string_view sql);
 
-// The connection's last error in the program's words (SQLite's own texts are English).
+// How long every connection waits for another one's transaction before it fails as busy.
+inline constexpr int kBusyTimeoutMs = 3000;
+
+// The connection's last error in the program's words (SQLite's own texts are English); a failure
+// of the file system adds the file and the system's reason.
 std::string SqliteErrorText(sqlite3* db);
 // The same for an error code alone.
 std::string SqliteErrorText(int code);

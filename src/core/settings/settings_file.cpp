@@ -1,5 +1,9 @@
 #include "core/settings/settings_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -80,16 +84,46 @@ bool SurelyUtf8(std::string_view bytes) {
     return sequences >= kMinSequences && RepairedUtf8(bytes) == bytes;
 }
 
-// The file's content as the GB18030 bytes kept in memory. A file that a text editor saved in
-// UTF-8 or UTF-16 is converted whole, so that the next save leaves one consistent file.
-std::string StoredBytes(std::string bytes) {
+// UTF-16 without a mark, taken only when every unit is a whole character of a text (no zero or
+// control units, surrogates paired); a damaged file with a block of zeros is not such a text.
+bool WholeUtf16Text(std::string_view bytes, bool bigEndian) {
+    if (bytes.empty() || bytes.size() % 2 != 0) return false;
+    bool expectLow = false;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned unit = bigEndian ? (first << 8) | second : (second << 8) | first;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (expectLow != low) return false;
+        expectLow = unit >= 0xD800 && unit <= 0xDBFF;
+        if (unit < 0x20 && unit != '\t' && unit != '\r' && unit != '\n') return false;
+    }
+    return !expectLow;
+}
+
+struct LoadedBytes {
+    std::string bytes;    // GB18030, CR LF line ends
+    std::string refusal;  // why the file must not be saved over, empty when it may
+};
+
+// The file's content as the GB18030 bytes kept in memory, every line end as CR LF (a file edited
+// by hand may end its lines in LF or CR). A file that a text editor saved in UTF-8 or UTF-16 is
+// converted whole, so that the next save leaves one consistent file.
+LoadedBytes StoredBytes(std::string bytes) {
     std::size_t mark = 0;
-    const TextEncoding encoding = GuessTextEncoding(bytes, mark);
-    if (encoding == TextEncoding::Gbk) return bytes;
-    // Editors write UTF-16 with a mark; zero bytes alone more likely mean a damaged file (a
-    // crash can leave a run of zeros), which must not be re-read as UTF-16.
-    if (mark == 0 && (encoding != TextEncoding::Utf8 || !SurelyUtf8(bytes))) return bytes;
-    return ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding), "GB18030");
+    TextEncoding encoding = GuessTextEncoding(bytes, mark);
+    const bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+    if (mark == 0 && utf16 && !WholeUtf16Text(bytes, encoding == TextEncoding::Utf16Be)) {
+        // Zero bytes alone more likely mean a damaged file (a crash can leave a run of zeros):
+        // read it as it is, but a save would add GB18030 text to whatever it holds.
+        return {ToCrLf(bytes), "配置文件含有零字节（可能是没有标记的 UTF-16 文件，或已损坏）"};
+    }
+    if (encoding == TextEncoding::Gbk) return {ToCrLf(bytes), {}};
+    if (mark == 0 && encoding == TextEncoding::Utf8 && !SurelyUtf8(bytes))
+        return {ToCrLf(bytes), {}};
+    return {ToCrLf(ConvertCharset(std::string_view(bytes).substr(mark), CharsetNameOf(encoding),
+                                  "GB18030")),
+            {}};
 }
 
 std::string WithReason(std::string message, const std::string& reason) {
@@ -99,6 +133,26 @@ std::string WithReason(std::string message, const std::string& reason) {
 // The system's reason when the file could not be replaced, empty on success.
 std::string ReplaceFile(const std::string& path, const std::string& bytes) {
     return WriteFileAtomically(path, bytes).Message();
+}
+
+// The file a save replaces: the settings file, or the file its link points to (replacing the
+// link itself would cut it off from its target).
+Result<std::string> SaveTarget(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (ec)
+        return Status::Failure("配置文件是失效的链接，无法保存：" + path + "（" + ec.message() +
+                               "）");
+    return target.string();
+}
+
+// A file whose mode allows no writing is the user's choice to keep it as it is.
+bool ReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
 }
 
 std::string SafeNamePart(const std::string& name) {
@@ -119,9 +173,12 @@ bool SettingsFile::Open(const std::string& path) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    m_saveRefusal.clear();
     std::string reason;
     if (Result<std::string> bytes = ReadWholeFile(path)) {
-        m_buffer = StoredBytes(std::move(bytes).Value());
+        LoadedBytes loaded = StoredBytes(std::move(bytes).Value());
+        m_buffer = std::move(loaded.bytes);
+        if (!loaded.refusal.empty()) m_saveRefusal = loaded.refusal + "，为免写坏不能保存：" + path;
         m_opened = true;
     } else if (!std::filesystem::exists(path, ec)) {
         reason = ReplaceFile(path, {});
@@ -260,7 +317,20 @@ bool SettingsFile::ApplyWrite(const PendingWrite& write) {
 }
 
 bool SettingsFile::SaveBuffer() {
-    const std::string reason = ReplaceFile(m_path, m_buffer);
+    if (!m_saveRefusal.empty()) {
+        m_lastError = m_saveRefusal;
+        return false;
+    }
+    const Result<std::string> target = SaveTarget(m_path);
+    if (!target) {
+        m_lastError = target.Message();
+        return false;
+    }
+    if (ReadOnlyFile(*target)) {
+        m_lastError = "配置文件只读，无法保存：" + m_path;
+        return false;
+    }
+    const std::string reason = ReplaceFile(*target, m_buffer);
     if (reason.empty()) return true;
     m_lastError = WithReason("无法写出配置文件：" + m_path, reason);
     return false;

@@ -9,12 +9,14 @@ namespace proseloom {
 // The key a control's tag is saved under (a button's word list): the control's name + ".标记".
 std::string TagKey(const std::string& control);
 
-// The INI-style settings file: GB18030 text with CR LF line ends, one "[section]" header per
-// section and "key=value" lines. The whole file is kept in memory as the bytes on disk and every
-// write edits those bytes in place; the file on disk is replaced atomically (temporary file +
-// rename) after each write, so a crash never leaves a half-written file. Byte-string values live
-// in side files "inibin/SECTION-KEY.ibn" beside the settings file.
-// Text in and out of this class is UTF-8; keys and sections are matched byte for byte.
+// The INI-style settings file: GB18030 text with CR LF line ends (LF and CR alone are read alike
+// and written as CR LF), one "[section]" header per section and "key=value" lines. A settings
+// file that is a link is written through to its target; a read-only one is never saved over. The
+// whole file is kept in memory as the bytes on disk and every write edits those bytes in place; the
+// file on disk is replaced atomically (temporary file + rename) after each write, so a crash never
+// leaves a half-written file. Byte-string values live in side files "inibin/SECTION-KEY.ibn" beside
+// the settings file. Text in and out of this class is UTF-8; keys and sections are matched byte for
+// byte.
 class SettingsFile {
 public:
     // Keeps the path, creates the file when missing and loads its content. False when the file
@@ -85,6 +87,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_opened = false;
+    std::string m_saveRefusal;  // why the loaded file must not be saved over, empty when it may
     std::string m_lastError;
 };
 

@@ -136,14 +136,14 @@ TEST_F(SettingsFileTest, BytesGoToSideFiles) {
 }
 
 TEST_F(SettingsFileTest, DamagedOrForeignFileStillOpens) {
-    // Invalid GB18030 bytes in one value, a UTF-8 section and a stray line without CR.
+    // Invalid GB18030 bytes in one value, a UTF-8 section and a stray line ended by LF alone.
     std::string damaged = "[s]\r\nbad=\x81\x20\xFF\r\ngood=ok\nstray\r\n[utf8 \xE4\xB8\xAD]\r\nk=1";
     WriteFile(damaged);
     SettingsFile file;
     ASSERT_TRUE(file.Open(m_path));
     file.SetSection("s");
     EXPECT_EQ(file.ReadTextKey("bad", "default"), "default");
-    EXPECT_EQ(file.ReadTextKey("good"), "ok\nstray");
+    EXPECT_EQ(file.ReadTextKey("good"), "ok");  // a lone LF ends a line as CR LF does
     ASSERT_TRUE(file.WriteTextKey("new", "值"));
     // Bytes that could not be decoded are kept as they were.
     EXPECT_NE(FileBytes().find("bad=\x81\x20\xFF\r\n"), std::string::npos);
@@ -236,6 +236,90 @@ TEST_F(SettingsFileTest, ZeroBytesOfADamagedFileDoNotMakeItUtf16) {
     ASSERT_TRUE(file.Open(m_path));
     file.SetSection("核心面板");
     EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20);
+}
+
+// A file edited by hand with LF (or old CR) line ends reads as one with CR LF, and a save keeps
+// every other key and section, writing one form of line end.
+TEST_F(SettingsFileTest, LineEndsOfEveryKindReadAlikeAndAreSavedAsCrLf) {
+    const std::string text =
+        "[核心面板]\r\n编辑框生成数=20\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n";
+    for (const std::string& lineEnd : {std::string("\n"), std::string("\r")}) {
+        std::string edited = EncodeSettingsText(text);
+        for (std::size_t at = 0; (at = edited.find("\r\n", at)) != std::string::npos;)
+            edited.replace(at, 2, lineEnd), at += lineEnd.size();
+        WriteFile(edited);
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("核心面板");
+        EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20);
+        EXPECT_EQ(file.ReadTextKey("模板顺序组"), "甲\r\n乙");
+        ASSERT_TRUE(file.WriteNumberKey("编辑框生成数", 30));
+        file.SetSection("其他");
+        EXPECT_EQ(file.ReadTextKey("k"), "值");
+        EXPECT_EQ(FileText(),
+                  "[核心面板]\r\n编辑框生成数=30\r\n模板顺序组=甲┊*┊乙\r\n[其他]\r\nk=值\r\n");
+    }
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotSavedOver) {
+    WriteFile(EncodeSettingsText("[s]\r\nk=1"));
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(m_path));
+    file.SetSection("s");
+    EXPECT_FALSE(file.WriteTextKey("k", "2"));
+    EXPECT_EQ(file.LastError(), "配置文件只读，无法保存：" + m_path);
+    EXPECT_EQ(FileText(), "[s]\r\nk=1");
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SettingsFileTest, AFileThatIsALinkIsWrittenThroughToItsTarget) {
+    const fs::path target = m_temp.Path() / "别处" / "设置.ini";
+    fs::create_directories(target.parent_path());
+    testing::WriteBytes(target, EncodeSettingsText("[s]\r\nk=1"));
+    fs::create_directories(m_folder);
+    fs::create_symlink(target, m_path);
+    SettingsFile file;
+    ASSERT_TRUE(file.Open(m_path));
+    file.SetSection("s");
+    ASSERT_TRUE(file.WriteTextKey("k", "2")) << file.LastError();
+    EXPECT_TRUE(fs::is_symlink(m_path));
+    EXPECT_EQ(FileText(), "[s]\r\nk=2");
+
+    fs::remove(target);  // a broken link is refused, never replaced by a file
+    EXPECT_FALSE(file.WriteTextKey("k", "3"));
+    EXPECT_NE(file.LastError().find(m_path), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(m_path));
+}
+
+TEST_F(SettingsFileTest, Utf16WithoutAMarkIsReadAndSavedWhole) {
+    const std::string text = "[核心面板]\r\n编辑框生成数=20\r\n";
+    for (const char* charset : {"UTF-16LE", "UTF-16BE"}) {
+        WriteFile(ConvertCharset(text, "UTF-8", charset));
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("核心面板");
+        EXPECT_EQ(file.ReadIntKey("编辑框生成数"), 20) << charset;
+        ASSERT_TRUE(file.WriteTextKey("k", "v"));
+        EXPECT_EQ(FileBytes(), EncodeSettingsText("[核心面板]\r\nk=v\r\n编辑框生成数=20\r\n"));
+    }
+}
+
+// UTF-16 that does not decode whole (a cut-off unit, a zero unit) is not guessed at: saving GB18030
+// into it would make a file of two encodings, so the save is refused and says why.
+TEST_F(SettingsFileTest, Utf16WithoutAMarkThatIsNotWholeRefusesASave) {
+    const std::string utf16 = ConvertCharset("[s]\r\nk=1\r\n", "UTF-8", "UTF-16LE");
+    for (const std::string& bytes : {utf16 + "\x01", utf16 + std::string(2, '\0') + utf16}) {
+        WriteFile(bytes);
+        SettingsFile file;
+        ASSERT_TRUE(file.Open(m_path));
+        file.SetSection("s");
+        EXPECT_FALSE(file.WriteTextKey("k", "2"));
+        EXPECT_NE(file.LastError().find("UTF-16"), std::string::npos) << file.LastError();
+        EXPECT_NE(file.LastError().find(m_path), std::string::npos);
+        EXPECT_TRUE(FileBytes() == bytes);
+    }
 }
 
 TEST_F(SettingsFileTest, Gb18030FilesAreKeptByteForByte) {
