@@ -1,5 +1,7 @@
 #include "core/editing/content_editing.h"
 
+#include <unordered_map>
+
 #include "core/library/element_index.h"
 #include "core/textio/pinyin_table.h"
 #include "core/textio/text_utils.h"
@@ -100,6 +102,28 @@ CandidateIndex BuildCandidateIndex(const ElementIndex& index) {
         }
     }
     return candidates;
+}
+
+void RemoveCandidates(CandidateIndex& candidates, const std::vector<std::string>& names) {
+    // Reference -> how many of its occurrences go; equal references are interchangeable, so
+    // dropping the first ones leaves the same list as dropping the deleted elements' own.
+    std::unordered_map<std::string, std::size_t> left;
+    for (const std::string& name : names) ++left[std::string(kOpen) + name + std::string(kClose)];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.references.size(); ++i) {
+        const auto it = left.find(candidates.references[i]);
+        if (it != left.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        if (kept != i) {
+            candidates.references[kept] = std::move(candidates.references[i]);
+            candidates.keys[kept] = std::move(candidates.keys[i]);
+        }
+        ++kept;
+    }
+    candidates.references.resize(kept);
+    candidates.keys.resize(kept);
 }
 
 std::vector<std::string> FindCandidates(const CandidateIndex& candidates, std::string_view fragment,

@@ -44,6 +44,10 @@ struct CandidateIndex {
 
 CandidateIndex BuildCandidateIndex(const ElementIndex& index);
 
+// Drops one candidate per name (elements deleted from checked libraries) in one pass, so a
+// deletion does not rebuild the candidates of every other element.
+void RemoveCandidates(CandidateIndex& candidates, const std::vector<std::string>& names);
+
 inline constexpr std::size_t kMaxCandidates = 100;
 
 // The references equal to fragment or whose key sequence begins with fragment's, in order.

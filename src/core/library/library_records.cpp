@@ -226,15 +226,23 @@ bool LibraryStore::Undelete() {
 }
 
 bool LibraryStore::UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks) {
+    return SetDeletedMarks(bookmarks, false);
+}
+
+bool LibraryStore::MarkDeletedBookmarks(const std::vector<std::int64_t>& bookmarks) {
+    return SetDeletedMarks(bookmarks, true);
+}
+
+bool LibraryStore::SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, bool deleted) {
     Library* lib = CurrentOrFail();
     if (!lib) return false;
     SqliteTransaction transaction(lib->db);
     for (const std::int64_t bookmark : bookmarks)
-        if (!SetDeletedMark(lib->db, bookmark, false)) return SetDbError(*lib);
+        if (!SetDeletedMark(lib->db, bookmark, deleted)) return SetDbError(*lib);
     if (!transaction.Commit()) return SetDbError(*lib);
     for (const std::int64_t bookmark : bookmarks)
         if (const std::optional<std::size_t> index = IndexOfBookmark(*lib, bookmark))
-            lib->deleted[*index] = 0;
+            lib->deleted[*index] = deleted ? 1 : 0;
     return true;
 }
 

@@ -177,6 +177,9 @@ public:
     // Clears the deleted mark of the selected library's records with these bookmarks in one
     // transaction (one sync for all); nothing changes when a write fails.
     bool UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks);
+    // Marks the selected library's records with these bookmarks deleted in one transaction;
+    // nothing changes when a write fails.
+    bool MarkDeletedBookmarks(const std::vector<std::int64_t>& bookmarks);
     bool IsDeleted() const;
 
     // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).
@@ -236,6 +239,7 @@ public:
 
 private:
     Library* CurrentOrFail();
+    bool SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, bool deleted);
     const Library* Current() const;
     Library* FindOpen(std::string_view name);
     // The open library of that name, opened first when needed; the current library stays.

@@ -189,6 +189,9 @@ QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
     }
     if (auto* button = window->findChild<QAbstractButton*>(QString::fromUtf8(run.button)))
         button->click();
+    // Some tools run on a worker thread: the shot shows their result.
+    if (auto* tool = dynamic_cast<TextToolWindow*>(window))
+        while (tool->IsWorking()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window->resize(1100, 720);
     return window;
 }

@@ -1,5 +1,10 @@
 #include "gui/corepanel/library_tree_view.h"
 
+#include <QSignalBlocker>
+
+#include <unordered_map>
+#include <unordered_set>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QStyle>
@@ -31,7 +36,7 @@ LibraryTreeView::LibraryTreeView(LibraryKind kind, QWidget* parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);  // row heights are not measured one by one: 100,000 rows stay fast
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
@@ -137,6 +142,66 @@ QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
 }
 
 int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
+
+std::vector<QTreeWidgetItem*> LibraryTreeView::SelectedEntries() const {
+    std::vector<QTreeWidgetItem*> entries;
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) return entries;
+    const std::unordered_set<QTreeWidgetItem*> chosen(selected.begin(), selected.end());
+    Walk([&](QTreeWidgetItem* node, int) {
+        if (chosen.contains(node) && NodeKind(node) == TreeItemKind::Entry) entries.push_back(node);
+        return true;
+    });
+    return entries;
+}
+
+void LibraryTreeView::AddEntryNodes(QTreeWidgetItem* library, QList<QTreeWidgetItem*> nodes) {
+    auto before = [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return RecordNumber(a) < RecordNumber(b);
+    };
+    std::stable_sort(nodes.begin(), nodes.end(), before);
+    const int count = library->childCount();
+    if (nodes.isEmpty()) return;
+    if (count == 0 || !before(nodes.front(), library->child(count - 1))) {
+        library->addChildren(nodes);
+        return;
+    }
+    // Merged in one pass: inserting thousands one at a time would shift the list each time. The
+    // current node stays current, without a signal: nothing about it changed.
+    QTreeWidgetItem* current = currentItem();
+    const QSignalBlocker quiet(this);
+    const QList<QTreeWidgetItem*> children = library->takeChildren();
+    QList<QTreeWidgetItem*> merged;
+    merged.reserve(children.size() + nodes.size());
+    std::merge(children.begin(), children.end(), nodes.begin(), nodes.end(),
+               std::back_inserter(merged), before);
+    library->addChildren(merged);
+    if (current) setCurrentItem(current);
+}
+
+void LibraryTreeView::RemoveNodes(const std::vector<QTreeWidgetItem*>& nodes) {
+    // Below this many, deleting one by one is cheaper than taking the whole list out.
+    constexpr std::size_t kFewChildren = 16;
+    std::unordered_map<QTreeWidgetItem*, std::unordered_set<QTreeWidgetItem*>> byParent;
+    for (QTreeWidgetItem* node : nodes)
+        if (node && node->parent()) byParent[node->parent()].insert(node);
+    for (auto& [parent, gone] : byParent) {
+        if (gone.size() < kFewChildren) {
+            for (QTreeWidgetItem* node : gone) delete node;
+            continue;
+        }
+        const QList<QTreeWidgetItem*> children = parent->takeChildren();
+        QList<QTreeWidgetItem*> kept;
+        kept.reserve(children.size());
+        for (QTreeWidgetItem* child : children) {
+            if (gone.contains(child))
+                delete child;
+            else
+                kept << child;
+        }
+        parent->addChildren(kept);
+    }
+}
 
 int LibraryTreeView::ItemCount() const {
     int count = 0;

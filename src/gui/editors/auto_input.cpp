@@ -36,6 +36,10 @@ void AutoInput::SetIndex(const ElementIndex* index) {
     }
 }
 
+void AutoInput::RemoveNames(const std::vector<std::string>& names) {
+    RemoveCandidates(m_candidates, names);
+}
+
 std::string AutoInput::CurrentFragment(long& start) const {
     const long caret = m_control->SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long line = m_control->SendScintilla(Sci::SCI_LINEFROMPOSITION, caret);
