@@ -1,6 +1,7 @@
 #include "core/editing/content_editing.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <unordered_set>
 
 #include "core/library/element_index.h"
 #include "core/textio/pinyin_table.h"
@@ -104,16 +105,31 @@ CandidateIndex BuildCandidateIndex(const ElementIndex& index) {
     return candidates;
 }
 
-void RemoveCandidates(CandidateIndex& candidates, const std::vector<std::string>& names) {
-    // Reference -> how many of its occurrences go; equal references are interchangeable, so
-    // dropping the first ones leaves the same list as dropping the deleted elements' own.
-    std::unordered_map<std::string, std::size_t> left;
-    for (const std::string& name : names) ++left[std::string(kOpen) + name + std::string(kClose)];
+std::vector<std::size_t> CandidatePositions(const ElementIndex& index, std::string_view library,
+                                            const std::vector<int>& recordNumbers) {
+    std::vector<std::size_t> positions;
+    std::size_t offset = 0;
+    for (const ElementIndexEntry& entry : index.Entries()) {
+        if (entry.libraryName != library) {
+            if (!entry.excluded) offset += entry.elementNames.size();
+            continue;
+        }
+        if (entry.excluded) break;
+        const std::unordered_set<int> wanted(recordNumbers.begin(), recordNumbers.end());
+        for (std::size_t i = 0; i < entry.recordNumbers.size(); ++i)
+            if (wanted.contains(entry.recordNumbers[i])) positions.push_back(offset + i);
+        break;
+    }
+    return positions;
+}
+
+void RemoveCandidates(CandidateIndex& candidates, std::vector<std::size_t> positions) {
+    std::sort(positions.begin(), positions.end());
+    std::size_t next = 0;  // the next position to drop
     std::size_t kept = 0;
     for (std::size_t i = 0; i < candidates.references.size(); ++i) {
-        const auto it = left.find(candidates.references[i]);
-        if (it != left.end() && it->second > 0) {
-            --it->second;
+        if (next < positions.size() && positions[next] == i) {
+            while (next < positions.size() && positions[next] == i) ++next;
             continue;
         }
         if (kept != i) {

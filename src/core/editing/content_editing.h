@@ -44,9 +44,13 @@ struct CandidateIndex {
 
 CandidateIndex BuildCandidateIndex(const ElementIndex& index);
 
-// Drops one candidate per name (elements deleted from checked libraries) in one pass, so a
-// deletion does not rebuild the candidates of every other element.
-void RemoveCandidates(CandidateIndex& candidates, const std::vector<std::string>& names);
+// Where these records of a library stand in BuildCandidateIndex(index): none when the library is
+// excluded or unknown. Taken before the records leave the index.
+std::vector<std::size_t> CandidatePositions(const ElementIndex& index, std::string_view library,
+                                            const std::vector<int>& recordNumbers);
+// Drops the candidates at these positions (any order) in one pass, so deleting elements does not
+// rebuild the candidates of every other element.
+void RemoveCandidates(CandidateIndex& candidates, std::vector<std::size_t> positions);
 
 inline constexpr std::size_t kMaxCandidates = 100;
 

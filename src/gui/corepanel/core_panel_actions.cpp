@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/editing/content_editing.h"
 #include "core/workspace/panel_texts.h"
 #include "gui/common/caption_flash.h"
 #include "gui/common/prompter.h"
@@ -480,19 +481,18 @@ void CorePanel::DeleteEntries(Area& area, const std::vector<QTreeWidgetItem*>& e
 }
 
 void CorePanel::RemoveFromIndex(const std::vector<DeletedEntry>& deleted) {
-    std::vector<std::string> candidates;  // names the editors offered (checked libraries)
-    for (std::size_t from = 0; from < deleted.size();) {
-        const std::string& library = deleted[from].libraryName;
-        std::vector<int> records;
-        std::size_t to = from;
-        const ElementIndexEntry* entry = m_index.FindLibrary(library);
-        for (; to < deleted.size() && deleted[to].libraryName == library; ++to) {
-            records.push_back(deleted[to].recordNumber);
-            if (entry && !entry->excluded) candidates.push_back(deleted[to].name);
-        }
-        m_index.RemoveElements(library, records);
-        from = to;
+    std::vector<std::size_t> candidates;  // where the editors list them, before any goes
+    std::vector<std::pair<std::string, std::vector<int>>> byLibrary;
+    for (const DeletedEntry& entry : deleted) {
+        if (byLibrary.empty() || byLibrary.back().first != entry.libraryName)
+            byLibrary.push_back({entry.libraryName, {}});
+        byLibrary.back().second.push_back(entry.recordNumber);
     }
+    for (const auto& [library, records] : byLibrary) {
+        const std::vector<std::size_t> at = CandidatePositions(m_index, library, records);
+        candidates.insert(candidates.end(), at.begin(), at.end());
+    }
+    for (const auto& [library, records] : byLibrary) m_index.RemoveElements(library, records);
     for (Area* area : {&m_templates, &m_elements}) area->editor->ElementsRemoved(candidates);
 }
 

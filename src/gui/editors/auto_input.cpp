@@ -36,8 +36,8 @@ void AutoInput::SetIndex(const ElementIndex* index) {
     }
 }
 
-void AutoInput::RemoveNames(const std::vector<std::string>& names) {
-    RemoveCandidates(m_candidates, names);
+void AutoInput::RemoveCandidatesAt(const std::vector<std::size_t>& positions) {
+    RemoveCandidates(m_candidates, positions);
 }
 
 std::string AutoInput::CurrentFragment(long& start) const {

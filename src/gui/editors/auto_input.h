@@ -23,8 +23,8 @@ public:
 
     // Rebuilds the candidates from index (nullptr: none); call after every change of the index.
     void SetIndex(const ElementIndex* index);
-    // Elements of these names left checked libraries: drops one candidate per name.
-    void RemoveNames(const std::vector<std::string>& names);
+    // Elements left the index: drops their candidates (positions from CandidatePositions).
+    void RemoveCandidatesAt(const std::vector<std::size_t>& positions);
     void SetOff(bool off) { m_off = off; }
     bool IsOff() const { return m_off; }
 

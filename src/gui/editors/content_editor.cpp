@@ -216,8 +216,8 @@ void ContentEditor::IndexChanged() {
     m_highlighter->RestyleAll();
 }
 
-void ContentEditor::ElementsRemoved(const std::vector<std::string>& candidateNames) {
-    m_autoInput->RemoveNames(candidateNames);
+void ContentEditor::ElementsRemoved(const std::vector<std::size_t>& candidatePositions) {
+    m_autoInput->RemoveCandidatesAt(candidatePositions);
     m_wrapNames.reset();
     m_highlighter->RestyleAll();
 }
