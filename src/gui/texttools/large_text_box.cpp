@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 
 #include "core/textio/text_utils.h"
 
@@ -23,13 +24,19 @@ std::uint64_t LineCount(std::string_view text) {
     return breaks + (text.back() == '\n' ? 0 : 1);
 }
 
-// True when every line break is CR LF already, so the text is kept without a copy.
+// True when every line break is CR LF already, so the text is kept without a copy: each LF
+// follows a CR, and there are as many CRs as LFs.
 bool OnlyCrLf(std::string_view text) {
-    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
-         at = text.find_first_of("\r\n", at + 2)) {
-        if (text[at] != '\r' || at + 1 >= text.size() || text[at + 1] != '\n') return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t lineFeeds = 0;
+    while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        const char* lf = static_cast<const char*>(found);
+        if (lf == text.data() || lf[-1] != '\r') return false;
+        ++lineFeeds;
+        p = lf + 1;
     }
-    return true;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) == lineFeeds;
 }
 
 // The first kPreviewLines lines, at most kPreviewBytes.

@@ -207,7 +207,6 @@ bool TextToolWindow::BeginRun(QAbstractButton* button, const QString& stopCaptio
     m_startCaption = button->text();
     button->setText(stopCaption);
     m_events.Restart();
-    m_caption.Restart();
     return true;
 }
 
@@ -236,11 +235,6 @@ void TextToolWindow::FinishOffThread() {
     const std::function<void()> done = std::move(m_workDone);
     m_workDone = nullptr;
     if (done) done();
-}
-
-void TextToolWindow::ShowCount(const QString& prefix, std::uint64_t count) {
-    if (m_stopRequested || !m_runButton || !m_caption.Due()) return;
-    m_runButton->setText(prefix + QString::number(count));
 }
 
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter) {

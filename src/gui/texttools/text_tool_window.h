@@ -85,8 +85,6 @@ protected:
     // Called between steps of a run: handles pending events now and then; false once a stop was
     // asked for.
     bool KeepGoing();
-    // Shows prefix and count on the run's button, at most every few dozen milliseconds.
-    void ShowCount(const QString& prefix, std::uint64_t count);
     // Runs work on a worker thread while the window goes on answering, then done on the window's
     // thread (the run's button stays its stop button meanwhile). work touches no widget; it
     // polls StopFlag(). Between BeginRun and EndRun.
@@ -114,7 +112,6 @@ private:
     QPointer<QAbstractButton> m_runButton;
     QString m_startCaption;
     EventPacer m_events;
-    IntervalGate m_caption{kCaptionMillis};
     std::vector<LargeTextBox*> m_boxes;
     std::thread m_worker;
     std::function<void()> m_workDone;
