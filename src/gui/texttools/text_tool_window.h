@@ -15,6 +15,7 @@
 #include "core/engine/random.h"
 #include "gui/common/stoppable_work.h"
 #include "gui/common/work_pacing.h"
+#include "gui/texttools/large_text_box.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -29,7 +30,6 @@ class QRadioButton;
 
 namespace proseloom {
 
-class LargeTextBox;
 class SettingsFile;
 
 // What every text tool tab shares: its controls saved under its own section (text boxes only up

@@ -1,7 +1,9 @@
 // Deleting several tree entries at once, and restoring them to their places.
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -21,6 +23,13 @@ void ClickNode(LibraryTreeView& tree, int index, Qt::KeyboardModifiers keys = Qt
     QVERIFY(node);
     tree.scrollToItem(node);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, keys, tree.visualItemRect(node).center());
+}
+
+// Whether the panel's element index lists name in library (checked or not).
+bool Indexed(CorePanel& panel, const std::string& library, const std::string& name) {
+    const ElementIndexEntry* entry = panel.Index().FindLibrary(library);
+    return entry && std::find(entry->elementNames.begin(), entry->elementNames.end(), name) !=
+                        entry->elementNames.end();
 }
 
 QStringList TreeTexts(LibraryTreeView& tree) {
@@ -59,14 +68,16 @@ private slots:
         QCOMPARE(m_data->Texts("okcancel"),
                  L({u"确定要删除选定的 3 个元素吗？\r\n\r\n程序关闭前，可在“删除”按钮的下拉菜单中恢复。"}));
         QCOMPARE(tree.ItemCount(), 7);
-        QVERIFY(panel->Index().FindElement("北京"));
+        QVERIFY(Indexed(*panel, std::string(kFirstElementLibrary), "北京"));
 
         m_data->prompter.answers = {Answer::Yes};
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(m_data->Texts("okcancel").size(), 2);
         QCOMPARE(TreeTexts(tree).mid(1), L({u"元素库", u"乙库", u"怪"}));
-        for (const char* name : {"北京", "甲", "城市"}) QVERIFY2(!panel->Index().FindElement(name), name);
-        QVERIFY(panel->Index().FindElement("怪"));
+        QVERIFY(!Indexed(*panel, std::string(kFirstElementLibrary), "北京"));
+        QVERIFY(!Indexed(*panel, std::string(kFirstElementLibrary), "甲"));
+        QVERIFY(!Indexed(*panel, "乙库", "城市"));
+        QVERIFY(Indexed(*panel, "乙库", "怪"));
         // Listed newest first, as deleting them one after another would list them.
         QStringList listed;
         for (const DeletedEntry& entry : panel->DeletedEntries(E)) listed << QString::fromStdString(entry.name);

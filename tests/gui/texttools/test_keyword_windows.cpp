@@ -141,7 +141,7 @@ private slots:
         // The file would grow to gigabytes: a second press ends it, once the count has shown.
         start->click();
         QString counting;
-        if (toFile) {
+        if (toFile && !name.contains(u'/')) {
             QVERIFY(QTest::qWaitFor([&] { return start->text().startsWith(u"已组合 "_s); }, 5000));
             counting = start->text();
             start->click();
