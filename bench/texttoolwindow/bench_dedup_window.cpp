@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/settings/settings_file.h"
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     text.squeeze();
     QTemporaryDir dir;
     SettingsFile settings;
-    settings.Open((dir.path() + QStringLiteral("/设置.ini")).toStdString());
+    settings.Open(QString(dir.path() + QStringLiteral("/设置.ini")).toStdString());
     auto* window = new DedupShuffleWindow(settings);
     window->resize(1100, 720);
     window->show();
@@ -102,47 +104,59 @@ int main(int argc, char** argv) {
     const long baseline = StatusKb("VmRSS");
     ResetPeak();
 
+    auto* input = window->findChild<LargeTextBox*>(QStringLiteral("编辑框原文"));
+    auto* result = window->findChild<LargeTextBox*>(QStringLiteral("编辑框结果"));
     auto press = [&](const char* name) {
-        QElapsedTimer t;
-        t.start();
         window->findChild<QPushButton*>(QString::fromUtf8(name))->click();
-        return t.elapsed();
     };
-    const qint64 pasteMs = press("按钮粘贴");
+    auto until = [](const std::function<bool()>& done) {
+        while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    press("按钮粘贴");
+    until([&] { return !input->IsBusy(); });
+    const qint64 pasteMs = timer.elapsed();
     Idle(100);
     const qint64 pasteStall = heartbeat.Take();
 
-    QElapsedTimer processTimer;
-    processTimer.start();
-    press("按钮处理");
-    while (window->IsWorking()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const qint64 processMs = processTimer.elapsed();
+    // The best of three runs, as the command line's time is.
+    qint64 processMs = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.restart();
+        press("按钮处理");
+        until([&] { return !window->IsWorking(); });
+        processMs = run == 0 ? timer.elapsed() : std::min(processMs, timer.elapsed());
+    }
     Idle(100);
     const qint64 processStall = heartbeat.Take();
 
-    const qint64 copyMs = press("按钮复制");
+    timer.restart();
+    press("按钮复制");
+    until([&] { return !result->IsBusy(); });
+    const qint64 copyMs = timer.elapsed();
     Idle(100);
     const qint64 copyStall = heartbeat.Take();
     const long peak = StatusKb("VmHWM");
 
-    auto* result = window->findChild<LargeTextBox*>(QStringLiteral("编辑框结果"));
     {
         std::ofstream out(argv[2], std::ios::binary);
         out << *result->Text();
     }
-    QElapsedTimer clearTimer;
-    clearTimer.start();
-    for (const char* box : {"编辑框原文", "编辑框结果"})
-        window->findChild<LargeTextBox*>(QString::fromUtf8(box))->Clear();
-    const qint64 clearMs = clearTimer.elapsed();
+    Idle(50);
+    heartbeat.Take();
+    timer.restart();
+    input->Clear();
+    result->Clear();
+    const qint64 clearMs = timer.elapsed();
     Idle(100);
     const qint64 clearStall = heartbeat.Take();
 
-    std::printf("paste: %lld ms, longest stall %lld ms\n", static_cast<long long>(pasteMs),
+    std::printf("paste: %lld ms until the box holds the text, longest stall %lld ms\n", static_cast<long long>(pasteMs),
                 static_cast<long long>(pasteStall));
-    std::printf("process: %lld ms from the press to the result, longest stall %lld ms\n",
+    std::printf("process: %lld ms from the press to the result (best of 3), longest stall %lld ms\n",
                 static_cast<long long>(processMs), static_cast<long long>(processStall));
-    std::printf("copy: %lld ms, longest stall %lld ms\n", static_cast<long long>(copyMs),
+    std::printf("copy: %lld ms until the clipboard holds the text, longest stall %lld ms\n", static_cast<long long>(copyMs),
                 static_cast<long long>(copyStall));
     std::printf("empty both boxes: %lld ms, longest stall %lld ms\n",
                 static_cast<long long>(clearMs), static_cast<long long>(clearStall));

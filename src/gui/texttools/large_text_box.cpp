@@ -74,7 +74,32 @@ LargeTextBox::LargeTextBox(const QString& text, QWidget* parent) : QPlainTextEdi
     connect(m_clear, &QPushButton::clicked, this, &LargeTextBox::Clear);
 }
 
+LargeTextBox::~LargeTextBox() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void LargeTextBox::Convert(std::function<void()> work, std::function<void()> done) {
+    Wait();
+    m_done = std::move(done);
+    m_worker = std::thread([this, work = std::move(work)] {
+        work();
+        QMetaObject::invokeMethod(this, [this] { Wait(); }, Qt::QueuedConnection);
+    });
+}
+
+// Joins the worker and finishes its work on the window's thread (at once when asked early).
+void LargeTextBox::Wait() {
+    if (!m_worker.joinable()) return;
+    m_worker.join();
+    const std::function<void()> done = std::move(m_done);
+    m_done = nullptr;
+    if (done) done();
+    emit textReady();
+}
+
 std::shared_ptr<const std::string> LargeTextBox::Text() const {
+    // A paste still converting finishes first: the text asked for is the pasted one.
+    const_cast<LargeTextBox*>(this)->Wait();
     if (m_large) return m_large;
     return std::make_shared<const std::string>(ToCrLf(toPlainText().toStdString()));
 }
@@ -82,6 +107,7 @@ std::shared_ptr<const std::string> LargeTextBox::Text() const {
 std::size_t LargeTextBox::Size() const { return m_large ? m_large->size() : Text()->size(); }
 
 void LargeTextBox::SetText(std::string text) {
+    Wait();  // a paste still converting is replaced, not applied afterwards
     const bool small = text.size() <= kEditableBytes && LineCount(text) <= kEditableLines;
     if (small) {
         Clear();
@@ -95,6 +121,7 @@ void LargeTextBox::SetText(std::string text) {
 }
 
 void LargeTextBox::Clear() {
+    Wait();
     m_large.reset();
     m_lines = 0;
     m_bar->hide();
@@ -122,17 +149,38 @@ QString LargeTextBox::Note() const {
     return note;
 }
 
-void LargeTextBox::PasteClipboard() { SetText(QApplication::clipboard()->text().toStdString()); }
+void LargeTextBox::PasteClipboard() {
+    const QString text = QApplication::clipboard()->text();
+    if (text.size() <= static_cast<qsizetype>(kEditableBytes)) {
+        SetText(text.toStdString());
+        return;
+    }
+    // Millions of lines: the conversion to core's form runs beside the window.
+    setReadOnly(true);
+    setPlainText(QStringLiteral("正在粘贴……"));
+    auto converted = std::make_shared<std::string>();
+    Convert(
+        [text, converted] {
+            *converted = text.toStdString();
+            if (!OnlyCrLf(*converted)) *converted = ToCrLf(*converted);
+        },
+        [this, converted] { SetText(std::move(*converted)); });
+}
 
-void LargeTextBox::CopyToClipboard() const {
+void LargeTextBox::CopyToClipboard() {
+    Wait();
     if (!m_large) {
         QApplication::clipboard()->setText(toPlainText());
         return;
     }
-    // The buffer holds CR LF only: dropping every CR gives the desktop's LF text in place.
-    QString text = QString::fromUtf8(m_large->data(), static_cast<qsizetype>(m_large->size()));
-    text.remove(u'\r');
-    QApplication::clipboard()->setText(text);
+    // The buffer holds CR LF only: dropping every CR gives the desktop's LF text.
+    auto text = std::make_shared<QString>();
+    Convert(
+        [large = m_large, text] {
+            *text = QString::fromUtf8(large->data(), static_cast<qsizetype>(large->size()));
+            text->remove(u'\r');
+        },
+        [text] { QApplication::clipboard()->setText(*text); });
 }
 
 void LargeTextBox::insertFromMimeData(const QMimeData* source) {

@@ -123,6 +123,8 @@ private slots:
         Click(window, "单选框极速去重");
         Click(window, "按钮粘贴");
         auto* input = Control<LargeTextBox>(window, "编辑框原文");
+        QVERIFY(input->IsBusy());  // converted beside the window
+        QVERIFY(QTest::qWaitFor([input] { return !input->IsBusy(); }, 30000));
         QVERIFY(input->IsLarge());
         QVERIFY(input->isReadOnly());
         QCOMPARE(input->blockCount(), 1001);  // the first thousand lines and an empty last one
