@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editing/content_editing.h"
 #include "core/records/initial_params.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
@@ -162,6 +163,12 @@ int DeleteElements(const std::string& folder) {
     std::sort(one.begin(), one.end());
     std::printf("delete one element of %d: median %.1f ms, max %.1f ms\n", kDeleteElements,
                 one[one.size() / 2], one.back());
+    // What each deletion cost before: the candidates rebuilt whole, twice in each of two editors.
+    QElapsedTimer rebuild;
+    rebuild.start();
+    for (int i = 0; i < 4; ++i) (void)BuildCandidateIndex(panel.Index());
+    std::printf("the four whole rebuilds of the candidates a deletion made before: %.1f ms\n",
+                static_cast<double>(rebuild.nsecsElapsed()) / 1e6);
     tree->setCurrentItem(library->child(2000));
     for (int i = 2000; i < 7000; ++i) library->child(i)->setSelected(true);
     QElapsedTimer timer;

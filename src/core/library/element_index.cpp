@@ -120,8 +120,14 @@ void ElementIndex::RemoveElement(std::string_view library, int recordNumber) {
 }
 
 void ElementIndex::RemoveElements(std::string_view library, const std::vector<int>& recordNumbers) {
+    // A few go one by one: rebuilding the name table of a large library costs more.
+    constexpr std::size_t kFewRemovals = 8;
+    if (recordNumbers.size() <= kFewRemovals) {
+        for (int record : recordNumbers) RemoveElement(library, record);
+        return;
+    }
     const int at = EntryPosition(library);
-    if (at < 0 || recordNumbers.empty()) return;
+    if (at < 0) return;
     const std::unordered_set<int> gone(recordNumbers.begin(), recordNumbers.end());
     ElementIndexEntry& entry = m_entries[static_cast<std::size_t>(at)];
     std::size_t kept = 0;

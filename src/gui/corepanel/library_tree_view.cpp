@@ -121,24 +121,53 @@ void LibraryTreeView::Walk(Fn fn) const {
     }
 }
 
+// Positions are counted by whole libraries (their child counts) instead of visiting every entry:
+// a library of 200,000 entries is skipped in one step.
+namespace {
+
+int NodesUnder(const QTreeWidgetItem* node) {
+    int count = 1;
+    for (int i = 0; i < node->childCount(); ++i) count += 1 + node->child(i)->childCount();
+    return count;
+}
+
+}  // namespace
+
 int LibraryTreeView::IndexOf(const QTreeWidgetItem* item) const {
-    int found = -1;
-    Walk([&](QTreeWidgetItem* node, int index) {
-        if (node != item) return true;
-        found = index;
-        return false;
-    });
-    return found;
+    if (!item) return -1;
+    // The nodes from the item up to its top-level node.
+    std::vector<const QTreeWidgetItem*> chain{item};
+    while (chain.back()->parent()) chain.push_back(chain.back()->parent());
+    if (chain.size() > 3) return -1;
+    const int top = indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(chain.back()));
+    if (top < 0) return -1;
+    int index = 0;
+    for (int t = 0; t < top; ++t) index += NodesUnder(topLevelItem(t));
+    if (chain.size() == 1) return index;
+    const QTreeWidgetItem* root = chain.back();
+    const QTreeWidgetItem* library = chain[chain.size() - 2];
+    const int l = root->indexOfChild(const_cast<QTreeWidgetItem*>(library));
+    index += 1;
+    for (int i = 0; i < l; ++i) index += 1 + root->child(i)->childCount();
+    if (chain.size() == 2) return index;
+    return index + 1 + library->indexOfChild(const_cast<QTreeWidgetItem*>(item));
 }
 
 QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
-    QTreeWidgetItem* found = nullptr;
-    Walk([&](QTreeWidgetItem* node, int i) {
-        if (i != index) return true;
-        found = node;
-        return false;
-    });
-    return found;
+    if (index < 0) return nullptr;
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        QTreeWidgetItem* root = topLevelItem(t);
+        if (index == 0) return root;
+        --index;
+        for (int l = 0; l < root->childCount(); ++l) {
+            QTreeWidgetItem* library = root->child(l);
+            if (index == 0) return library;
+            --index;
+            if (index < library->childCount()) return library->child(index);
+            index -= library->childCount();
+        }
+    }
+    return nullptr;
 }
 
 int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
@@ -146,6 +175,10 @@ int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
 std::vector<QTreeWidgetItem*> LibraryTreeView::SelectedEntries() const {
     std::vector<QTreeWidgetItem*> entries;
     const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.size() == 1) {  // no walk over a large tree for the usual single selection
+        if (NodeKind(selected.front()) == TreeItemKind::Entry) entries.push_back(selected.front());
+        return entries;
+    }
     if (selected.isEmpty()) return entries;
     const std::unordered_set<QTreeWidgetItem*> chosen(selected.begin(), selected.end());
     Walk([&](QTreeWidgetItem* node, int) {
@@ -205,10 +238,7 @@ void LibraryTreeView::RemoveNodes(const std::vector<QTreeWidgetItem*>& nodes) {
 
 int LibraryTreeView::ItemCount() const {
     int count = 0;
-    Walk([&](QTreeWidgetItem*, int) {
-        ++count;
-        return true;
-    });
+    for (int t = 0; t < topLevelItemCount(); ++t) count += NodesUnder(topLevelItem(t));
     return count;
 }
 
