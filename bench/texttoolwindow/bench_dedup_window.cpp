@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -35,9 +35,7 @@ long StatusKb(const char* field) {
 }
 
 // Forgets the peak so far: VmHWM starts again from the present size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The longest gap between heartbeats since the last Take().
 class Heartbeat {
@@ -152,12 +150,13 @@ int main(int argc, char** argv) {
     Idle(100);
     const qint64 clearStall = heartbeat.Take();
 
-    std::printf("paste: %lld ms until the box holds the text, longest stall %lld ms\n", static_cast<long long>(pasteMs),
-                static_cast<long long>(pasteStall));
-    std::printf("process: %lld ms from the press to the result (best of 3), longest stall %lld ms\n",
-                static_cast<long long>(processMs), static_cast<long long>(processStall));
-    std::printf("copy: %lld ms until the clipboard holds the text, longest stall %lld ms\n", static_cast<long long>(copyMs),
-                static_cast<long long>(copyStall));
+    std::printf("paste: %lld ms until the box holds the text, longest stall %lld ms\n",
+                static_cast<long long>(pasteMs), static_cast<long long>(pasteStall));
+    std::printf(
+        "process: %lld ms from the press to the result (best of 3), longest stall %lld ms\n",
+        static_cast<long long>(processMs), static_cast<long long>(processStall));
+    std::printf("copy: %lld ms until the clipboard holds the text, longest stall %lld ms\n",
+                static_cast<long long>(copyMs), static_cast<long long>(copyStall));
     std::printf("empty both boxes: %lld ms, longest stall %lld ms\n",
                 static_cast<long long>(clearMs), static_cast<long long>(clearStall));
     std::printf("memory gained at peak: %ld MB (baseline %ld MB)\n", (peak - baseline) / 1024,

@@ -1,8 +1,7 @@
 #include "core/library/element_index.h"
 
-#include <unordered_set>
-
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace proseloom {

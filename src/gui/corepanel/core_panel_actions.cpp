@@ -463,7 +463,8 @@ void CorePanel::DeleteEntries(Area& area, const std::vector<QTreeWidgetItem*>& e
         }
         if (!ok || !store.MarkDeletedBookmarks(bookmarks)) {
             CurrentPrompter().Inform(
-                this, QStringLiteral("删除") + word + QStringLiteral("失败!") + entries[from]->text(0),
+                this,
+                QStringLiteral("删除") + word + QStringLiteral("失败!") + entries[from]->text(0),
                 Q(store.LastErrorText()));
             break;
         }

@@ -1,14 +1,12 @@
 #include "gui/corepanel/library_tree_view.h"
 
-#include <QSignalBlocker>
-
-#include <unordered_map>
-#include <unordered_set>
-
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace proseloom {

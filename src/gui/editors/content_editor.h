@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class QMenu;
 class QsciScintillaBase;

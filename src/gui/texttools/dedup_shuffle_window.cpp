@@ -195,9 +195,9 @@ void DedupShuffleWindow::Process() {
             // Every item goes through the sink, which also hears a stop press.
             const ItemSink lines = AppendLines(*result);
             std::size_t items = 0;
-            const std::string separator =
-                IsLineBreakSeparator(job.options.separator) ? std::string(kCrLf)
-                                                            : job.options.separator;
+            const std::string separator = IsLineBreakSeparator(job.options.separator)
+                                              ? std::string(kCrLf)
+                                              : job.options.separator;
             const ItemSink joined = [&](std::string_view item) {
                 if (items++ > 0) result->append(separator);
                 result->append(item);

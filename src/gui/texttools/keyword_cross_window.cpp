@@ -181,11 +181,11 @@ void KeywordCrossWindow::CombineIntoFile(const CrossOptions& options, std::uint6
     RandomGenerator& random = Random();
     RunOffThread(
         [options, path, made, written, &stop, &random] {
-            *written = CrossPhrasesToFile(options, random, path.toStdString(), TextEncoding::Utf8,
-                                          [&] {
-                                              made->fetch_add(1, std::memory_order_relaxed);
-                                              return stop.load();
-                                          });
+            *written =
+                CrossPhrasesToFile(options, random, path.toStdString(), TextEncoding::Utf8, [&] {
+                    made->fetch_add(1, std::memory_order_relaxed);
+                    return stop.load();
+                });
         },
         [this, path, written, counter] {
             delete counter;

@@ -83,7 +83,8 @@ void LargeTextBox::Convert(std::function<void()> work, std::function<void()> don
     m_done = std::move(done);
     m_worker = std::thread([this, work = std::move(work)] {
         work();
-        QMetaObject::invokeMethod(this, [this] { Wait(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Wait(); }, Qt::QueuedConnection);
     });
 }
 

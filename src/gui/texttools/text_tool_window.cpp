@@ -63,7 +63,8 @@ void TextToolWindow::SaveBoxes() {
     m_settings.SetSection(m_section.toStdString());
     for (const LargeTextBox* box : m_boxes) {
         const std::string key = box->objectName().toStdString();
-        m_settings.WriteBytesKey(key, box->Kept() ? EncodeSettingsText(*box->Text()) : std::string());
+        m_settings.WriteBytesKey(key,
+                                 box->Kept() ? EncodeSettingsText(*box->Text()) : std::string());
     }
 }
 
@@ -226,7 +227,8 @@ void TextToolWindow::RunOffThread(std::function<void()> work, std::function<void
     m_worker = std::thread([this, work = std::move(work)] {
         work();
         // Posted to the window: handled once the window's thread is free, dropped with the window.
-        QMetaObject::invokeMethod(this, [this] { FinishOffThread(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FinishOffThread(); }, Qt::QueuedConnection);
     });
 }
 

@@ -110,8 +110,8 @@ TEST(ElementIndexByRecord, ChangesActOnTheGivenRecord) {
 
 // Several records removed at once leave the index as removing them one by one does.
 TEST(ElementIndexByRecord, RemovingSeveralAtOnceEqualsOneByOne) {
-    const ElementIndexEntry entry{"库", {"甲", "乙", "甲", "丙", "乙"}, {0, 1, 2, 3, 4},
-                                  {1, 2, 3, 4, 5}, false};
+    const ElementIndexEntry entry{
+        "库", {"甲", "乙", "甲", "丙", "乙"}, {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, false};
     ElementIndex once;
     once.AddLibrary(entry);
     once.RemoveElements("库", {1, 5, 4, 77});

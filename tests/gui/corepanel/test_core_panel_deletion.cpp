@@ -1,11 +1,11 @@
 // Deleting several tree entries at once, and restoring them to their places.
 #include <QItemSelectionModel>
-#include <algorithm>
 #include <QMenu>
 #include <QTableView>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 #include "core/library/element_index.h"
 #include "gui/corepanel/library_toolbar.h"
@@ -66,7 +66,8 @@ private slots:
         m_data->prompter.answers = {Answer::Cancel};
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(m_data->Texts("okcancel"),
-                 L({u"确定要删除选定的 3 个元素吗？\r\n\r\n程序关闭前，可在“删除”按钮的下拉菜单中恢复。"}));
+                 L({u"确定要删除选定的 3 "
+                    u"个元素吗？\r\n\r\n程序关闭前，可在“删除”按钮的下拉菜单中恢复。"}));
         QCOMPARE(tree.ItemCount(), 7);
         QVERIFY(Indexed(*panel, std::string(kFirstElementLibrary), "北京"));
 
@@ -80,7 +81,8 @@ private slots:
         QVERIFY(Indexed(*panel, "乙库", "怪"));
         // Listed newest first, as deleting them one after another would list them.
         QStringList listed;
-        for (const DeletedEntry& entry : panel->DeletedEntries(E)) listed << QString::fromStdString(entry.name);
+        for (const DeletedEntry& entry : panel->DeletedEntries(E))
+            listed << QString::fromStdString(entry.name);
         QCOMPARE(listed, L({u"城市", u"甲", u"北京"}));
         LibraryStore& store = panel->Data().Store(E);
         QVERIFY(store.SelectLibrary(kFirstElementLibrary));

@@ -1,10 +1,10 @@
 // 去重打乱 driven through its controls: pasted text and batches of files.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QClipboard>
 #include <QLabel>
 #include <QRadioButton>
 

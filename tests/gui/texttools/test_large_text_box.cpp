@@ -90,7 +90,8 @@ private slots:
         m_fixture.settings->SetSection("文本去重打乱器");
         QVERIFY(m_fixture.settings->WriteBytesKey("编辑框原文", EncodeSettingsText(Lines(150000))));
         DedupShuffleWindow window(*m_fixture.settings);
-        QCOMPARE(Shown(window, "编辑框原文"), u"777\n123\n321\n222\n333\n222\n321\n222\n555\n655\n777"_s);
+        QCOMPARE(Shown(window, "编辑框原文"),
+                 u"777\n123\n321\n222\n333\n222\n321\n222\n555\n655\n777"_s);
     }
 };
 

@@ -1,6 +1,5 @@
 // What every text tool tab shares: named controls, saved values, paste and copy, and a run that
 // a second press or the program's end stops.
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -8,6 +7,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "gui/common/accessibility.h"
@@ -15,9 +15,9 @@
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
+#include "gui/texttools/large_text_box.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
-#include "gui/texttools/large_text_box.h"
 #include "gui/texttools/tool_fixture.h"
 
 using namespace proseloom;
