@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstring>
 
@@ -63,6 +64,7 @@ LargeTextBox::LargeTextBox(const QString& text, QWidget* parent) : QPlainTextEdi
     m_bar = new QWidget(this);
     m_note = new QLabel(m_bar);
     m_note->setObjectName(QStringLiteral("大文本说明"));
+    m_note->setWordWrap(true);  // a narrow box shows the whole note on two lines
     m_clear = new QPushButton(QStringLiteral("清空"), m_bar);
     m_clear->setObjectName(QStringLiteral("清空大文本"));
     m_clear->setAccessibleName(QStringLiteral("清空全部文本"));
@@ -136,7 +138,6 @@ void LargeTextBox::ShowLarge() {
     setReadOnly(true);
     m_note->setText(Note());
     m_bar->show();
-    setViewportMargins(0, m_bar->sizeHint().height(), 0, 0);
     PlaceNote();
 }
 
@@ -205,8 +206,15 @@ void LargeTextBox::resizeEvent(QResizeEvent* event) {
 
 void LargeTextBox::PlaceNote() {
     if (m_bar->isHidden()) return;
+    // Above the text and beside the scroll bar, as tall as the note needs at this width.
     const int frame = frameWidth();
-    m_bar->setGeometry(frame, frame, width() - 2 * frame, m_bar->sizeHint().height());
+    const QScrollBar* bar = verticalScrollBar();
+    const int across =
+        width() - 2 * frame - (bar && bar->isVisibleTo(this) ? bar->sizeHint().width() : 0);
+    const int tall =
+        m_bar->hasHeightForWidth() ? m_bar->heightForWidth(across) : m_bar->sizeHint().height();
+    setViewportMargins(0, tall, 0, 0);
+    m_bar->setGeometry(frame, frame, across, tall);
 }
 
 }  // namespace proseloom
