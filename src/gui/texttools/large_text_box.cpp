@@ -76,33 +76,9 @@ LargeTextBox::LargeTextBox(const QString& text, QWidget* parent) : QPlainTextEdi
     connect(m_clear, &QPushButton::clicked, this, &LargeTextBox::Clear);
 }
 
-LargeTextBox::~LargeTextBox() {
-    if (m_worker.joinable()) m_worker.join();
-}
-
-void LargeTextBox::Convert(std::function<void()> work, std::function<void()> done) {
-    Wait();
-    m_done = std::move(done);
-    m_worker = std::thread([this, work = std::move(work)] {
-        work();
-        QMetaObject::invokeMethod(
-            this, [this] { Wait(); }, Qt::QueuedConnection);
-    });
-}
-
-// Joins the worker and finishes its work on the window's thread (at once when asked early).
-void LargeTextBox::Wait() {
-    if (!m_worker.joinable()) return;
-    m_worker.join();
-    const std::function<void()> done = std::move(m_done);
-    m_done = nullptr;
-    if (done) done();
-    emit textReady();
-}
-
 std::shared_ptr<const std::string> LargeTextBox::Text() const {
     // A paste still converting finishes first: the text asked for is the pasted one.
-    const_cast<LargeTextBox*>(this)->Wait();
+    const_cast<LargeTextBox*>(this)->m_convert.Finish();
     if (m_large) return m_large;
     return std::make_shared<const std::string>(ToCrLf(toPlainText().toStdString()));
 }
@@ -110,7 +86,7 @@ std::shared_ptr<const std::string> LargeTextBox::Text() const {
 std::size_t LargeTextBox::Size() const { return m_large ? m_large->size() : Text()->size(); }
 
 void LargeTextBox::SetText(std::string text) {
-    Wait();  // a paste still converting is replaced, not applied afterwards
+    m_convert.Finish();  // a paste still converting is replaced, not applied afterwards
     const bool small = text.size() <= kEditableBytes && LineCount(text) <= kEditableLines;
     if (small) {
         Clear();
@@ -124,7 +100,7 @@ void LargeTextBox::SetText(std::string text) {
 }
 
 void LargeTextBox::Clear() {
-    Wait();
+    m_convert.Finish();
     m_large.reset();
     m_lines = 0;
     m_bar->hide();
@@ -161,7 +137,7 @@ void LargeTextBox::PasteClipboard() {
     setReadOnly(true);
     setPlainText(QStringLiteral("正在粘贴……"));
     auto converted = std::make_shared<std::string>();
-    Convert(
+    m_convert.Start(
         [text, converted] {
             *converted = text.toStdString();
             if (!OnlyCrLf(*converted)) *converted = ToCrLf(*converted);
@@ -170,14 +146,14 @@ void LargeTextBox::PasteClipboard() {
 }
 
 void LargeTextBox::CopyToClipboard() {
-    Wait();
+    m_convert.Finish();
     if (!m_large) {
         QApplication::clipboard()->setText(toPlainText());
         return;
     }
     // The buffer holds CR LF only: dropping every CR gives the desktop's LF text.
     auto text = std::make_shared<QString>();
-    Convert(
+    m_convert.Start(
         [large = m_large, text] {
             *text = QString::fromUtf8(large->data(), static_cast<qsizetype>(large->size()));
             text->remove(u'\r');

@@ -2,10 +2,10 @@
 
 #include <QPlainTextEdit>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "gui/common/off_thread_work.h"
 
 class QLabel;
 class QPushButton;
@@ -28,8 +28,6 @@ public:
     static constexpr std::size_t kKeptBytes = 1024 * 1024;
 
     explicit LargeTextBox(const QString& text, QWidget* parent = nullptr);
-    // Waits for a paste or copy still converting on its worker thread.
-    ~LargeTextBox() override;
 
     // The whole text with CR LF line breaks; shared so a worker thread can read it while the
     // window goes on.
@@ -41,19 +39,15 @@ public:
     // Bytes of the whole text (UTF-8, CR LF line breaks for a large one).
     std::size_t Size() const;
     // Replaces the text with the clipboard's / puts the whole text on the clipboard. A large text
-    // is converted on a worker thread, so the window goes on answering; textReady follows.
+    // is converted on a worker thread, so the window goes on answering.
     void PasteClipboard();
     void CopyToClipboard();
     // A paste or copy is converting the text on its worker thread.
-    bool IsBusy() const { return m_worker.joinable(); }
+    bool IsBusy() const { return m_convert.Running(); }
     // True when the text is small enough to be kept in the settings.
     bool Kept() const { return Size() <= kKeptBytes; }
     // The note above a large text ("共 N 行 ..."); empty for a small one.
     QString Note() const;
-
-signals:
-    // A paste or copy of a large text is done.
-    void textReady();
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
@@ -61,9 +55,6 @@ protected:
 
 private:
     void ShowLarge();
-    // Runs work on the worker thread, then done on the window's thread.
-    void Convert(std::function<void()> work, std::function<void()> done);
-    void Wait();
     void PlaceNote();
 
     std::shared_ptr<const std::string> m_large;  // the whole text when large (CR LF)
@@ -71,8 +62,7 @@ private:
     QWidget* m_bar = nullptr;
     QLabel* m_note = nullptr;
     QPushButton* m_clear = nullptr;
-    std::thread m_worker;
-    std::function<void()> m_done;
+    OffThreadWork m_convert{this};  // a large paste or copy
 };
 
 }  // namespace proseloom

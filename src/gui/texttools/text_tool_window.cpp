@@ -36,7 +36,6 @@ TextToolWindow::TextToolWindow(SettingsFile& settings, const QString& objectName
 
 TextToolWindow::~TextToolWindow() {
     m_stopRequested = true;
-    if (m_worker.joinable()) m_worker.join();
     ControlScope scope{m_section};
     scope.skip = BoxNames();
     SaveControls(m_settings, this, scope);
@@ -223,20 +222,7 @@ bool TextToolWindow::KeepGoing() {
 }
 
 void TextToolWindow::RunOffThread(std::function<void()> work, std::function<void()> done) {
-    m_workDone = std::move(done);
-    m_worker = std::thread([this, work = std::move(work)] {
-        work();
-        // Posted to the window: handled once the window's thread is free, dropped with the window.
-        QMetaObject::invokeMethod(
-            this, [this] { FinishOffThread(); }, Qt::QueuedConnection);
-    });
-}
-
-void TextToolWindow::FinishOffThread() {
-    if (m_worker.joinable()) m_worker.join();
-    const std::function<void()> done = std::move(m_workDone);
-    m_workDone = nullptr;
-    if (done) done();
+    m_work.Start(std::move(work), std::move(done));
 }
 
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter) {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/engine/random.h"
+#include "gui/common/off_thread_work.h"
 #include "gui/common/stoppable_work.h"
 #include "gui/common/work_pacing.h"
 #include "gui/texttools/large_text_box.h"
@@ -98,7 +98,6 @@ protected:
     SettingsFile& Settings() { return m_settings; }
 
 private:
-    void FinishOffThread();
     QStringList BoxNames() const;
     void SaveBoxes();
     void LoadBoxes();
@@ -113,8 +112,7 @@ private:
     QString m_startCaption;
     EventPacer m_events;
     std::vector<LargeTextBox*> m_boxes;
-    std::thread m_worker;
-    std::function<void()> m_workDone;
+    OffThreadWork m_work{this};  // last: waited for before the members its work uses go
 };
 
 // The widgets side by side; a stretch follows the widget at stretchAfter (-1: none, -2: the last).
