@@ -187,10 +187,11 @@ void DedupShuffleWindow::Process() {
     const DedupJob job = Job();
     const std::shared_ptr<const std::string> input = m_input->Text();
     auto result = std::make_shared<std::string>();
+    auto shown = std::make_shared<LargeTextBox::Prepared>();
     const std::atomic<bool>& stop = StopFlag();
     RandomGenerator& random = Random();
     RunOffThread(
-        [job, input, result, &stop, &random] {
+        [job, input, result, shown, &stop, &random] {
             const std::string_view text = *input;
             // Every item goes through the sink, which also hears a stop press.
             const ItemSink lines = AppendLines(*result);
@@ -215,14 +216,15 @@ void DedupShuffleWindow::Process() {
                     ShuffleItemsInto(text, job.options.separator, random, joined);
                     break;
             }
+            *shown = LargeTextBox::Prepare(std::move(*result));
         },
-        [this, result, timer] {
+        [this, shown, timer] {
             m_progress->setRange(0, 1);
             m_progress->setValue(0);
             if (StopRequested()) {
                 m_status->setText(QStringLiteral("已停止"));
             } else {
-                m_result->SetText(std::move(*result));
+                m_result->SetText(std::move(*shown));
                 // The time shows in the status line; the button keeps its caption.
                 m_status->setText(u"处理耗时 " + Q(FormatDuration(timer.elapsed())));
             }

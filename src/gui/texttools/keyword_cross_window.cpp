@@ -140,12 +140,13 @@ void KeywordCrossWindow::Combine() {
         CombineIntoFile(options, count);
         return;
     }
-    auto phrases = std::make_shared<std::string>();
+    auto phrases = std::make_shared<LargeTextBox::Prepared>();
     const std::atomic<bool>& stop = StopFlag();
     RandomGenerator& random = Random();
     RunOffThread(
         [options, phrases, &stop, &random] {
-            *phrases = CrossPhrases(options, random, [&stop] { return stop.load(); });
+            *phrases = LargeTextBox::Prepare(
+                CrossPhrases(options, random, [&stop] { return stop.load(); }));
         },
         [this, phrases] {
             m_result->SetText(std::move(*phrases));

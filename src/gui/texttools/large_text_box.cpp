@@ -85,17 +85,23 @@ std::shared_ptr<const std::string> LargeTextBox::Text() const {
 
 std::size_t LargeTextBox::Size() const { return m_large ? m_large->size() : Text()->size(); }
 
-void LargeTextBox::SetText(std::string text) {
+LargeTextBox::Prepared LargeTextBox::Prepare(std::string text) {
+    if (!OnlyCrLf(text)) text = ToCrLf(text);
+    const std::uint64_t lines = LineCount(text);
+    return {std::move(text), lines};
+}
+
+void LargeTextBox::SetText(std::string text) { SetText(Prepare(std::move(text))); }
+
+void LargeTextBox::SetText(Prepared prepared) {
     m_convert.Finish();  // a paste still converting is replaced, not applied afterwards
-    const bool small = text.size() <= kEditableBytes && LineCount(text) <= kEditableLines;
-    if (small) {
+    if (prepared.text.size() <= kEditableBytes && prepared.lines <= kEditableLines) {
         Clear();
-        setPlainText(QString::fromStdString(ToLf(text)));
+        setPlainText(QString::fromStdString(ToLf(prepared.text)));
         return;
     }
-    if (!OnlyCrLf(text)) text = ToCrLf(text);
-    m_lines = LineCount(text);
-    m_large = std::make_shared<const std::string>(std::move(text));
+    m_lines = prepared.lines;
+    m_large = std::make_shared<const std::string>(std::move(prepared.text));
     ShowLarge();
 }
 
@@ -136,13 +142,9 @@ void LargeTextBox::PasteClipboard() {
     // Millions of lines: the conversion to core's form runs beside the window.
     setReadOnly(true);
     setPlainText(QStringLiteral("正在粘贴……"));
-    auto converted = std::make_shared<std::string>();
-    m_convert.Start(
-        [text, converted] {
-            *converted = text.toStdString();
-            if (!OnlyCrLf(*converted)) *converted = ToCrLf(*converted);
-        },
-        [this, converted] { SetText(std::move(*converted)); });
+    auto converted = std::make_shared<Prepared>();
+    m_convert.Start([text, converted] { *converted = Prepare(text.toStdString()); },
+                    [this, converted] { SetText(std::move(*converted)); });
 }
 
 void LargeTextBox::CopyToClipboard() {

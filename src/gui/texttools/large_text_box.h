@@ -32,8 +32,16 @@ public:
     // The whole text with CR LF line breaks; shared so a worker thread can read it while the
     // window goes on.
     std::shared_ptr<const std::string> Text() const;
+    // A text in the buffer's form (CR LF) with its line count; made on any thread, so a worker
+    // does the passes over millions of lines.
+    struct Prepared {
+        std::string text;
+        std::uint64_t lines = 0;
+    };
+    static Prepared Prepare(std::string text);
     // Shows a core text (any line breaks); large texts go to the buffer.
     void SetText(std::string text);
+    void SetText(Prepared prepared);
     void Clear();
     bool IsLarge() const { return m_large != nullptr; }
     // Bytes of the whole text (UTF-8, CR LF line breaks for a large one).
