@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editing/content_editing.h"
 #include "core/records/initial_params.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
@@ -21,6 +24,8 @@
 #include "gui/common/prompter.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/generation_bar.h"
+#include "gui/corepanel/library_toolbar.h"
+#include "gui/corepanel/library_tree_view.h"
 #include "gui/corepanel/title_settings_box.h"
 
 using namespace proseloom;
@@ -29,7 +34,7 @@ namespace {
 
 constexpr int kElements = 100000;
 
-bool MakeData(const std::string& folder) {
+bool MakeData(const std::string& folder, int elements = kElements) {
     if (std::filesystem::exists(folder + "/.ready")) return true;
     std::filesystem::remove_all(folder);
     Workspace data;
@@ -37,9 +42,9 @@ bool MakeData(const std::string& folder) {
     LibraryStore& store = data.Store(LibraryKind::Element);
     if (!store.SelectLibrary(kFirstElementLibrary)) return false;
     std::vector<ElementRecord> records;
-    records.reserve(kElements);
+    records.reserve(static_cast<std::size_t>(elements));
     const std::string params = InitialElementParams(ElementType::Text);
-    for (int i = 0; i < kElements; ++i)
+    for (int i = 0; i < elements; ++i)
         records.push_back({"元素" + std::to_string(i), "甲|乙|丙", 0, params});
     if (!store.AddElementRecords(records)) return false;
     std::FILE* ready = std::fopen((folder + "/.ready").c_str(), "w");
@@ -56,7 +61,7 @@ public:
         std::printf("%s\n", text.toStdString().c_str());
     }
     void Warn(QWidget* w, const QString& t, const QString& text) override { Inform(w, t, text); }
-    bool AskOkCancel(QWidget*, const QString&, const QString&) override { return false; }
+    bool AskOkCancel(QWidget*, const QString&, const QString&) override { return ok; }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
     Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return Answer::No; }
     QStringList ChooseOpenFiles(QWidget*, const QString&, const QString&, const QString&) override {
@@ -69,6 +74,7 @@ public:
         return {};
     }
     QString ChooseFolder(QWidget*, const QString&, const QString&, bool) override { return {}; }
+    bool ok = false;  // the answer to OK / Cancel questions
 };
 
 // A panel on a data folder the command line prepared (its saved selection and settings), with the
@@ -120,8 +126,64 @@ int StopFromWindow(const std::string& home, const QString& out) {
     });
 }
 
+// `--delete FOLDER`: deleting elements from a library of 200,000 (made once in FOLDER), one at a
+// time with the toolbar's 删除 and 5,000 selected at once.
+int DeleteElements(const std::string& folder) {
+    constexpr int kDeleteElements = 200000;
+    if (!MakeData(folder, kDeleteElements)) {
+        std::fprintf(stderr, "cannot make the data folder %s\n", folder.c_str());
+        return 1;
+    }
+    // Each run deletes from a fresh copy: deletions are kept until the program ends.
+    const std::string copy = folder + "-run";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    SilentPrompter silent;
+    silent.ok = true;
+    SetPrompter(&silent);
+    SettingsFile settings;
+    settings.Open(SettingsFilePath(copy));
+    CorePanel panel(settings, QString::fromStdString(copy));
+    panel.resize(1100, 720);
+    panel.show();
+    if (!panel.Load()) return 1;
+    LibraryTreeView* tree = panel.Tree(LibraryKind::Element);
+    QTreeWidgetItem* library = tree->topLevelItem(0)->child(0);
+    library->setExpanded(true);
+    QApplication::processEvents();
+    std::vector<double> one;
+    for (int i = 0; i < 200; ++i) {
+        tree->setCurrentItem(library->child(1000));
+        QElapsedTimer timer;
+        timer.start();
+        panel.Toolbar(LibraryKind::Element)->Button(kDeleteButton)->click();
+        QApplication::processEvents();
+        one.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(one.begin(), one.end());
+    std::printf("delete one element of %d: median %.1f ms, max %.1f ms\n", kDeleteElements,
+                one[one.size() / 2], one.back());
+    // What each deletion cost before: the candidates rebuilt whole, twice in each of two editors.
+    QElapsedTimer rebuild;
+    rebuild.start();
+    for (int i = 0; i < 4; ++i) (void)BuildCandidateIndex(panel.Index());
+    std::printf("the four whole rebuilds of the candidates a deletion made before: %.1f ms\n",
+                static_cast<double>(rebuild.nsecsElapsed()) / 1e6);
+    tree->setCurrentItem(library->child(2000));
+    for (int i = 2000; i < 7000; ++i) library->child(i)->setSelected(true);
+    QElapsedTimer timer;
+    timer.start();
+    panel.Toolbar(LibraryKind::Element)->Button(kDeleteButton)->click();
+    QApplication::processEvents();
+    std::printf("delete 5,000 selected elements at once: %.0f ms (%zu left in the tree)\n",
+                static_cast<double>(timer.nsecsElapsed()) / 1e6,
+                static_cast<std::size_t>(library->childCount()));
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--delete") return DeleteElements(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--stop")
         return StopFromWindow(argv[2], QString::fromUtf8(argv[3]));
     if (argc == 5 && std::string(argv[1]) == "--generate")

@@ -1,5 +1,8 @@
 #include "core/editing/content_editing.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "core/library/element_index.h"
 #include "core/textio/pinyin_table.h"
 #include "core/textio/text_utils.h"
@@ -100,6 +103,43 @@ CandidateIndex BuildCandidateIndex(const ElementIndex& index) {
         }
     }
     return candidates;
+}
+
+std::vector<std::size_t> CandidatePositions(const ElementIndex& index, std::string_view library,
+                                            const std::vector<int>& recordNumbers) {
+    std::vector<std::size_t> positions;
+    std::size_t offset = 0;
+    for (const ElementIndexEntry& entry : index.Entries()) {
+        if (entry.libraryName != library) {
+            if (!entry.excluded) offset += entry.elementNames.size();
+            continue;
+        }
+        if (entry.excluded) break;
+        const std::unordered_set<int> wanted(recordNumbers.begin(), recordNumbers.end());
+        for (std::size_t i = 0; i < entry.recordNumbers.size(); ++i)
+            if (wanted.contains(entry.recordNumbers[i])) positions.push_back(offset + i);
+        break;
+    }
+    return positions;
+}
+
+void RemoveCandidates(CandidateIndex& candidates, std::vector<std::size_t> positions) {
+    std::sort(positions.begin(), positions.end());
+    std::size_t next = 0;  // the next position to drop
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.references.size(); ++i) {
+        if (next < positions.size() && positions[next] == i) {
+            while (next < positions.size() && positions[next] == i) ++next;
+            continue;
+        }
+        if (kept != i) {
+            candidates.references[kept] = std::move(candidates.references[i]);
+            candidates.keys[kept] = std::move(candidates.keys[i]);
+        }
+        ++kept;
+    }
+    candidates.references.resize(kept);
+    candidates.keys.resize(kept);
 }
 
 std::vector<std::string> FindCandidates(const CandidateIndex& candidates, std::string_view fragment,

@@ -44,6 +44,14 @@ struct CandidateIndex {
 
 CandidateIndex BuildCandidateIndex(const ElementIndex& index);
 
+// Where these records of a library stand in BuildCandidateIndex(index): none when the library is
+// excluded or unknown. Taken before the records leave the index.
+std::vector<std::size_t> CandidatePositions(const ElementIndex& index, std::string_view library,
+                                            const std::vector<int>& recordNumbers);
+// Drops the candidates at these positions (any order) in one pass, so deleting elements does not
+// rebuild the candidates of every other element.
+void RemoveCandidates(CandidateIndex& candidates, std::vector<std::size_t> positions);
+
 inline constexpr std::size_t kMaxCandidates = 100;
 
 // The references equal to fragment or whose key sequence begins with fragment's, in order.

@@ -1,6 +1,7 @@
 #include "core/library/element_index.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace proseloom {
@@ -115,6 +116,32 @@ void ElementIndex::RemoveElement(std::string_view library, int recordNumber) {
         if (first > position) --first;
     }
     if (FirstPosition(e, name) == position) PointAtNextOf(e, name, position);
+}
+
+void ElementIndex::RemoveElements(std::string_view library, const std::vector<int>& recordNumbers) {
+    // A few go one by one: rebuilding the name table of a large library costs more.
+    constexpr std::size_t kFewRemovals = 8;
+    if (recordNumbers.size() <= kFewRemovals) {
+        for (int record : recordNumbers) RemoveElement(library, record);
+        return;
+    }
+    const int at = EntryPosition(library);
+    if (at < 0) return;
+    const std::unordered_set<int> gone(recordNumbers.begin(), recordNumbers.end());
+    ElementIndexEntry& entry = m_entries[static_cast<std::size_t>(at)];
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entry.recordNumbers.size(); ++i) {
+        if (gone.contains(entry.recordNumbers[i])) continue;
+        entry.elementNames[kept] = std::move(entry.elementNames[i]);
+        entry.elementTypes[kept] = entry.elementTypes[i];
+        entry.recordNumbers[kept] = entry.recordNumbers[i];
+        ++kept;
+    }
+    entry.elementNames.resize(kept);
+    entry.elementTypes.resize(kept);
+    entry.recordNumbers.resize(kept);
+    // One pass over the names instead of one per removed element.
+    RebuildTable(static_cast<std::size_t>(at));
 }
 
 void ElementIndex::RenameElement(std::string_view library, int recordNumber,

@@ -41,6 +41,8 @@ public:
     void AddElement(std::string_view library, std::string_view name, int type, int recordNumber);
     // Removes the element of that record number from the first entry named library.
     void RemoveElement(std::string_view library, int recordNumber);
+    // Removes the elements of these record numbers from the first entry named library at once.
+    void RemoveElements(std::string_view library, const std::vector<int>& recordNumbers);
     // Renames the element of that record number.
     void RenameElement(std::string_view library, int recordNumber, std::string_view newName);
     // Changes the type of the element of that record number.

@@ -239,6 +239,10 @@ bool LibraryStore::UndeleteBookmarks(const std::vector<std::int64_t>& bookmarks)
     return SetDeletedMarks(bookmarks, false);
 }
 
+bool LibraryStore::MarkDeletedBookmarks(const std::vector<std::int64_t>& bookmarks) {
+    return SetDeletedMarks(bookmarks, true);
+}
+
 bool LibraryStore::SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, bool deleted) {
     if (RefuseWrite()) return false;
     Library* lib = CurrentOrFail();

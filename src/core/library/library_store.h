@@ -211,6 +211,9 @@ public:
     // Sets or clears the deleted mark of those records in one transaction; nothing changes when
     // a write fails.
     bool SetDeletedMarks(const std::vector<std::int64_t>& bookmarks, bool deleted);
+    // Marks the selected library's records with these bookmarks deleted in one transaction;
+    // nothing changes when a write fails.
+    bool MarkDeletedBookmarks(const std::vector<std::int64_t>& bookmarks);
     bool IsDeleted() const;
 
     // Field access on the current record, or on recordNumber when it is not 0 (it becomes current).

@@ -17,8 +17,9 @@
 namespace proseloom {
 
 inline constexpr int kMaxCrossGroups = 4;
-// Above this many phrases the window asks first and offers a file instead of the result box.
-inline constexpr std::uint64_t kCrossAskAbove = 10'000'000;
+// Above this many phrases the window asks first and offers a file instead of the result box: a
+// box shows about a million lines well.
+inline constexpr std::uint64_t kCrossAskAbove = 1'000'000;
 
 // How each group yields its words (the vertical order).
 enum class VerticalOrder : int { Sequential = 0, Shuffled = 1, Random = 2 };

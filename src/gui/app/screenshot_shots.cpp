@@ -24,6 +24,7 @@
 #include "gui/editors/find_dialog.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/main_window.h"
+#include "gui/texttools/large_text_box.h"
 #include "gui/texttools/text_tool_window.h"
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
@@ -177,6 +178,16 @@ struct ToolRun {
     std::vector<std::pair<const char*, const char*>> boxes;
 };
 
+// Presses the tool's start button; some tools run on a worker thread: the shot shows the result.
+QWidget* RunTool(QWidget* window, const char* button) {
+    if (auto* start = window->findChild<QAbstractButton*>(QString::fromUtf8(button)))
+        start->click();
+    if (auto* tool = dynamic_cast<TextToolWindow*>(window))
+        while (tool->IsWorking()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    window->resize(1100, 720);
+    return window;
+}
+
 QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
     QWidget* window = ProgramCatalog().tabs[run.tab](context, nullptr);
     if (auto* tool = dynamic_cast<TextToolWindow*>(window)) tool->SetSeed(1);
@@ -187,10 +198,7 @@ QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
         else if (auto* line = qobject_cast<QLineEdit*>(box))
             line->setText(QString::fromUtf8(text));
     }
-    if (auto* button = window->findChild<QAbstractButton*>(QString::fromUtf8(run.button)))
-        button->click();
-    window->resize(1100, 720);
-    return window;
+    return RunTool(window, run.button);
 }
 
 const std::vector<ToolRun>& ToolRuns() {
@@ -210,6 +218,16 @@ const std::vector<ToolRun>& ToolRuns() {
         {14, "按钮处理", {}},
     };
     return runs;
+}
+
+// 去重打乱 with a list too large for its box: the first lines under the note with the count.
+QWidget* LargeListShot(const ShellContext& context) {
+    QWidget* window = ProgramCatalog().tabs[14](context, nullptr);
+    std::string lines;
+    for (int i = 0; i < 200000; ++i) lines += "长尾关键词" + std::to_string(i % 150000) + "\r\n";
+    if (auto* box = window->findChild<LargeTextBox*>(QStringLiteral("编辑框原文")))
+        box->SetText(std::move(lines));
+    return RunTool(window, "按钮处理");
 }
 
 }  // namespace
@@ -247,6 +265,7 @@ std::vector<Shot> Shots() {
                      [](const ShellContext& c) { return ViewerShot(c, true); }});
     shots.push_back({QStringLiteral("import_export_window"), ImportExport});
     shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
+    shots.push_back({QStringLiteral("text_tool_15_去重打乱_大文本"), LargeListShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

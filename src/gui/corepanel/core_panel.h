@@ -169,7 +169,11 @@ private:
     Status RenameLibrary(Area& area, QTreeWidgetItem* item, const std::string& newName);
     void OnLibraryChecked(QTreeWidgetItem* library, bool checked);
     void OnRightClick(Area& area, const QPoint& at);
-    void RemoveNode(Area& area, QTreeWidgetItem* item);
+    // Deletes entries of one area (tree order): one transaction per library.
+    void DeleteEntries(Area& area, const std::vector<QTreeWidgetItem*>& entries);
+    // Deleted elements leave the index and the editors' candidates.
+    void RemoveFromIndex(const std::vector<DeletedEntry>& deleted);
+    void RemoveNodes(Area& area, const std::vector<QTreeWidgetItem*>& items);
     void ApplyEditorOptions();
     bool OptionTicked(const char* caption) const;
     void IndexChanged();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/editing/content_editing.h"
 #include "core/workspace/panel_texts.h"
 #include "gui/common/caption_flash.h"
 #include "gui/common/prompter.h"
@@ -402,53 +403,105 @@ void CorePanel::DeleteNode(LibraryKind kind) {
     const std::string library = S(LibraryTreeView::LibraryName(item));
     const QString word = KindQ(kind);
     if (IsEntry(item)) {
-        const int record = LibraryTreeView::RecordNumber(item);
-        if (!store.SelectLibrary(library) || !store.GoToRecord(record) || !store.MarkDeleted()) {
-            CurrentPrompter().Inform(
-                this, QStringLiteral("删除") + word + QStringLiteral("失败!") + item->text(0),
-                Q(store.LastErrorText()));
+        std::vector<QTreeWidgetItem*> entries = area.tree->SelectedEntries();
+        if (std::find(entries.begin(), entries.end(), item) == entries.end()) entries = {item};
+        // One entry goes without a question, as it always did; several get one question.
+        if (entries.size() > 1 &&
+            !CurrentPrompter().AskOkCancel(
+                this, QStringLiteral("删除") + word,
+                u"确定要删除选定的 " + QString::number(entries.size()) + u" 个" + word +
+                    u"吗？\r\n\r\n程序关闭前，可在“删除”按钮的下拉菜单中恢复。"))
             return;
-        }
-        DeletedEntry deleted;
-        deleted.name = S(item->text(0));
-        deleted.recordNumber = record;
-        deleted.bookmark = store.Bookmark();  // a restore finds the record by it
-        deleted.libraryName = library;
-        if (kind == LibraryKind::Element)
-            deleted.elementType =
-                static_cast<int>(store.ReadNumberField(kElementTypeField, record).value_or(0));
-        area.deleted.insert(area.deleted.begin(), deleted);
-        if (kind == LibraryKind::Element) {
-            m_index.RemoveElement(library, record);
-            IndexChanged();
-        }
-    } else {
-        const std::string folder =
-            S(m_dataFolder) + "/程序数据/" + std::string(KindWord(kind)) + "库";
-        if (!CurrentPrompter().AskOkCancel(this,
-                                           QStringLiteral("删除") + word + QStringLiteral("库"),
-                                           Q(DeleteLibraryQuestionText(kind, library, folder))))
-            return;
-        if (!store.DeleteLibrary(library)) {
-            CurrentPrompter().Inform(
-                this, QStringLiteral("删除") + word + QStringLiteral("库失败!") + Q(library),
-                Q(store.LastErrorText()));
-            return;
-        }
-        (void)m_data.SaveOrder(kind);
-        if (kind == LibraryKind::Element) {
-            m_index.RemoveLibrary(library);
-            IndexChanged();
-        }
+        DeleteEntries(area, entries);
+        return;
     }
-    RemoveNode(area, item);
+    const std::string folder = S(m_dataFolder) + "/程序数据/" + std::string(KindWord(kind)) + "库";
+    if (!CurrentPrompter().AskOkCancel(this, QStringLiteral("删除") + word + QStringLiteral("库"),
+                                       Q(DeleteLibraryQuestionText(kind, library, folder))))
+        return;
+    if (!store.DeleteLibrary(library)) {
+        CurrentPrompter().Inform(
+            this, QStringLiteral("删除") + word + QStringLiteral("库失败!") + Q(library),
+            Q(store.LastErrorText()));
+        return;
+    }
+    (void)m_data.SaveOrder(kind);
+    if (kind == LibraryKind::Element) {
+        m_index.RemoveLibrary(library);
+        IndexChanged();
+    }
+    RemoveNodes(area, {item});
 }
 
-void CorePanel::RemoveNode(Area& area, QTreeWidgetItem* item) {
-    const int index = area.tree->IndexOf(item);
+void CorePanel::DeleteEntries(Area& area, const std::vector<QTreeWidgetItem*>& entries) {
+    LibraryStore& store = m_data.Store(area.kind);
+    const QString word = KindQ(area.kind);
+    std::vector<QTreeWidgetItem*> removed;
+    std::vector<DeletedEntry> deleted;
+    // Entries come in tree order, so each library's are together: one transaction per library.
+    for (std::size_t from = 0; from < entries.size();) {
+        const QString library = LibraryTreeView::LibraryName(entries[from]);
+        std::size_t to = from;
+        while (to < entries.size() && LibraryTreeView::LibraryName(entries[to]) == library) ++to;
+        std::vector<DeletedEntry> group;
+        std::vector<std::int64_t> bookmarks;
+        bool ok = store.SelectLibrary(S(library));
+        for (std::size_t i = from; ok && i < to; ++i) {
+            const int record = LibraryTreeView::RecordNumber(entries[i]);
+            ok = store.GoToRecord(record);
+            if (!ok) break;
+            DeletedEntry entry;
+            entry.name = S(entries[i]->text(0));
+            entry.recordNumber = record;
+            entry.bookmark = store.Bookmark();  // a restore finds the record by it
+            entry.libraryName = S(library);
+            if (area.kind == LibraryKind::Element)
+                entry.elementType =
+                    static_cast<int>(store.ReadNumberField(kElementTypeField, record).value_or(0));
+            bookmarks.push_back(entry.bookmark);
+            group.push_back(std::move(entry));
+        }
+        if (!ok || !store.MarkDeletedBookmarks(bookmarks)) {
+            CurrentPrompter().Inform(
+                this,
+                QStringLiteral("删除") + word + QStringLiteral("失败!") + entries[from]->text(0),
+                Q(store.LastErrorText()));
+            break;
+        }
+        removed.insert(removed.end(), entries.begin() + static_cast<std::ptrdiff_t>(from),
+                       entries.begin() + static_cast<std::ptrdiff_t>(to));
+        std::move(group.begin(), group.end(), std::back_inserter(deleted));
+        from = to;
+    }
+    if (removed.empty()) return;
+    if (area.kind == LibraryKind::Element) RemoveFromIndex(deleted);
+    // The newest first, as deleting them one after another lists them.
+    area.deleted.insert(area.deleted.begin(), std::make_move_iterator(deleted.rbegin()),
+                        std::make_move_iterator(deleted.rend()));
+    RemoveNodes(area, removed);
+}
+
+void CorePanel::RemoveFromIndex(const std::vector<DeletedEntry>& deleted) {
+    std::vector<std::size_t> candidates;  // where the editors list them, before any goes
+    std::vector<std::pair<std::string, std::vector<int>>> byLibrary;
+    for (const DeletedEntry& entry : deleted) {
+        if (byLibrary.empty() || byLibrary.back().first != entry.libraryName)
+            byLibrary.push_back({entry.libraryName, {}});
+        byLibrary.back().second.push_back(entry.recordNumber);
+    }
+    for (const auto& [library, records] : byLibrary) {
+        const std::vector<std::size_t> at = CandidatePositions(m_index, library, records);
+        candidates.insert(candidates.end(), at.begin(), at.end());
+    }
+    for (const auto& [library, records] : byLibrary) m_index.RemoveElements(library, records);
+    for (Area* area : {&m_templates, &m_elements}) area->editor->ElementsRemoved(candidates);
+}
+
+void CorePanel::RemoveNodes(Area& area, const std::vector<QTreeWidgetItem*>& items) {
+    const int index = area.tree->IndexOf(items.front());
     area.previous = nullptr;
     m_skipOnce = true;
-    delete item;
+    area.tree->RemoveNodes(items);
     m_skipOnce = false;
     QTreeWidgetItem* next = area.tree->ItemAt(SelectionAfterRemoval(index, area.tree->ItemCount()));
     if (next) SelectByPanel(area, next);

@@ -183,7 +183,7 @@ bool CorePanel::AddEntryNodes(LibraryKind kind, const std::string& library,
         if (kind == LibraryKind::Element)
             m_index.AddElement(library, record.name, type, record.recordNumber);
     }
-    node->addChildren(nodes);
+    area.tree->AddEntryNodes(node, nodes);
     return true;
 }
 

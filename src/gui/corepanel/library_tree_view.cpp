@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace proseloom {
@@ -31,7 +34,7 @@ LibraryTreeView::LibraryTreeView(LibraryKind kind, QWidget* parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);  // row heights are not measured one by one: 100,000 rows stay fast
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
@@ -116,34 +119,124 @@ void LibraryTreeView::Walk(Fn fn) const {
     }
 }
 
+// Positions are counted by whole libraries (their child counts) instead of visiting every entry:
+// a library of 200,000 entries is skipped in one step.
+namespace {
+
+int NodesUnder(const QTreeWidgetItem* node) {
+    int count = 1;
+    for (int i = 0; i < node->childCount(); ++i) count += 1 + node->child(i)->childCount();
+    return count;
+}
+
+}  // namespace
+
 int LibraryTreeView::IndexOf(const QTreeWidgetItem* item) const {
-    int found = -1;
-    Walk([&](QTreeWidgetItem* node, int index) {
-        if (node != item) return true;
-        found = index;
-        return false;
-    });
-    return found;
+    if (!item) return -1;
+    // The nodes from the item up to its top-level node.
+    std::vector<const QTreeWidgetItem*> chain{item};
+    while (chain.back()->parent()) chain.push_back(chain.back()->parent());
+    if (chain.size() > 3) return -1;
+    const int top = indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(chain.back()));
+    if (top < 0) return -1;
+    int index = 0;
+    for (int t = 0; t < top; ++t) index += NodesUnder(topLevelItem(t));
+    if (chain.size() == 1) return index;
+    const QTreeWidgetItem* root = chain.back();
+    const QTreeWidgetItem* library = chain[chain.size() - 2];
+    const int l = root->indexOfChild(const_cast<QTreeWidgetItem*>(library));
+    index += 1;
+    for (int i = 0; i < l; ++i) index += 1 + root->child(i)->childCount();
+    if (chain.size() == 2) return index;
+    return index + 1 + library->indexOfChild(const_cast<QTreeWidgetItem*>(item));
 }
 
 QTreeWidgetItem* LibraryTreeView::ItemAt(int index) const {
-    QTreeWidgetItem* found = nullptr;
-    Walk([&](QTreeWidgetItem* node, int i) {
-        if (i != index) return true;
-        found = node;
-        return false;
-    });
-    return found;
+    if (index < 0) return nullptr;
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        QTreeWidgetItem* root = topLevelItem(t);
+        if (index == 0) return root;
+        --index;
+        for (int l = 0; l < root->childCount(); ++l) {
+            QTreeWidgetItem* library = root->child(l);
+            if (index == 0) return library;
+            --index;
+            if (index < library->childCount()) return library->child(index);
+            index -= library->childCount();
+        }
+    }
+    return nullptr;
 }
 
 int LibraryTreeView::SelectedIndex() const { return IndexOf(currentItem()); }
 
-int LibraryTreeView::ItemCount() const {
-    int count = 0;
-    Walk([&](QTreeWidgetItem*, int) {
-        ++count;
+std::vector<QTreeWidgetItem*> LibraryTreeView::SelectedEntries() const {
+    std::vector<QTreeWidgetItem*> entries;
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.size() == 1) {  // no walk over a large tree for the usual single selection
+        if (NodeKind(selected.front()) == TreeItemKind::Entry) entries.push_back(selected.front());
+        return entries;
+    }
+    if (selected.isEmpty()) return entries;
+    const std::unordered_set<QTreeWidgetItem*> chosen(selected.begin(), selected.end());
+    Walk([&](QTreeWidgetItem* node, int) {
+        if (chosen.contains(node) && NodeKind(node) == TreeItemKind::Entry) entries.push_back(node);
         return true;
     });
+    return entries;
+}
+
+void LibraryTreeView::AddEntryNodes(QTreeWidgetItem* library, QList<QTreeWidgetItem*> nodes) {
+    auto before = [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return RecordNumber(a) < RecordNumber(b);
+    };
+    std::stable_sort(nodes.begin(), nodes.end(), before);
+    const int count = library->childCount();
+    if (nodes.isEmpty()) return;
+    if (count == 0 || !before(nodes.front(), library->child(count - 1))) {
+        library->addChildren(nodes);
+        return;
+    }
+    // Merged in one pass: inserting thousands one at a time would shift the list each time. The
+    // current node stays current, without a signal: nothing about it changed.
+    QTreeWidgetItem* current = currentItem();
+    const QSignalBlocker quiet(this);
+    const QList<QTreeWidgetItem*> children = library->takeChildren();
+    QList<QTreeWidgetItem*> merged;
+    merged.reserve(children.size() + nodes.size());
+    std::merge(children.begin(), children.end(), nodes.begin(), nodes.end(),
+               std::back_inserter(merged), before);
+    library->addChildren(merged);
+    if (current) setCurrentItem(current);
+}
+
+void LibraryTreeView::RemoveNodes(const std::vector<QTreeWidgetItem*>& nodes) {
+    // Below this many, deleting one by one is cheaper than taking the whole list out.
+    constexpr std::size_t kFewChildren = 16;
+    std::unordered_map<QTreeWidgetItem*, std::unordered_set<QTreeWidgetItem*>> byParent;
+    for (QTreeWidgetItem* node : nodes)
+        if (node && node->parent()) byParent[node->parent()].insert(node);
+    for (auto& [parent, gone] : byParent) {
+        if (gone.size() < kFewChildren) {
+            for (QTreeWidgetItem* node : gone) delete node;
+            continue;
+        }
+        const QList<QTreeWidgetItem*> children = parent->takeChildren();
+        QList<QTreeWidgetItem*> kept;
+        kept.reserve(children.size());
+        for (QTreeWidgetItem* child : children) {
+            if (gone.contains(child))
+                delete child;
+            else
+                kept << child;
+        }
+        parent->addChildren(kept);
+    }
+}
+
+int LibraryTreeView::ItemCount() const {
+    int count = 0;
+    for (int t = 0; t < topLevelItemCount(); ++t) count += NodesUnder(topLevelItem(t));
     return count;
 }
 

@@ -52,6 +52,14 @@ public:
     void SetLibraryName(QTreeWidgetItem* item, const QString& library);
     // Checks or unchecks a library node of the element tree (reported like a click).
     void SetNodeChecked(QTreeWidgetItem* item, bool checked);
+    // The selected entry nodes in tree order (Shift and Ctrl select several).
+    std::vector<QTreeWidgetItem*> SelectedEntries() const;
+    // Adds entry nodes under a library node in record order, where the store keeps them (restored
+    // entries go back to their places, new ones to the end).
+    void AddEntryNodes(QTreeWidgetItem* library, QList<QTreeWidgetItem*> nodes);
+    // Deletes these nodes; a parent losing many children is rebuilt once instead of shifting
+    // its list for every one.
+    void RemoveNodes(const std::vector<QTreeWidgetItem*>& nodes);
 
 signals:
     // A label edit ended with a new text; the label shows the old text until the owner calls

@@ -36,6 +36,10 @@ void AutoInput::SetIndex(const ElementIndex* index) {
     }
 }
 
+void AutoInput::RemoveCandidatesAt(const std::vector<std::size_t>& positions) {
+    RemoveCandidates(m_candidates, positions);
+}
+
 std::string AutoInput::CurrentFragment(long& start) const {
     const long caret = m_control->SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long line = m_control->SendScintilla(Sci::SCI_LINEFROMPOSITION, caret);

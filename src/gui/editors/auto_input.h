@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <string>
+#include <vector>
 
 #include "core/editing/content_editing.h"
 
@@ -22,6 +23,8 @@ public:
 
     // Rebuilds the candidates from index (nullptr: none); call after every change of the index.
     void SetIndex(const ElementIndex* index);
+    // Elements left the index: drops their candidates (positions from CandidatePositions).
+    void RemoveCandidatesAt(const std::vector<std::size_t>& positions);
     void SetOff(bool off) { m_off = off; }
     bool IsOff() const { return m_off; }
 

@@ -216,6 +216,12 @@ void ContentEditor::IndexChanged() {
     m_highlighter->RestyleAll();
 }
 
+void ContentEditor::ElementsRemoved(const std::vector<std::size_t>& candidatePositions) {
+    m_autoInput->RemoveCandidatesAt(candidatePositions);
+    m_wrapNames.reset();
+    m_highlighter->RestyleAll();
+}
+
 void ContentEditor::SetText(std::string_view text) {
     const std::string lines = ToCrLf(text);
     const bool readOnly = IsReadOnly();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QMenu;
 class QsciScintillaBase;
@@ -53,6 +54,9 @@ public:
     // outlive the editor or be replaced first; call IndexChanged after every change to it.
     void SetElementIndex(const ElementIndex* index);
     void IndexChanged();
+    // The index lost elements only: the candidates at these positions (CandidatePositions, taken
+    // before the removal) go instead of every element's being rebuilt.
+    void ElementsRemoved(const std::vector<std::size_t>& candidatePositions);
 
     // The whole text, UTF-8; every line break becomes CR LF. Works on a read-only editor too.
     void SetText(std::string_view text);

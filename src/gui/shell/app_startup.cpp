@@ -73,7 +73,12 @@ int RunApplication(int argc, char** argv, WindowCatalog catalog) {
             QCoreApplication::quit();
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // Closing the windows saves their state and may take seconds: a start meanwhile waits for
+    // this process to end instead of asking it to show a window that is going away.
+    window.hide();
+    instance.StopListening();
+    return code;
 }
 
 }  // namespace proseloom

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -14,6 +16,8 @@ namespace {
 
 const QByteArray kShowMessage = QByteArrayLiteral("show\n");
 constexpr int kConnectWaitMs = 500;
+// How often a start that waits for an exiting instance looks again.
+constexpr int kLockStepMs = 100;
 
 // Tells a running instance to show itself; false when none answers on that name.
 bool AskRunningInstanceToShow(const QString& name) {
@@ -54,12 +58,23 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::FindRunningInstance(const QString& className, const QString& programPath) {
+bool SingleInstance::FindRunningInstance(const QString& className, const QString& programPath,
+                                         int exitWaitMs) {
     const QString shownClass = className.isEmpty() ? QStringLiteral("cxsoft") : className;
     const QString path =
         programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath;
     const QString name = InstanceServerName(shownClass, path);
-    if (AskRunningInstanceToShow(name)) return false;
+    // The lock is held for an instance's whole life, its exit included; only a dead holder's
+    // lock is stale, however long an instance has run.
+    m_lock = std::make_unique<QLockFile>(name + u".lock");
+    m_lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(exitWaitMs);
+    for (;;) {
+        if (AskRunningInstanceToShow(name)) return false;
+        if (m_lock->tryLock(kLockStepMs)) break;
+        // A lock that cannot be taken at all, or an exit that never ends: run without the rule.
+        if (m_lock->error() != QLockFile::LockFailedError || deadline.hasExpired()) break;
+    }
     // Nobody answers: whatever socket file is left belongs to a crashed instance.
     QLocalServer::removeServer(name);
     m_server = new QLocalServer(this);
@@ -67,6 +82,13 @@ bool SingleInstance::FindRunningInstance(const QString& className, const QString
     if (!m_server->listen(name)) return true;  // run without the rule rather than not at all
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
     return true;
+}
+
+void SingleInstance::StopListening() {
+    if (!m_server) return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
 }
 
 void SingleInstance::OnConnection() {

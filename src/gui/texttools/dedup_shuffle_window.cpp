@@ -21,11 +21,13 @@
 #include "gui/common/control_persistence.h"
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
+#include "gui/texttools/large_text_box.h"
 
 namespace proseloom {
 namespace {
 
-const QString kFolderCaption = QStringLiteral("    选择文件夹批量处理");
+const QString kProcessCaption = QStringLiteral("处理");
+const QString kFolderCaption = QStringLiteral("选择文件夹批量处理");
 const QString kFilesCaption = QStringLiteral("选择文件批量处理");
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -86,7 +88,8 @@ void DedupShuffleWindow::BuildControls() {
                        QStringLiteral("提取存在重复的项")});
     m_subSeparator = LineBox("编辑框子分隔");
     m_field = LineBox("编辑框子序号", QStringLiteral("1"));
-    m_process = Button("按钮处理", QStringLiteral("处理"));
+    m_process = Button("按钮处理", kProcessCaption);
+    m_process->setToolTip(QStringLiteral("处理中再按一次：停止"));
     m_encoding = ComboBox("组合框编码", {QStringLiteral("自动识别"), QStringLiteral("ANSI"),
                                          QStringLiteral("UTF-8"), QStringLiteral("Unicode")});
     m_filter = LineBox("编辑框过滤", QStringLiteral("*.txt"));
@@ -175,32 +178,62 @@ DedupJob DedupShuffleWindow::Job() const {
 }
 
 void DedupShuffleWindow::Process() {
-    if (IsWorking()) return;
-    m_process->setText(QStringLiteral("正在处理中.."));
-    m_result->clear();
+    if (!BeginRun(m_process, QStringLiteral("正在处理中.."), QStringLiteral("停止中.."))) return;
+    m_status->setText(QString());
+    m_result->Clear();
+    m_progress->setRange(0, 0);  // busy
     QElapsedTimer timer;
     timer.start();
     const DedupJob job = Job();
-    const std::string text = BoxText(m_input);
-    std::string result;
-    switch (job.function) {
-        case DedupFunction::Dedup:
-            result = DedupItems(text, job.options);
-            break;
-        case DedupFunction::FastDedup:
-            FastDedupLines(text, job.options.kind, AppendLines(result));
-            break;
-        case DedupFunction::Shuffle:
-            result = ShuffleItems(text, job.options.separator, Random());
-            break;
-    }
-    ShowText(m_result, result);
-    m_process->setText(u"处理耗时 " + Q(FormatDuration(timer.elapsed())));
+    const std::shared_ptr<const std::string> input = m_input->Text();
+    auto result = std::make_shared<std::string>();
+    auto shown = std::make_shared<LargeTextBox::Prepared>();
+    const std::atomic<bool>& stop = StopFlag();
+    RandomGenerator& random = Random();
+    RunOffThread(
+        [job, input, result, shown, &stop, &random] {
+            const std::string_view text = *input;
+            // Every item goes through the sink, which also hears a stop press.
+            const ItemSink lines = AppendLines(*result);
+            std::size_t items = 0;
+            const std::string separator = IsLineBreakSeparator(job.options.separator)
+                                              ? std::string(kCrLf)
+                                              : job.options.separator;
+            const ItemSink joined = [&](std::string_view item) {
+                if (items++ > 0) result->append(separator);
+                result->append(item);
+                return !stop;
+            };
+            switch (job.function) {
+                case DedupFunction::Dedup:
+                    DedupItemsInto(text, job.options, joined);
+                    break;
+                case DedupFunction::FastDedup:
+                    FastDedupLines(text, job.options.kind,
+                                   [&](std::string_view line) { return lines(line) && !stop; });
+                    break;
+                case DedupFunction::Shuffle:
+                    ShuffleItemsInto(text, job.options.separator, random, joined);
+                    break;
+            }
+            *shown = LargeTextBox::Prepare(std::move(*result));
+        },
+        [this, shown, timer] {
+            m_progress->setRange(0, 1);
+            m_progress->setValue(0);
+            if (StopRequested()) {
+                m_status->setText(QStringLiteral("已停止"));
+            } else {
+                m_result->SetText(std::move(*shown));
+                // The time shows in the status line; the button keeps its caption.
+                m_status->setText(u"处理耗时 " + Q(FormatDuration(timer.elapsed())));
+            }
+            EndRun();
+        });
 }
 
 void DedupShuffleWindow::ProcessFolder(bool ignoreCase) {
-    if (!BeginRun(m_folderButton, QStringLiteral("    停止处理"), QStringLiteral("    停止中")))
-        return;
+    if (!BeginRun(m_folderButton, QStringLiteral("停止处理"), QStringLiteral("停止中"))) return;
     // The button keeps the folder chosen last time in its tag, which is saved with it.
     const QString folder =
         PickFolder(ControlTag(m_folderButton), QStringLiteral("请选择需要处理的文件所在文件夹："),

@@ -18,7 +18,7 @@ class DedupShuffleWindow : public TextToolWindow {
 public:
     explicit DedupShuffleWindow(SettingsFile& settings, QWidget* parent = nullptr);
 
-    // 处理: the pasted text.
+    // 处理: the pasted text, on a worker thread; a press during the run stops it.
     void Process();
     // 选择文件夹批量处理; ignoreCase is its right click. A second press stops the batch.
     void ProcessFolder(bool ignoreCase);
@@ -32,8 +32,8 @@ private:
     // Runs the batch over files and reports it; the run's button is already in its stop state.
     void RunBatch(const QStringList& files);
 
-    QPlainTextEdit* m_input = nullptr;
-    QPlainTextEdit* m_result = nullptr;
+    LargeTextBox* m_input = nullptr;
+    LargeTextBox* m_result = nullptr;
     QRadioButton* m_shuffle = nullptr;
     QRadioButton* m_dedup = nullptr;
     QRadioButton* m_fast = nullptr;

@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <memory>
 
 #include "gui/common/prompter.h"
+#include "gui/texttools/large_text_box.h"
 
 namespace proseloom {
 namespace {
@@ -131,43 +134,76 @@ CrossOptions KeywordCrossWindow::Options() const {
 void KeywordCrossWindow::Combine() {
     if (!BeginRun(m_start, QStringLiteral("停止组合"), QStringLiteral("停止中.."))) return;
     const CrossOptions options = Options();
-    // Counted before anything is built: ten million phrases is about what a result box holds.
+    // Counted before anything is built: about a million lines is what a result box shows well.
     const std::uint64_t count = CrossCount(options);
     if (count > kCrossAskAbove) {
         CombineIntoFile(options, count);
-        EndRun();
         return;
     }
-    const std::string phrases = CrossPhrases(options, Random(), [this] { return !KeepGoing(); });
-    ShowText(m_result, phrases);
-    EndRun();
+    auto phrases = std::make_shared<LargeTextBox::Prepared>();
+    const std::atomic<bool>& stop = StopFlag();
+    RandomGenerator& random = Random();
+    RunOffThread(
+        [options, phrases, &stop, &random] {
+            *phrases = LargeTextBox::Prepare(
+                CrossPhrases(options, random, [&stop] { return stop.load(); }));
+        },
+        [this, phrases] {
+            m_result->SetText(std::move(*phrases));
+            EndRun();
+        });
 }
 
 void KeywordCrossWindow::CombineIntoFile(const CrossOptions& options, std::uint64_t count) {
     const QString total =
         count == UINT64_MAX ? QStringLiteral("超过 18446744073709551615") : QString::number(count);
     const QString question =
-        u"组合结果将有 " + total + u" 条，超过一千万条，结果框放不下。\r\n\r\n是否把结果写入文件？";
-    if (!CurrentPrompter().AskYesNo(this, windowTitle(), question)) return;
+        u"组合结果将有 " + total + u" 条，超过一百万条，结果框放不下。\r\n\r\n是否把结果写入文件？";
+    if (!CurrentPrompter().AskYesNo(this, windowTitle(), question)) {
+        EndRun();
+        return;
+    }
     const QString path = CurrentPrompter().ChooseSaveFile(
         this, QStringLiteral("保存组合结果"), QStringLiteral("TXT文件|*.txt|全部文件|*.*"),
         QStringLiteral("组合结果.txt"));
-    if (path.isEmpty()) return;
-    std::uint64_t made = 0;
-    const Result<std::uint64_t> written =
-        CrossPhrasesToFile(options, Random(), path.toStdString(), TextEncoding::Utf8, [&] {
-            ShowCount(QStringLiteral("已组合 "), ++made);
-            return !KeepGoing();
-        });
-    if (QuietStop()) return;
-    if (!written) {
-        CurrentPrompter().Warn(this, windowTitle(),
-                               u"写入文件失败：" + path + u"\r\n" + Q(written.Message()));
+    if (path.isEmpty()) {
+        EndRun();
         return;
     }
-    QString text = u"已写入 " + QString::number(written.Value()) + u" 条组合到文件：\r\n" + path;
-    if (StopRequested()) text = u"已停止。" + text;
-    CurrentPrompter().Inform(this, windowTitle(), text);
+    auto made = std::make_shared<std::atomic<std::uint64_t>>(0);
+    auto written = std::make_shared<Result<std::uint64_t>>(std::uint64_t{0});
+    // The count shows on the stop button while the worker writes.
+    auto* counter = new QTimer(this);
+    connect(counter, &QTimer::timeout, this, [this, made] {
+        if (!StopRequested()) m_start->setText(u"已组合 " + QString::number(made->load()));
+    });
+    counter->start(kCaptionMillis);
+    const std::atomic<bool>& stop = StopFlag();
+    RandomGenerator& random = Random();
+    RunOffThread(
+        [options, path, made, written, &stop, &random] {
+            *written =
+                CrossPhrasesToFile(options, random, path.toStdString(), TextEncoding::Utf8, [&] {
+                    made->fetch_add(1, std::memory_order_relaxed);
+                    return stop.load();
+                });
+        },
+        [this, path, written, counter] {
+            delete counter;
+            // The start caption returns before the report, so the two never disagree.
+            const bool stopped = StopRequested();
+            EndRun();
+            if (QuietStop()) return;
+            if (!*written) {
+                CurrentPrompter().Warn(this, windowTitle(),
+                                       u"写入文件失败：" + path + u"\r\n" + Q(written->Message()));
+                return;
+            }
+            QString text =
+                u"已写入 " + QString::number(written->Value()) + u" 条组合到文件：\r\n" + path;
+            if (stopped) text = u"已停止。" + text;
+            CurrentPrompter().Inform(this, windowTitle(), text);
+        });
 }
 
 }  // namespace proseloom

@@ -31,7 +31,7 @@ private:
     QCheckBox* m_noRepeat = nullptr;
     QLineEdit* m_separators = nullptr;
     QPushButton* m_start = nullptr;
-    QPlainTextEdit* m_result = nullptr;
+    LargeTextBox* m_result = nullptr;
 };
 
 }  // namespace proseloom

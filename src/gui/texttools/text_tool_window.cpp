@@ -13,21 +13,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
+#include "core/settings/settings_encoding.h"
 #include "core/settings/settings_file.h"
 #include "core/textio/text_utils.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/control_persistence.h"
 #include "gui/common/text_input_dialog.h"
+#include "gui/texttools/large_text_box.h"
 
 namespace proseloom {
-namespace {
-
-// Events are handled this often during a run; handling them per item would make a run of
-// millions of items many times slower. The caption changes at most this often.
-
-}  // namespace
 
 TextToolWindow::TextToolWindow(SettingsFile& settings, const QString& objectName,
                                const QString& title, const QString& section, QWidget* parent)
@@ -36,25 +34,68 @@ TextToolWindow::TextToolWindow(SettingsFile& settings, const QString& objectName
     setWindowTitle(title);
 }
 
-TextToolWindow::~TextToolWindow() { SaveControls(m_settings, this, {m_section}); }
+TextToolWindow::~TextToolWindow() {
+    m_stopRequested = true;
+    ControlScope scope{m_section};
+    scope.skip = BoxNames();
+    SaveControls(m_settings, this, scope);
+    SaveBoxes();
+}
 
 void TextToolWindow::RestoreControls() {
-    LoadControls(m_settings, this, {m_section});
+    ControlScope scope{m_section};
+    scope.skip = BoxNames();
+    LoadControls(m_settings, this, scope);
+    LoadBoxes();
     SetAccessibleNames(this);
+}
+
+QStringList TextToolWindow::BoxNames() const {
+    QStringList names;
+    for (const LargeTextBox* box : m_boxes) names << box->objectName();
+    return names;
+}
+
+// A box's text goes to its side file only up to a modest size: saving and, above all, reading
+// back a list of millions of lines would hold up closing and the next start.
+void TextToolWindow::SaveBoxes() {
+    m_settings.SetSection(m_section.toStdString());
+    for (const LargeTextBox* box : m_boxes) {
+        const std::string key = box->objectName().toStdString();
+        m_settings.WriteBytesKey(key,
+                                 box->Kept() ? EncodeSettingsText(*box->Text()) : std::string());
+    }
+}
+
+void TextToolWindow::LoadBoxes() {
+    const std::string section = m_section.toStdString();
+    m_settings.SetSection(section);
+    for (LargeTextBox* box : m_boxes) {
+        const std::string key = box->objectName().toStdString();
+        // A side file larger than a kept box can be (an older program kept everything) is not
+        // read at all.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(
+            std::filesystem::path(m_settings.BytesKeyPath(section, key)), error);
+        if (error || size == 0 || size > LargeTextBox::kKeptBytes) continue;
+        const std::optional<std::string> text = DecodeSettingsText(m_settings.ReadBytesKey(key));
+        if (text && !text->empty()) box->SetText(*text);
+    }
 }
 
 void TextToolWindow::StopForExit() {
     if (!m_running) return;
-    m_stopRequested = true;
     m_quietStop = true;
+    m_stopRequested = true;
 }
 
-QPlainTextEdit* TextToolWindow::TextBox(const char* name, const QString& text) {
-    auto* box = new QPlainTextEdit(text, this);
+LargeTextBox* TextToolWindow::TextBox(const char* name, const QString& text) {
+    auto* box = new LargeTextBox(text, this);
     box->setObjectName(QString::fromUtf8(name));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Lists of millions of lines are pasted here: kept in a side file, not in the settings text.
     SetControlTag(box, BytesTag());
+    m_boxes.push_back(box);
     return box;
 }
 
@@ -104,6 +145,10 @@ QPushButton* TextToolWindow::PasteButton(const char* name, const QString& captio
     // Several paste buttons share one caption: the name says which box each one fills.
     button->setAccessibleName(caption + u' ' + targetName);
     connect(button, &QPushButton::clicked, this, [target] {
+        if (auto* large = qobject_cast<LargeTextBox*>(target)) {
+            large->PasteClipboard();
+            return;
+        }
         const QString text = QApplication::clipboard()->text();
         if (auto* box = qobject_cast<QPlainTextEdit*>(target))
             box->setPlainText(text);
@@ -116,8 +161,12 @@ QPushButton* TextToolWindow::PasteButton(const char* name, const QString& captio
 QPushButton* TextToolWindow::CopyButton(const char* name, const QString& caption,
                                         QPlainTextEdit* source) {
     QPushButton* button = Button(name, caption);
-    connect(button, &QPushButton::clicked, this,
-            [source] { QApplication::clipboard()->setText(source->toPlainText()); });
+    connect(button, &QPushButton::clicked, this, [source] {
+        if (auto* large = qobject_cast<LargeTextBox*>(source))
+            large->CopyToClipboard();
+        else
+            QApplication::clipboard()->setText(source->toPlainText());
+    });
     return button;
 }
 
@@ -125,7 +174,12 @@ QPushButton* TextToolWindow::ClearButton(const char* name, const QString& captio
                                          QPlainTextEdit* target, const QString& targetName) {
     QPushButton* button = Button(name, caption);
     button->setAccessibleName(caption + u' ' + targetName);
-    connect(button, &QPushButton::clicked, target, &QPlainTextEdit::clear);
+    connect(button, &QPushButton::clicked, target, [target] {
+        if (auto* large = qobject_cast<LargeTextBox*>(target))
+            large->Clear();
+        else
+            target->clear();
+    });
     return button;
 }
 
@@ -153,7 +207,6 @@ bool TextToolWindow::BeginRun(QAbstractButton* button, const QString& stopCaptio
     m_startCaption = button->text();
     button->setText(stopCaption);
     m_events.Restart();
-    m_caption.Restart();
     return true;
 }
 
@@ -168,9 +221,8 @@ bool TextToolWindow::KeepGoing() {
     return !m_stopRequested;
 }
 
-void TextToolWindow::ShowCount(const QString& prefix, std::uint64_t count) {
-    if (m_stopRequested || !m_runButton || !m_caption.Due()) return;
-    m_runButton->setText(prefix + QString::number(count));
+void TextToolWindow::RunOffThread(std::function<void()> work, std::function<void()> done) {
+    m_work.Start(std::move(work), std::move(done));
 }
 
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter) {
@@ -185,11 +237,15 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter) {
     return row;
 }
 
-std::string BoxText(const QPlainTextEdit* box) { return ToCrLf(box->toPlainText().toStdString()); }
+std::string BoxText(const QPlainTextEdit* box) {
+    if (auto* large = qobject_cast<const LargeTextBox*>(box)) return *large->Text();
+    return ToCrLf(box->toPlainText().toStdString());
+}
 
 std::string BoxText(const QLineEdit* box) { return box->text().toStdString(); }
 
 void ShowText(QPlainTextEdit* box, const std::string& text) {
+    if (auto* large = qobject_cast<LargeTextBox*>(box)) return large->SetText(text);
     box->setPlainText(QString::fromStdString(ToLf(text)));
 }
 

@@ -2,14 +2,20 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/engine/random.h"
+#include "gui/common/off_thread_work.h"
 #include "gui/common/stoppable_work.h"
 #include "gui/common/work_pacing.h"
+#include "gui/texttools/large_text_box.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -26,16 +32,16 @@ namespace proseloom {
 
 class SettingsFile;
 
-// What every text tool tab shares: its controls saved under its own section, paste and copy
-// buttons, and one long run at a time on the window's thread that keeps the window answering and
-// stops when its button is pressed again or the program ends.
+// What every text tool tab shares: its controls saved under its own section (text boxes only up
+// to a modest size), paste and copy buttons, and one long run at a time, on the window's thread
+// or on a worker thread, that stops when its button is pressed again or the program ends.
 class TextToolWindow : public QWidget, public StoppableWork {
     Q_OBJECT
 public:
     // section: where the controls are kept in the settings file.
     TextToolWindow(SettingsFile& settings, const QString& objectName, const QString& title,
                    const QString& section, QWidget* parent);
-    // Saves the controls.
+    // Stops and waits for a worker, saves the controls.
     ~TextToolWindow() override;
 
     bool IsWorking() const override { return m_running; }
@@ -49,7 +55,7 @@ protected:
     void RestoreControls();
 
     // Builders of named controls, parented to this window.
-    QPlainTextEdit* TextBox(const char* name, const QString& text = QString());
+    LargeTextBox* TextBox(const char* name, const QString& text = QString());
     QLineEdit* LineBox(const char* name, const QString& text = QString());
     QComboBox* ComboBox(const char* name, const QStringList& items);
     QPushButton* Button(const char* name, const QString& caption);
@@ -79,8 +85,11 @@ protected:
     // Called between steps of a run: handles pending events now and then; false once a stop was
     // asked for.
     bool KeepGoing();
-    // Shows prefix and count on the run's button, at most every few dozen milliseconds.
-    void ShowCount(const QString& prefix, std::uint64_t count);
+    // Runs work on a worker thread while the window goes on answering, then done on the window's
+    // thread (the run's button stays its stop button meanwhile). work touches no widget; it
+    // polls StopFlag(). Between BeginRun and EndRun.
+    void RunOffThread(std::function<void()> work, std::function<void()> done);
+    const std::atomic<bool>& StopFlag() const { return m_stopRequested; }
     bool StopRequested() const { return m_stopRequested; }
     // True when the program is ending: a finished run shows no message.
     bool QuietStop() const { return m_quietStop; }
@@ -89,16 +98,21 @@ protected:
     SettingsFile& Settings() { return m_settings; }
 
 private:
+    QStringList BoxNames() const;
+    void SaveBoxes();
+    void LoadBoxes();
+
     SettingsFile& m_settings;
     QString m_section;
     RandomGenerator m_random;
     bool m_running = false;
-    bool m_stopRequested = false;
+    std::atomic<bool> m_stopRequested = false;
     bool m_quietStop = false;
     QPointer<QAbstractButton> m_runButton;
     QString m_startCaption;
     EventPacer m_events;
-    IntervalGate m_caption{kCaptionMillis};
+    std::vector<LargeTextBox*> m_boxes;
+    OffThreadWork m_work{this};  // last: waited for before the members its work uses go
 };
 
 // The widgets side by side; a stretch follows the widget at stretchAfter (-1: none, -2: the last).

@@ -168,6 +168,28 @@ TEST(FindCandidates, MatchByKeySequenceInIndexOrder) {
         EXPECT_EQ(FindCandidates(candidates, c.fragment), c.found) << c.fragment;
 }
 
+// Dropping deleted elements' candidates gives what a rebuild over the changed index gives,
+// without visiting every other element's key.
+TEST(RemoveCandidates, EqualsARebuildAfterTheDeletions) {
+    ElementIndex index = SampleIndex();
+    CandidateIndex candidates = BuildCandidateIndex(index);
+    // 京 of 乙 (the second 京 of the list), 北京 and 北 京 of 甲; 停用 is excluded: its elements
+    // were never candidates.
+    std::vector<std::size_t> positions = CandidatePositions(index, "乙", {1, 77});
+    const std::vector<std::size_t> first = CandidatePositions(index, "甲", {4, 1});
+    positions.insert(positions.end(), first.begin(), first.end());
+    EXPECT_EQ(positions, (std::vector<std::size_t>{4, 0, 3}));
+    EXPECT_TRUE(CandidatePositions(index, "停用", {2}).empty());
+    EXPECT_TRUE(CandidatePositions(index, "无", {1}).empty());
+    index.RemoveElements("乙", {1});
+    index.RemoveElements("甲", {1, 4});
+    index.RemoveElements("停用", {2});
+    RemoveCandidates(candidates, positions);
+    const CandidateIndex rebuilt = BuildCandidateIndex(index);
+    EXPECT_EQ(candidates.references, rebuilt.references);
+    EXPECT_EQ(candidates.keys, rebuilt.keys);
+}
+
 TEST(FindCandidates, StopsAtTheLimit) {
     std::vector<Element> many;
     for (int i = 0; i < 150; ++i) many.push_back({"北" + std::to_string(i), 0});

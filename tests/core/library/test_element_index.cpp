@@ -108,6 +108,25 @@ TEST(ElementIndexByRecord, ChangesActOnTheGivenRecord) {
     EXPECT_FALSE(index.FindElement("甲"));
 }
 
+// Several records removed at once leave the index as removing them one by one does.
+TEST(ElementIndexByRecord, RemovingSeveralAtOnceEqualsOneByOne) {
+    const ElementIndexEntry entry{
+        "库", {"甲", "乙", "甲", "丙", "乙"}, {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, false};
+    ElementIndex once;
+    once.AddLibrary(entry);
+    once.RemoveElements("库", {1, 5, 4, 77});
+    once.RemoveElements("无", {1});
+    ElementIndex single;
+    single.AddLibrary(entry);
+    for (int record : {1, 5, 4}) single.RemoveElement("库", record);
+    EXPECT_EQ(once.FindLibrary("库")->elementNames, single.FindLibrary("库")->elementNames);
+    EXPECT_EQ(once.FindLibrary("库")->elementTypes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(once.FindLibrary("库")->recordNumbers, (std::vector<int>{2, 3}));
+    EXPECT_EQ(once.FindElement("甲")->recordNumber, 3);
+    EXPECT_EQ(once.FindElement("乙")->recordNumber, 2);
+    EXPECT_FALSE(once.FindElement("丙"));
+}
+
 // A deleted library leaves the index: a library renamed onto its name later shows only its own
 // records.
 TEST_F(ElementIndexTest, RemovedLibraryIsNotFoundUnderItsNameAgain) {

@@ -231,6 +231,26 @@ TEST_F(LibraryStoreTest, UndeleteBeforeCloseKeepsTheRecord) {
     EXPECT_FALSE(store.IsDeleted());
 }
 
+// Several records marked at once, in one transaction: they go at the purge like single marks.
+TEST_F(LibraryStoreTest, MarkingSeveralDeletedAtOnce) {
+    MakeElements({"一", "二", "三", "四"});
+    std::vector<std::int64_t> bookmarks;
+    for (int record : {1, 3, 4}) {
+        ASSERT_TRUE(store.GoToRecord(record));
+        bookmarks.push_back(store.Bookmark());
+    }
+    ASSERT_TRUE(store.MarkDeletedBookmarks(bookmarks));
+    EXPECT_FALSE(store.NameExists("三", false));
+    EXPECT_TRUE(store.NameExists("二", false));
+    ASSERT_TRUE(store.UndeleteBookmarks({bookmarks[2]}));
+    store.CloseAll();
+    ASSERT_TRUE(store.Open(tmp.Store("元素库")));
+    ASSERT_TRUE(store.SelectLibrary("甲"));
+    ASSERT_EQ(store.RecordCount(), 2);
+    EXPECT_EQ(store.ReadTextField(1, 1), "二");
+    EXPECT_EQ(store.ReadTextField(1, 2), "四");
+}
+
 TEST_F(LibraryStoreTest, ListRecordsGivesNamesTypesAndMarks) {
     MakeElements({"一"});
     ASSERT_TRUE(store.AddElementRecord(Element("二", "", 3)));

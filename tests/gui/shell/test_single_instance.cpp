@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "gui/shell/product.h"
 #include "gui/shell/single_instance.h"
@@ -141,6 +142,22 @@ private slots:
         QVERIFY(first.waitForFinished());
         QVERIFY(!Listening(name));
         QCOMPARE(ProbeRun(kProgram, Home("third")), QByteArray("shown"));
+    }
+
+    // A start while an instance exits (its window gone, its state still being saved) is not
+    // handed to that instance: it waits for the end and then shows its own window.
+    void startDuringAnExitWaitsAndStarts() {
+        auto first = std::make_unique<SingleInstance>();
+        QVERIFY(first->FindRunningInstance(MainWindowClassName(), kProgram));
+        first->StopListening();
+        QProcess second;
+        Start(second, kProgram, Home("during-exit"), true);
+        QVERIFY(second.waitForStarted());
+        QVERIFY(!second.waitForFinished(1500));  // the first has not ended yet
+        first.reset();
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("shown"));
     }
 };
 

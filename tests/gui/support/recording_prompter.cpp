@@ -15,10 +15,12 @@ QStringList RecordingPrompter::NextFiles(const QString& kind, const QString& tit
 
 void RecordingPrompter::Inform(QWidget*, const QString& title, const QString& text) {
     calls.append({QStringLiteral("inform"), title, text});
+    if (whenShown) whenShown(calls.last());
 }
 
 void RecordingPrompter::Warn(QWidget*, const QString& title, const QString& text) {
     calls.append({QStringLiteral("warn"), title, text});
+    if (whenShown) whenShown(calls.last());
 }
 
 bool RecordingPrompter::AskOkCancel(QWidget*, const QString& title, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "gui/common/prompter.h"
 
@@ -24,6 +25,8 @@ public:
     QList<QStringList>
         fileAnswers;  // for the file and folder choosers (first item for single results)
     Answer defaultAnswer = Answer::Cancel;
+    // Called with each message as it is shown (what else the window shows at that moment).
+    std::function<void(const Call&)> whenShown;
 
     void Inform(QWidget* parent, const QString& title, const QString& text) override;
     void Warn(QWidget* parent, const QString& title, const QString& text) override;

@@ -1,13 +1,16 @@
 // 去重打乱 driven through its controls: pasted text and batches of files.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "gui/common/control_persistence.h"
 #include "gui/texttools/dedup_shuffle_window.h"
+#include "gui/texttools/large_text_box.h"
 #include "gui/texttools/tool_fixture.h"
 
 using namespace proseloom;
@@ -89,21 +92,81 @@ private slots:
         Type(window, "编辑框子分隔", subSeparator);
         Type(window, "编辑框子序号", field);
         Type(window, "编辑框原文", input);
-        Click(window, "按钮处理");
+        QVERIFY(ClickAndWait(window, "按钮处理"));
         QCOMPARE(Shown(window, "编辑框结果"), expected);
-        QVERIFY(Control<QPushButton>(window, "按钮处理")->text().startsWith(u"处理耗时 "_s));
+        // The time shows in the status line; the button keeps its caption.
+        QCOMPARE(Control<QPushButton>(window, "按钮处理")->text(), u"处理"_s);
+        QVERIFY(Control<QLabel>(window, "透明标签")->text().startsWith(u"处理耗时 "_s));
     }
 
     void shuffleKeepsEveryItem() {
         DedupShuffleWindow window(*m_fixture.settings);
         Click(window, "单选框打乱");
         Type(window, "编辑框原文", k777);
-        Click(window, "按钮处理");
+        QVERIFY(ClickAndWait(window, "按钮处理"));
         QStringList shown = Shown(window, "编辑框结果").split(u'\n');
         QStringList input = k777.split(u'\n');
         shown.sort();
         input.sort();
         QCOMPARE(shown, input);
+    }
+
+    // Two million pasted lines stay in core: the box shows their first lines, the run goes on a
+    // worker thread, and copy hands the whole result to the clipboard.
+    void millionsOfLinesStayInCore() {
+        QString pasted;
+        constexpr int kLines = 200000;
+        pasted.reserve(kLines * 8);
+        for (int i = 0; i < kLines; ++i) pasted += QString::number(i % 1000) + u'\n';
+        QApplication::clipboard()->setText(pasted);
+        DedupShuffleWindow window(*m_fixture.settings);
+        Click(window, "单选框极速去重");
+        Click(window, "按钮粘贴");
+        auto* input = Control<LargeTextBox>(window, "编辑框原文");
+        QVERIFY(input->IsBusy());  // converted beside the window
+        QVERIFY(QTest::qWaitFor([input] { return !input->IsBusy(); }, 30000));
+        QVERIFY(input->IsLarge());
+        QVERIFY(input->isReadOnly());
+        QCOMPARE(input->blockCount(), 1001);  // the first thousand lines and an empty last one
+        QVERIFY2(input->Note().startsWith(u"共 200,000 行"_s), qPrintable(input->Note()));
+        Click(window, "按钮处理");
+        QVERIFY(window.IsWorking());
+        QVERIFY(QTest::qWaitFor([&] { return !window.IsWorking(); }, 30000));
+        QString expected;
+        for (int i = 0; i < 1000; ++i) expected += QString::number(i) + u'\n';
+        QCOMPARE(Shown(window, "编辑框结果"), expected);
+        Click(window, "按钮复制");
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        // Emptying the large box makes it an ordinary box again.
+        Click(*input, "清空大文本");
+        QVERIFY(!input->IsLarge());
+        QVERIFY(!input->isReadOnly());
+        QCOMPARE(input->toPlainText(), QString());
+    }
+
+    // A press during a run stops it, and only that run: the result stays empty and no second
+    // run starts from that press; the next press runs again.
+    void aPressDuringARunStopsIt() {
+        QString lines;
+        for (int i = 0; i < 300000; ++i) lines += QString::number(i) + u'\n';
+        DedupShuffleWindow window(*m_fixture.settings);
+        Click(window, "单选框打乱");
+        Control<LargeTextBox>(window, "编辑框原文")->SetText(lines.toStdString());
+        auto* process = Control<QPushButton>(window, "按钮处理");
+        process->click();
+        QVERIFY(window.IsWorking());
+        QCOMPARE(process->text(), u"正在处理中.."_s);
+        process->click();
+        QVERIFY(QTest::qWaitFor([&] { return !window.IsWorking(); }, 30000));
+        QTest::qWait(50);  // nothing is left waiting to start again
+        QVERIFY(!window.IsWorking());
+        QCOMPARE(process->text(), u"处理"_s);
+        QCOMPARE(Control<QLabel>(window, "透明标签")->text(), u"已停止"_s);
+        QCOMPARE(Shown(window, "编辑框结果"), QString());
+        QVERIFY(ClickAndWait(window, "按钮处理"));
+        // Every line again, CR LF between them and none after the last.
+        QCOMPARE(Control<LargeTextBox>(window, "编辑框结果")->Text()->size(),
+                 static_cast<std::size_t>(lines.size() + 300000 - 2));
     }
 
     void functionsEnableTheirOptions_data() {
@@ -147,7 +210,7 @@ private slots:
         m_fixture.prompter.answers = {Answer::No};
         auto* button = Control<QPushButton>(window, "按钮选择文件夹");
         button->click();
-        QCOMPARE(button->text(), u"    选择文件夹批量处理"_s);
+        QCOMPARE(button->text(), u"选择文件夹批量处理"_s);
         const auto& calls = m_fixture.prompter.calls;
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[0].title, u"请选择需要处理的文件所在文件夹："_s);

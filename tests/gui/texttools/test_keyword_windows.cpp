@@ -78,7 +78,7 @@ private slots:
         Control<QComboBox>(window, "组合框调用方式")->setCurrentIndex(vertical);
         Control<QAbstractButton>(window, "选择框禁止横向重复词")->setChecked(noRepeat);
         Type(window, "编辑框符号", separators);
-        Click(window, "按钮开始组合");
+        QVERIFY(ClickAndWait(window, "按钮开始组合"));
         QString shown = Shown(window, "编辑框结果");
         if (vertical == 1) {  // the order of a shuffle is chance: compare the sorted lines
             QStringList lines = shown.split(u'\n');
@@ -100,7 +100,7 @@ private slots:
         Type(window, "编辑框符号", QStringLiteral("，、"));
         QSet<QString> orders;
         for (int run = 0; run < 30; ++run) {
-            Click(window, "按钮开始组合");
+            QVERIFY(ClickAndWait(window, "按钮开始组合"));
             const QString phrase = Shown(window, "编辑框结果").chopped(1);
             static const QRegularExpression shape(
                 QStringLiteral("^([abc])([，、])([abc])([，、])([abc])$"));
@@ -134,9 +134,19 @@ private slots:
         m_fixture.prompter.answers = {toFile ? Answer::Yes : Answer::No};
         m_fixture.prompter.fileAnswers = {{path}};
         auto* start = Control<QPushButton>(window, "按钮开始组合");
-        // The file would grow to gigabytes: a second press ends it.
-        QTimer::singleShot(50, &window, [start] { start->click(); });
+        QString captionAtReport;
+        m_fixture.prompter.whenShown = [&](const RecordingPrompter::Call&) {
+            captionAtReport = start->text();
+        };
+        // The file would grow to gigabytes: a second press ends it, once the count has shown.
         start->click();
+        QString counting;
+        if (toFile && !name.contains(u'/')) {
+            QVERIFY(QTest::qWaitFor([&] { return start->text().startsWith(u"已组合 "_s); }, 5000));
+            counting = start->text();
+            start->click();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !window.IsWorking(); }, 30000));
         QCOMPARE(start->text(), u"开始组合"_s);
         QCOMPARE(Shown(window, "编辑框结果"), u"旧结果"_s);
         const auto& calls = m_fixture.prompter.calls;
@@ -154,6 +164,9 @@ private slots:
             return;
         }
         QCOMPARE(calls[2].kind, u"inform"_s);
+        // The report and the button never disagree about the count.
+        QCOMPARE(captionAtReport, u"开始组合"_s);
+        QVERIFY2(!counting.isEmpty(), "the count showed while the file was written");
         static const QRegularExpression written(u"^已停止。已写入 (\\d+) 条"_s);
         const QRegularExpressionMatch match = written.match(calls[2].text);
         QVERIFY2(match.hasMatch(), qPrintable(calls[2].text));
@@ -166,6 +179,19 @@ private slots:
             QByteArray("\xef\xbb\xbf").append(u"词0词0词0词0\r\n词0词0词0词1\r\n"_s.toUtf8());
         QVERIFY(bytes.startsWith(head));
         QVERIFY(bytes.endsWith("\r\n"));
+    }
+
+    // Past a million phrases the result box would be slow: the file is offered.
+    void aMillionPhrasesOfferTheFile() {
+        KeywordCrossWindow window(*m_fixture.settings);
+        FillGroups(window, {Words(1001).join(u'\n'), Words(1000).join(u'\n')});
+        m_fixture.prompter.answers = {Answer::No};
+        Click(window, "按钮开始组合");
+        QVERIFY(QTest::qWaitFor([&] { return !window.IsWorking(); }, 30000));
+        QCOMPARE(m_fixture.prompter.calls.size(), 1);
+        QCOMPARE(m_fixture.prompter.calls[0].kind, u"yesno"_s);
+        QVERIFY2(m_fixture.prompter.calls[0].text.contains(u"1001000 条，超过一百万条"_s),
+                 qPrintable(m_fixture.prompter.calls[0].text));
     }
 
     // Closing the program while phrases go to a file stops the run quietly; the exit comes after
@@ -190,13 +216,15 @@ private slots:
         connect(&main, &MainWindow::exitRequested, this,
                 [&] { runningAtExit = window->IsWorking(); });
         QSignalSpy exit(&main, &MainWindow::exitRequested);
-        QTimer::singleShot(50, &main, [&] { main.close(); });
         window->Combine();
+        QVERIFY(window->IsWorking());  // the phrases go to the file on a worker thread
+        QTest::qWait(50);
+        main.close();
+        QVERIFY(exit.wait(5000));
+        QVERIFY(!runningAtExit);
         QVERIFY(!window->IsWorking());
         QCOMPARE(m_fixture.prompter.calls.size(), 2);  // no report for a program that is ending
         QVERIFY(QFileInfo(path).size() > 0);
-        QVERIFY(exit.wait(2000));
-        QVERIFY(!runningAtExit);
     }
 
     void mergeFollowsTheControls_data() {

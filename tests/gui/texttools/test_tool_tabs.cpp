@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "gui/common/accessibility.h"
@@ -14,6 +15,7 @@
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
+#include "gui/texttools/large_text_box.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/texttools/tool_fixture.h"
@@ -179,7 +181,8 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("甲,丙\n乙,\n"));
     }
 
-    // Four groups of 40 words are 2,560,000 phrases: long enough to be stopped half-way.
+    // Four groups of 31 words are 923,521 phrases (the box takes them): long enough to be stopped
+    // half-way.
     void aSecondPressOrTheProgramsEndStopsARun_data() {
         QTest::addColumn<bool>("exit");
         QTest::newRow("second press") << false;
@@ -190,27 +193,22 @@ private slots:
         QFETCH(bool, exit);
         KeywordCrossWindow window(*m_fixture.settings);
         QStringList words;
-        for (int i = 0; i < 40; ++i) words << QStringLiteral("词%1").arg(i);
+        for (int i = 0; i < 31; ++i) words << QStringLiteral("词%1").arg(i);
         for (const char* group : {"编辑框词1", "编辑框词2", "编辑框词3", "编辑框词4"})
             Type(window, group, words.join(u'\n'));
         auto* start = Control<QPushButton>(window, "按钮开始组合");
-        QString captionWhileRunning;
-        bool workingWhileRunning = false;
-        QTimer::singleShot(0, &window, [&] {
-            captionWhileRunning = start->text();
-            workingWhileRunning = window.IsWorking();
-            if (exit)
-                window.StopForExit();
-            else
-                start->click();
-        });
         start->click();
-        QVERIFY(workingWhileRunning);
-        QCOMPARE(captionWhileRunning, QStringLiteral("停止组合"));
-        QVERIFY(!window.IsWorking());
+        QVERIFY(window.IsWorking());
+        QCOMPARE(start->text(), QStringLiteral("停止组合"));
+        if (exit)
+            window.StopForExit();
+        else
+            start->click();
+        QVERIFY(QTest::qWaitFor([&] { return !window.IsWorking(); }, 30000));
         QCOMPARE(start->text(), QStringLiteral("开始组合"));
-        const qsizetype lines = Shown(window, "编辑框结果").count(u'\n');
-        QVERIFY2(lines < 2'560'000, qPrintable(QString::number(lines)));
+        const std::string whole = *Control<LargeTextBox>(window, "编辑框结果")->Text();
+        const auto lines = std::count(whole.begin(), whole.end(), '\n');
+        QVERIFY2(lines < 923'521, qPrintable(QString::number(lines)));
         QVERIFY(m_fixture.prompter.calls.isEmpty());
     }
 };

@@ -13,6 +13,7 @@
 
 #include "core/settings/settings_file.h"
 #include "gui/support/recording_prompter.h"
+#include "gui/texttools/text_tool_window.h"
 
 namespace proseloom {
 
@@ -43,6 +44,12 @@ inline void Click(QWidget& window, const char* name) {
     Control<QAbstractButton>(window, name)->click();
 }
 
+// Presses a start button and waits until the run (on a worker thread for some tools) ended.
+[[nodiscard]] inline bool ClickAndWait(TextToolWindow& window, const char* name) {
+    Click(window, name);
+    return QTest::qWaitFor([&window] { return !window.IsWorking(); }, 30000);
+}
+
 class ToolFixture {
 public:
     ToolFixture() { Reset(); }
@@ -53,6 +60,7 @@ public:
         prompter.answers.clear();
         prompter.fileAnswers.clear();
         prompter.defaultAnswer = Answer::Cancel;
+        prompter.whenShown = nullptr;
         if (!scoped) scoped = std::make_unique<ScopedPrompter>(prompter);
         settings = std::make_unique<SettingsFile>();
         QFile::remove(SettingsPath());
