@@ -211,7 +211,7 @@ void CorePanel::RemoveEntryNodes(LibraryKind kind, const std::vector<DeletedEntr
         if (kind == LibraryKind::Element)
             m_index.RemoveElement(entry.libraryName, entry.recordNumber);
         if (node->second == area.tree->currentItem()) {
-            RemoveNode(area, node->second);
+            RemoveNodes(area, {node->second});
         } else {
             if (area.previous == node->second) area.previous = nullptr;
             delete node->second;

@@ -211,7 +211,8 @@ private slots:
         if (answer == static_cast<int>(Answer::Yes)) {
             QCOMPARE(m_data->Texts("inform"), L({u"恢复完毕！"}));
             QCOMPARE(Names(*window), QStringList());
-            QCOMPARE(Children(*panel, E, 1), L({u"甲", u"北京", u"北京 (恢复)"}));
+            // Back in its stored place, under its new name.
+            QCOMPARE(Children(*panel, E, 1), L({u"北京 (恢复)", u"甲", u"北京"}));
             QCOMPARE(panel->Index().FindElement("北京 (恢复)")->recordNumber, 1);
             QVERIFY(store.NameExists("北京 (恢复)", false));
             return;
