@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings/settings_file.h"
+#include "core/viewer/home_trash.h"
 #include "core/workspace/core_panel.h"
 #include "core/workspace/panel_texts.h"
 #include "gui/common/prompter.h"
@@ -180,12 +180,11 @@ bool CorePanel::Load() {
         CurrentPrompter().Warn(this, QStringLiteral("核心面板"), Q(opened.Message()));
         return false;
     }
-    m_data.Store(LibraryKind::Element).SetTrash([](const std::filesystem::path& path) {
-        return QFile::moveToTrash(QString::fromStdString(path.string()));
-    });
-    m_data.Store(LibraryKind::Template).SetTrash([](const std::filesystem::path& path) {
-        return QFile::moveToTrash(QString::fromStdString(path.string()));
-    });
+    // The user's trash as the command line finds it; never one in the working directory.
+    for (LibraryKind kind : {LibraryKind::Template, LibraryKind::Element})
+        m_data.Store(kind).SetTrash([](const std::filesystem::path& path) {
+            return MoveToHomeTrash(path.string()).verdict == TrashVerdict::Moved;
+        });
     m_settings.SetSection(kCorePanelSection);
     for (QAction* action : m_optionMenu->actions())
         if (action->isCheckable())

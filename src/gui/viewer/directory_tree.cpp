@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "core/viewer/home_trash.h"
 #include "core/viewer/file_list.h"
 #include "gui/common/prompter.h"
 #include "gui/viewer/mounted_volumes.h"
@@ -82,7 +84,7 @@ bool IsSpecialRoot(NodeKind kind) {
 
 DirectoryTree::DirectoryTree(const QString& dataFolder, QWidget* parent,
                              std::vector<Volume> volumes)
-    : QTreeWidget(parent), m_trash(&MoveToDesktopTrash) {
+    : QTreeWidget(parent), m_trash(&MoveToHomeTrash) {
     setObjectName(QStringLiteral("DirectoryTree"));
     setWindowTitle(T(kTitle));
     setHeaderHidden(true);
@@ -199,7 +201,7 @@ bool DirectoryTree::Navigate(const std::string& given) {
         const TreeNode* node = NodeOf(item);
         if (node && node->path == path && node->kind != NodeKind::Computer) {
             setCurrentItem(item);
-            scrollToItem(item);
+            Reveal(item);
             return true;
         }
     }
@@ -239,8 +241,17 @@ bool DirectoryTree::Navigate(const std::string& given) {
         base = next;
     }
     setCurrentItem(current);
-    scrollToItem(current);
+    Reveal(current);
     return true;
+}
+
+void DirectoryTree::Reveal(QTreeWidgetItem* item) {
+    scrollToItem(item);
+    // A scroll bar that the new rows call for is shown only once queued events ran, and then
+    // covers the bottom row: scroll again after it.
+    QTimer::singleShot(0, this, [this, index = QPersistentModelIndex(indexFromItem(item))] {
+        if (index.isValid()) scrollTo(index);
+    });
 }
 
 void DirectoryTree::OnCurrentChanged(QTreeWidgetItem* item) {
