@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QThread>
 #include <QUrl>
@@ -238,6 +239,11 @@ void ArticleViewer::BuildControls() {
 }
 
 void ArticleViewer::Connect() {
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (m_save->isEnabled()) Save();
+    });
     connect(m_tree, &DirectoryTree::FolderSelected, this,
             [this](const std::string& path) { ListFolder(path); });
     connect(m_filter, &QLineEdit::returnPressed, this, [this] { Relist(); });

@@ -1,0 +1,66 @@
+#include "gui/common/tool_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QWidget>
+#include <algorithm>
+
+namespace proseloom {
+namespace {
+
+// Set once a window has been placed: later showings keep where the user put it.
+constexpr char kPlacedProperty[] = "proseloomPlaced";
+
+// Room for a window manager's title bar and borders, which a window not yet shown cannot tell.
+QMargins FrameAllowance(const QWidget* window) {
+    if (window->isVisible()) {
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return {inner.left() - frame.left(), inner.top() - frame.top(),
+                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    }
+    return {4, 32, 4, 4};
+}
+
+}  // namespace
+
+void PlaceToolWindow(QWidget* window, QWidget* over) {
+    QWidget* anchor = over ? over->window() : nullptr;
+    if (anchor == window) anchor = nullptr;
+    QScreen* screen = anchor ? anchor->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameAllowance(window);
+    window->ensurePolished();
+    QSize size = window->testAttribute(Qt::WA_Resized)
+                     ? window->size()
+                     : window->sizeHint().expandedTo(window->minimumSizeHint());
+    size = size.expandedTo(window->minimumSize())
+               .boundedTo(area.size().shrunkBy(frame))
+               .boundedTo(window->maximumSize());
+    window->resize(size);
+    QRect outer(QPoint(), window->size().grownBy(frame));
+    outer.moveCenter(anchor && anchor->isVisible() ? anchor->frameGeometry().center()
+                                                   : area.center());
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    window->move(outer.topLeft());  // a top-level window's position is its frame's
+    window->setProperty(kPlacedProperty, true);
+}
+
+void OpenToolWindow(QWidget* window, QWidget* over) {
+    if (!window->property(kPlacedProperty).toBool()) PlaceToolWindow(window, over);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CloseOnEscape(QWidget* window) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+}
+
+}  // namespace proseloom
