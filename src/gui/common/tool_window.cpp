@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace proseloom {
 namespace {
@@ -23,14 +24,9 @@ QMargins FrameAllowance(const QWidget* window) {
     return {4, 32, 4, 4};
 }
 
-}  // namespace
-
-void PlaceToolWindow(QWidget* window, QWidget* over) {
-    QWidget* anchor = over ? over->window() : nullptr;
-    if (anchor == window) anchor = nullptr;
-    QScreen* screen = anchor ? anchor->screen() : window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
+// Sizes the window to fit the screen's available area and moves its frame so that it is
+// centred on `centre` (its current place when none) and wholly inside that area.
+void Fit(QWidget* window, QScreen* screen, std::optional<QPoint> centre) {
     const QRect area = screen->availableGeometry();
     const QMargins frame = FrameAllowance(window);
     window->ensurePolished();
@@ -41,13 +37,33 @@ void PlaceToolWindow(QWidget* window, QWidget* over) {
                .boundedTo(area.size().shrunkBy(frame))
                .boundedTo(window->maximumSize());
     window->resize(size);
-    QRect outer(QPoint(), window->size().grownBy(frame));
-    outer.moveCenter(anchor && anchor->isVisible() ? anchor->frameGeometry().center()
-                                                   : area.center());
+    QRect outer(window->pos(), window->size().grownBy(frame));
+    if (centre) outer.moveCenter(*centre);
     outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
     outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
     window->move(outer.topLeft());  // a top-level window's position is its frame's
+}
+
+QScreen* ScreenOf(QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void PlaceToolWindow(QWidget* window, QWidget* over) {
+    QWidget* anchor = over ? over->window() : nullptr;
+    if (anchor == window) anchor = nullptr;
+    QScreen* screen = ScreenOf(anchor ? anchor : window);
+    if (!screen) return;
+    Fit(window, screen,
+        anchor && anchor->isVisible() ? anchor->frameGeometry().center()
+                                      : screen->availableGeometry().center());
     window->setProperty(kPlacedProperty, true);
+}
+
+void KeepOnScreen(QWidget* window) {
+    if (QScreen* screen = ScreenOf(window)) Fit(window, screen, std::nullopt);
 }
 
 void OpenToolWindow(QWidget* window, QWidget* over) {

@@ -12,6 +12,9 @@ void OpenToolWindow(QWidget* window, QWidget* over);
 // Places `window` as OpenToolWindow does the first time, without showing it.
 void PlaceToolWindow(QWidget* window, QWidget* over);
 
+// Shrinks a window to the available area of its screen and moves it wholly inside it.
+void KeepOnScreen(QWidget* window);
+
 // Esc closes the window, as it closes a dialog.
 void CloseOnEscape(QWidget* window);
 

@@ -84,6 +84,7 @@ MainWindow::MainWindow(const ShellContext& context, WindowCatalog catalog, QWidg
     layout->addWidget(m_tabs);
     layout->addWidget(area, 1);
     setGeometry(50, 50, 1111, 768);
+    KeepOnScreen(this);  // a laptop's screen is no taller than the window
 
     const int saved = SavedTabIndex(*m_context.settings);
     m_tabs->setCurrentIndex(saved);

@@ -32,6 +32,7 @@ using namespace proseloom;
 namespace {
 
 constexpr QSize kScreen(1366, 768);
+constexpr QSize kMainWindow(1366, 690);
 
 bool IsControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) ||
@@ -128,8 +129,11 @@ private slots:
         m_use = std::make_unique<ScopedPrompter>(m_prompter);
         m_main = std::make_unique<MainWindow>(ShellContext{&m_settings, m_dir.path()},
                                               ProgramCatalog());
-        m_main->showMaximized();
+        // As large as the screen leaves a window below its title bar and above a desktop panel.
+        m_main->show();
+        m_main->setGeometry(QRect(QPoint(0, 36), kMainWindow));
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QTRY_COMPARE(m_main->size(), kMainWindow);
         QTRY_VERIFY(Panel() && Panel()->IsLoaded());
     }
 

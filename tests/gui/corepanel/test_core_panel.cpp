@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <Qsci/qsciscintillabase.h>
 #include <QToolButton>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "gui/corepanel/library_tree_view.h"
 #include "gui/editors/content_editor.h"
 #include "gui/editors/find_dialog.h"
+#include "gui/webtools/preview_window.h"
 #include "gui/support/recording_prompter.h"
 #include "panel_fixture.h"
 
@@ -312,6 +314,94 @@ private slots:
         QCOMPARE(saved.checkedElements, (std::vector<int>{1, 4}));
         m_settings->SetSection(kCorePanelSection);
         QVERIFY(m_settings->ReadBoolKey("只显示模板区"));
+    }
+
+    // 禁止高亮元素 ticked stays in force after a restart: the template's reference keeps the
+    // plain style.
+    void highlightOffHoldsAfterARestart() {
+        const auto styleOfReference = [](CorePanel& panel) {
+            return panel.Editor(T)->Control()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 3);
+        };
+        {
+            auto panel = MakePanel();
+            panel->show();
+            Select(*panel, T, 2);  // 【北京】欢迎你
+            QVERIFY(styleOfReference(*panel) != 0);
+            panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->trigger();
+            QTRY_COMPARE(styleOfReference(*panel), 0);
+        }
+        auto panel = MakePanel();
+        panel->show();
+        QVERIFY(panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->isChecked());
+        Select(*panel, T, 3);
+        Select(*panel, T, 2);
+        QTest::qWait(20);  // painted
+        QCOMPARE(styleOfReference(*panel), 0);
+        QVERIFY(panel->Editor(T)->IsHighlightOff() && panel->Editor(E)->IsHighlightOff());
+    }
+
+    // A template stored with LF breaks is not taken for an edited one: leaving it asks nothing.
+    void lfTemplateIsNotModified() {
+        {
+            Workspace data;
+            QVERIFY(data.Open(Folder()));
+            QVERIFY(data.Store(T).SelectLibrary(kFirstTemplateLibrary));
+            QVERIFY(data.Store(T).AddTemplateRecord({"导入的", "第一行\n第二行\n"}));
+        }
+        auto panel = MakePanel();
+        Select(*panel, T, 4);
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("导入的"));
+        Select(*panel, T, 2);
+        QCOMPARE(m_prompter.calls.size(), 0);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 2);
+    }
+
+    // 取消 in the save question puts the tree's selection back on the edited entry, also when
+    // the other node was clicked.
+    void cancelledLeaveSelectsTheEditedEntry() {
+        auto panel = MakePanel();
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        LibraryTreeView* tree = panel->Tree(T);
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("改过的首页");
+        m_prompter.answers = {Answer::Cancel};
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->ItemAt(3)).center());
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(tree->currentItem(), tree->ItemAt(2));
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->ItemAt(2)});
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("改过的首页"));
+    }
+
+    // Ctrl+S saves the entry shown in the editor that has the focus, Ctrl+F opens that tree's
+    // find window, F5 previews and Esc closes the preview.
+    void standardKeys() {
+        auto panel = MakePanel();
+        panel->show();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("键盘保存");
+        QWidget* editor = panel->Editor(T)->Control();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(StoredTemplate(*panel, 1), std::string("键盘保存"));
+        QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(panel->findChild<FindDialog*>() && panel->findChild<FindDialog*>()->isVisible());
+        panel->findChild<FindDialog*>()->close();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        Select(*panel, E, 2);
+        panel->Tree(E)->setFocus();
+        QTest::keyClick(panel->Tree(E), Qt::Key_F5);
+        QTRY_VERIFY(panel->PreviewShown() && panel->PreviewShown()->isVisible());
+        QCOMPARE(panel->PreviewShown()->Article().contains(QStringLiteral("欢迎你")), true);
+        panel->PreviewShown()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel->PreviewShown()));
+        QTest::keyClick(panel->PreviewShown(), Qt::Key_Escape);
+        QVERIFY(!panel->PreviewShown()->isVisible());
     }
 
     void firstStartShowsBothAreas() {
