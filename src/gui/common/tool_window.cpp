@@ -13,22 +13,27 @@ namespace {
 // Set once a window has been placed: later showings keep where the user put it.
 constexpr char kPlacedProperty[] = "proseloomPlaced";
 
-// Room for a window manager's title bar and borders, which a window not yet shown cannot tell.
-QMargins FrameAllowance(const QWidget* window) {
-    if (window->isVisible()) {
-        const QRect frame = window->frameGeometry();
-        const QRect inner = window->geometry();
-        return {inner.left() - frame.left(), inner.top() - frame.top(),
-                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
-    }
+QMargins FrameOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+// The window manager's title bar and borders: a window not yet shown cannot tell its own, so it
+// takes those of a shown window beside it, else room for common ones.
+QMargins FrameAllowance(const QWidget* window, const QWidget* shownBeside) {
+    if (window->isVisible()) return FrameOf(window);
+    if (shownBeside && shownBeside->isVisible()) return FrameOf(shownBeside);
     return {4, 32, 4, 4};
 }
 
 // Sizes the window to fit the screen's available area and moves its frame so that it is
 // centred on `centre` (its current place when none) and wholly inside that area.
-void Fit(QWidget* window, QScreen* screen, std::optional<QPoint> centre) {
+void Fit(QWidget* window, QScreen* screen, std::optional<QPoint> centre,
+         const QWidget* shownBeside) {
     const QRect area = screen->availableGeometry();
-    const QMargins frame = FrameAllowance(window);
+    const QMargins frame = FrameAllowance(window, shownBeside);
     window->ensurePolished();
     QSize size = window->testAttribute(Qt::WA_Resized)
                      ? window->size()
@@ -58,12 +63,13 @@ void PlaceToolWindow(QWidget* window, QWidget* over) {
     if (!screen) return;
     Fit(window, screen,
         anchor && anchor->isVisible() ? anchor->frameGeometry().center()
-                                      : screen->availableGeometry().center());
+                                      : screen->availableGeometry().center(),
+        anchor);
     window->setProperty(kPlacedProperty, true);
 }
 
 void KeepOnScreen(QWidget* window) {
-    if (QScreen* screen = ScreenOf(window)) Fit(window, screen, std::nullopt);
+    if (QScreen* screen = ScreenOf(window)) Fit(window, screen, std::nullopt, nullptr);
 }
 
 void OpenToolWindow(QWidget* window, QWidget* over) {

@@ -92,6 +92,8 @@ DirectoryTree::DirectoryTree(const QString& dataFolder, QWidget* parent,
     setEditTriggers(QAbstractItemView::NoEditTriggers);  // F2 and 改名 start editing
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    // Scrolling by whole rows counts a row cut by the bottom edge as shown.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     const std::string folder = dataFolder.toStdString();
     m_file.Open(TreeSettingsPath(folder));
     m_treeSettings = LoadTreeSettings(m_file, folder);

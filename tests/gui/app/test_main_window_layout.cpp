@@ -22,9 +22,12 @@
 #include "core/settings/settings_file.h"
 #include "gui/app/program_catalog.h"
 #include "gui/corepanel/core_panel.h"
+#include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/restore_deleted_window.h"
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/content_editor.h"
 #include "gui/shell/main_window.h"
+#include "gui/webtools/preview_window.h"
 #include "gui/support/recording_prompter.h"
 
 using namespace proseloom;
@@ -118,7 +121,9 @@ class MainWindowLayoutTest : public QObject {
         const bool atEdge = frame.left() == area.left() || frame.right() == area.right() ||
                             frame.top() == area.top() || frame.bottom() == area.bottom();
         QVERIFY2(atEdge || offset.manhattanLength() <= 4,
-                 qPrintable(window->objectName() + QStringLiteral(" off centre")));
+                 qPrintable(window->objectName() + QStringLiteral(" off centre by %1,%2")
+                                                       .arg(offset.x())
+                                                       .arg(offset.y())));
         window->close();
     }
 
@@ -174,7 +179,8 @@ private slots:
         panel->OptionMenu()->findChild<QAction*>(QStringLiteral("导入导出管理器.."))->trigger();
         CheckPlacement(m_main->findChild<QWidget*>(QStringLiteral("ImportExportWindow")));
         CheckPlacement(panel->ShowRestoreWindow(LibraryKind::Template));
-        panel->Tree(LibraryKind::Template)->setCurrentItem(panel->Tree(LibraryKind::Template)->ItemAt(1));
+        LibraryTreeView* templates = panel->Tree(LibraryKind::Template);
+        templates->setCurrentItem(templates->ItemAt(1));
         panel->setFocus();
         QTest::keyClick(panel, Qt::Key_F5);
         QTRY_VERIFY(panel->PreviewShown());

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -397,9 +398,9 @@ private slots:
         panel->Tree(E)->setFocus();
         QTest::keyClick(panel->Tree(E), Qt::Key_F5);
         QTRY_VERIFY(panel->PreviewShown() && panel->PreviewShown()->isVisible());
-        QCOMPARE(panel->PreviewShown()->Article().contains(QStringLiteral("欢迎你")), true);
+        QCOMPARE(panel->PreviewShown()->Article(), QStringLiteral("键盘保存"));
         panel->PreviewShown()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(panel->PreviewShown()));
+        QTRY_COMPARE(QApplication::activeWindow(), panel->PreviewShown());
         QTest::keyClick(panel->PreviewShown(), Qt::Key_Escape);
         QVERIFY(!panel->PreviewShown()->isVisible());
     }

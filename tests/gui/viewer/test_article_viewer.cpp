@@ -478,9 +478,15 @@ private slots:
         DirectoryTree* tree = viewer->Tree();
         QCOMPARE(tree->SelectedPath(), ViewerPlace::Raw(target));
         QTRY_VERIFY(tree->horizontalScrollBar()->isVisible());
-        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualItemRect(tree->currentItem())));
+        // Its row lies between the top and the scroll bar (the name may run on to the right; Qt
+        // scrolls a row to one pixel past the bottom, a row's empty edge).
+        const auto wholeRow = [tree] {
+            const QRect row = tree->visualItemRect(tree->currentItem());
+            return row.top() >= 0 && row.bottom() <= tree->viewport()->height();
+        };
+        QTRY_VERIFY(wholeRow());
         QTest::qWait(50);
-        QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(tree->currentItem())));
+        QVERIFY(wholeRow());
     }
 
     // Filter, count, modes and the last folder come back with the next viewer.
