@@ -14,11 +14,10 @@ class FileKindTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*,
-                      int) const override {
+    QString translate(const char* context, const char* source, const char*, int) const override {
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
-        static const char* const kKinds[][2] = {{"Folder", "文件夹"},  {"File", "文件"},
-                                                {"%1 File", "%1 文件"}, {"Drive", "驱动器"},
+        static const char* const kKinds[][2] = {{"Folder", "文件夹"},     {"File", "文件"},
+                                                {"%1 File", "%1 文件"},   {"Drive", "驱动器"},
                                                 {"Shortcut", "快捷方式"}, {"Unknown", "未知"}};
         for (const auto& [english, chinese] : kKinds)
             if (qstrcmp(source, english) == 0) return QString::fromUtf8(chinese);

@@ -23,9 +23,9 @@
 #include <mutex>
 #include <optional>
 
-#include "core/viewer/home_trash.h"
 #include "core/settings/settings_file.h"
 #include "core/textio/paths.h"
+#include "core/viewer/home_trash.h"
 #include "gui/common/caption_flash.h"
 #include "gui/common/control_persistence.h"
 #include "gui/common/prompter.h"
@@ -132,10 +132,7 @@ struct ArticleViewer::Listing {
 };
 
 ArticleViewer::ArticleViewer(SettingsFile& settings, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent),
-      m_settings(settings),
-      m_dataFolder(dataFolder),
-      m_trash(&MoveToHomeTrash) {
+    : QWidget(parent), m_settings(settings), m_dataFolder(dataFolder), m_trash(&MoveToHomeTrash) {
     setObjectName(QStringLiteral("ArticleViewer"));
     setWindowTitle(T(kTitle));
     BuildControls();

@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -12,10 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
-#include "core/viewer/home_trash.h"
 #include "core/viewer/file_list.h"
+#include "core/viewer/home_trash.h"
 #include "gui/common/prompter.h"
 #include "gui/viewer/mounted_volumes.h"
 #include "gui/viewer/tree_help_texts.h"

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "core/settings/data_folder.h"
@@ -27,8 +28,8 @@
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/content_editor.h"
 #include "gui/shell/main_window.h"
-#include "gui/webtools/preview_window.h"
 #include "gui/support/recording_prompter.h"
+#include "gui/webtools/preview_window.h"
 
 using namespace proseloom;
 
@@ -38,8 +39,8 @@ constexpr QSize kScreen(1366, 768);
 constexpr QSize kMainWindow(1366, 690);
 
 bool IsControl(const QWidget* widget) {
-    return qobject_cast<const QAbstractButton*>(widget) ||
-           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QLabel*>(widget) ||
            qobject_cast<const QAbstractItemView*>(widget) ||
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTabBar*>(widget) ||
@@ -77,8 +78,8 @@ QStringList LayoutFaults(QWidget* root) {
     QStringList faults;
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const QRect a(controls[i]->mapTo(root, QPoint()), controls[i]->size());
-        for (QWidget* holder = controls[i]->parentWidget(); holder && holder != root->parentWidget();
-             holder = holder->parentWidget()) {
+        for (QWidget* holder = controls[i]->parentWidget();
+             holder && holder != root->parentWidget(); holder = holder->parentWidget()) {
             const QRect room(holder->mapTo(root, QPoint()), holder->size());
             if (!room.contains(a)) {
                 faults << u"cut off: " + Describe(controls[i], root) + u" in " +
@@ -109,21 +110,24 @@ class MainWindowLayoutTest : public QObject {
 
     CorePanel* Panel() const { return qobject_cast<CorePanel*>(m_main->TabWindow(0)); }
 
-    // A window of the program lies wholly on the screen, centred on the main window unless the
-    // screen's edge moved it.
+    // A window of the program opens centred on the main window, moved only as far as needed to
+    // lie wholly on the screen.
     void CheckPlacement(QWidget* window) {
         QVERIFY(window);
         QTRY_VERIFY(window->isVisible());
         const QRect area = m_main->screen()->availableGeometry();
         const QRect frame = window->frameGeometry();
-        QVERIFY2(area.contains(frame), qPrintable(window->objectName()));
-        const QPoint offset = frame.center() - m_main->frameGeometry().center();
-        const bool atEdge = frame.left() == area.left() || frame.right() == area.right() ||
-                            frame.top() == area.top() || frame.bottom() == area.bottom();
-        QVERIFY2(atEdge || offset.manhattanLength() <= 4,
-                 qPrintable(window->objectName() + QStringLiteral(" off centre by %1,%2")
-                                                       .arg(offset.x())
-                                                       .arg(offset.y())));
+        QRect expected(QPoint(), frame.size());
+        expected.moveCenter(m_main->frameGeometry().center());
+        expected.moveLeft(
+            std::clamp(expected.left(), area.left(), area.right() + 1 - expected.width()));
+        expected.moveTop(
+            std::clamp(expected.top(), area.top(), area.bottom() + 1 - expected.height()));
+        const QPoint offset = frame.topLeft() - expected.topLeft();
+        QVERIFY2(
+            area.contains(frame) && offset.manhattanLength() <= 4,
+            qPrintable(window->objectName() +
+                       QStringLiteral(" off its place by %1,%2").arg(offset.x()).arg(offset.y())));
         window->close();
     }
 
@@ -132,8 +136,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
         QVERIFY(m_settings.Open(SettingsFilePath(m_dir.path().toStdString())));
         m_use = std::make_unique<ScopedPrompter>(m_prompter);
-        m_main = std::make_unique<MainWindow>(ShellContext{&m_settings, m_dir.path()},
-                                              ProgramCatalog());
+        m_main =
+            std::make_unique<MainWindow>(ShellContext{&m_settings, m_dir.path()}, ProgramCatalog());
         // As large as the screen leaves a window below its title bar and above a desktop panel.
         m_main->show();
         m_main->setGeometry(QRect(QPoint(0, 36), kMainWindow));
@@ -162,7 +166,8 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QTRY_VERIFY(panel->TitleBox()->isVisible());
         QVERIFY(panel->TitleBox()->autoFillBackground());
-        QVERIFY(m_main->rect().contains(QRect(panel->mapTo(m_main.get(), QPoint()), panel->size())));
+        QVERIFY(
+            m_main->rect().contains(QRect(panel->mapTo(m_main.get(), QPoint()), panel->size())));
         QTest::qWait(20);  // laid out
         const QStringList faults = LayoutFaults(panel);
         QTest::mouseClick(toggle, Qt::LeftButton);

@@ -55,8 +55,7 @@ private slots:
             kind = model->index(0, 2, view->rootIndex()).data().toString();
             for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
                 if (view->isColumnHidden(column)) continue;
-                const int needed =
-                    static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+                const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
                 if (view->header()->sectionSize(column) < needed)
                     cut << model->headerData(column, Qt::Horizontal).toString();
             }

@@ -1,3 +1,5 @@
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -5,7 +7,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <Qsci/qsciscintillabase.h>
 #include <QToolButton>
 #include <memory>
 
@@ -18,10 +19,11 @@
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/restore_deleted_window.h"
 #include "gui/editors/content_editor.h"
 #include "gui/editors/find_dialog.h"
-#include "gui/webtools/preview_window.h"
 #include "gui/support/recording_prompter.h"
+#include "gui/webtools/preview_window.h"
 #include "panel_fixture.h"
 
 using namespace proseloom::panel_fixture;
@@ -331,14 +333,30 @@ private slots:
             panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->trigger();
             QTRY_COMPARE(styleOfReference(*panel), 0);
         }
+        // A new start reads the settings file from disk.
+        m_settings = std::make_unique<SettingsFile>();
+        QVERIFY(m_settings->Open(SettingsFilePath(Folder())));
         auto panel = MakePanel();
         panel->show();
-        QVERIFY(panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->isChecked());
+        QVERIFY(
+            panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->isChecked());
         Select(*panel, T, 3);
         Select(*panel, T, 2);
         QTest::qWait(20);  // painted
         QCOMPARE(styleOfReference(*panel), 0);
         QVERIFY(panel->Editor(T)->IsHighlightOff() && panel->Editor(E)->IsHighlightOff());
+        // Deleted and restored, the template still shows its reference plain.
+        panel->DeleteNode(T);
+        RestoreDeletedWindow* restore = panel->ShowRestoreWindow(T);
+        restore->SelectAll();
+        QTest::mouseClick(restore->findChild<QAbstractButton*>(QStringLiteral("按钮恢复")),
+                          Qt::LeftButton);
+        Select(*panel, T, 1);
+        Select(*panel, T, 3);  // restored at the end of its library
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】欢迎你"));
+        QTest::qWait(20);
+        QCOMPARE(styleOfReference(*panel), 0);
+        restore->close();
     }
 
     // A template stored with LF breaks is not taken for an edited one: leaving it asks nothing.

@@ -185,9 +185,11 @@ private slots:
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("templates") << 0 << QStringLiteral("当前模板库有 2 个模板（包括本次已删除的）")
-                                   << QStringLiteral("当前模板库有 4 个模板（包括本次已删除的）");
-        QTest::newRow("elements") << 1 << QStringLiteral("当前元素库有 2 个元素（包括本次已删除的）")
+        QTest::newRow("templates")
+            << 0 << QStringLiteral("当前模板库有 2 个模板（包括本次已删除的）")
+            << QStringLiteral("当前模板库有 4 个模板（包括本次已删除的）");
+        QTest::newRow("elements") << 1
+                                  << QStringLiteral("当前元素库有 2 个元素（包括本次已删除的）")
                                   << QStringLiteral("当前元素库有 4 个元素（包括本次已删除的）");
     }
     void importRefreshesTheShownLibraryCount() {

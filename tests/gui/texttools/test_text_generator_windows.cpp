@@ -62,7 +62,8 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(window, "按钮生成数母"), Qt::LeftButton);
         QCOMPARE(m_fixture.prompter.calls.size(), 1);
         QCOMPARE(m_fixture.prompter.calls[0].kind, u"warn"_s);
-        QCOMPARE(m_fixture.prompter.calls[0].text, u"请至少勾选一种数母成分：数字、小字母或大字母"_s);
+        QCOMPARE(m_fixture.prompter.calls[0].text,
+                 u"请至少勾选一种数母成分：数字、小字母或大字母"_s);
         QCOMPARE(Shown(window, "编辑框结果"), QString());
     }
 

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QClipboard>
+#include <QDir>
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
