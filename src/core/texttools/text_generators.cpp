@@ -50,6 +50,9 @@ RandomParams CharParams(const RandomTextOptions& options) {
 
 Status RandomGroups(const RandomTextOptions& options, RandomGenerator& rng, const ItemSink& sink) {
     if (Status checked = CheckCount(options.groups); !checked) return checked;
+    // Nothing ticked must not quietly give capital letters.
+    if (!options.chinese && !options.digits && !options.lowerLetters && !options.upperLetters)
+        return Status::Failure("请至少勾选一种数母成分：数字、小字母或大字母");
     const RandomParams params = CharParams(options);
     for (std::int64_t i = 0; i < options.groups; ++i) {
         std::int64_t length = RandomInt(rng, options.lengthMin, options.lengthMax);

@@ -153,8 +153,10 @@ TrashOutcome MoveToTrash(const std::string& trash, const std::string& given) {
     if (name.empty()) return Failed("不能把根目录移入回收站");
     std::error_code made;
     fs::create_directories(fs::path(trash).parent_path(), made);  // a fresh $XDG_DATA_HOME
+    // A trash that cannot be made takes nothing: the caller may offer to delete for good.
     if (!PrepareTrash(trash))
-        return Failed("无法建立回收站：" + trash + "（" + std::strerror(errno) + "）");
+        return {TrashVerdict::NoTrash,
+                "无法建立回收站：" + trash + "（" + std::strerror(errno) + "）"};
     struct stat place {};
     if (stat(trash.c_str(), &place) != 0) return Failed("无法打开回收站：" + trash);
     if (place.st_dev == item.st_dev) return MoveInto(trash, path, name, path);
@@ -180,6 +182,10 @@ ArticleTrash MakeHomeTrash(std::string trashFolder) {
         if (trash.empty()) return TrashOutcome{TrashVerdict::NoTrash, "找不到回收站"};
         return MoveToTrash(trash, path);
     };
+}
+
+TrashOutcome MoveToHomeTrash(const std::string& path) {
+    return MakeHomeTrash(HomeTrashFolder())(path);
 }
 
 }  // namespace proseloom

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop trash of the user (the freedesktop layout: files/ and info/NAME.trashinfo), used by
-// the command line; the window may use the same or its toolkit's.
+// by both programs.
 #include <string>
 
 #include "core/viewer/article_files.h"
@@ -15,5 +15,8 @@ std::string HomeTrashFolder();
 // .Trash is there, else $top/.Trash-UID); NoTrash when neither can be made. Nothing in a trash is
 // ever overwritten (a taken name gets " 2", " 3"... before its extension).
 ArticleTrash MakeHomeTrash(std::string trashFolder);
+
+// Moves a path into the trash of HomeTrashFolder() as the environment names it now.
+TrashOutcome MoveToHomeTrash(const std::string& path);
 
 }  // namespace proseloom

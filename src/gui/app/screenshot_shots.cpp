@@ -82,6 +82,20 @@ QWidget* CorePanelIn(const ShellContext& context, CorePanel::Layout layout) {
     return panel;
 }
 
+// The whole main window as large as a 1366x768 screen leaves it (less its title bar and the
+// desktop's panel), on the core panel with the demo entries shown and the title box open or not.
+QWidget* LaptopMainWindow(const ShellContext& context, bool titleBox) {
+    auto* window = new MainWindow(context, ProgramCatalog());
+    window->ShowTab(0);
+    window->resize(1366, 690);
+    auto* panel = qobject_cast<CorePanel*>(window->TabWindow(0));
+    if (!panel || !panel->Load()) return window;
+    for (auto [kind, item] : {std::pair{LibraryKind::Template, 2}, {LibraryKind::Element, 4}})
+        panel->Tree(kind)->setCurrentItem(panel->Tree(kind)->ItemAt(item));
+    if (titleBox) panel->findChild<QAbstractButton*>(QStringLiteral("按钮标题"))->click();
+    return window;
+}
+
 // The text page: the web page would start Qt WebEngine for a shot that shows the same words.
 QWidget* Preview(const ShellContext& context) {
     auto* window = new PreviewWindow;
@@ -239,6 +253,10 @@ std::vector<Shot> Shots() {
                              QString::fromUtf8(Tabs()[i].caption).trimmed();
         shots.push_back({name, [i](const ShellContext& c) { return MainWindowOnTab(c, i); }});
     }
+    shots.push_back({QStringLiteral("main_1366x768_核心面板"),
+                     [](const ShellContext& c) { return LaptopMainWindow(c, false); }});
+    shots.push_back({QStringLiteral("main_1366x768_核心面板_标题"),
+                     [](const ShellContext& c) { return LaptopMainWindow(c, true); }});
     // One line per window or panel page; the program of make screenshots picks it up.
     const std::pair<const char*, CorePanel::Layout> layouts[] = {
         {"core_panel_平分显示", CorePanel::Layout::Halves},

@@ -1,7 +1,11 @@
 #include "gui/common/prompter.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 
 namespace proseloom {
 namespace {
@@ -11,6 +15,19 @@ Prompter* g_prompter = nullptr;
 QtPrompter& DefaultPrompter() {
     static QtPrompter prompter;
     return prompter;
+}
+
+// Qt's dialog sizes its detail columns before it has listed anything, which cut the date in the
+// middle: each column follows its widest shown text (the name column takes what is left).
+void FitFolderColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;  // the desktop's dialog
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
 }
 
 }  // namespace
@@ -59,11 +76,13 @@ QString QtPrompter::ChooseSaveFile(QWidget* parent, const QString& title, const 
 
 QString QtPrompter::ChooseFolder(QWidget* parent, const QString& title,
                                  const QString& initialFolder, bool includeFiles) {
-    // Qt's own dialog keeps an editable path line and, when asked, lists files as well.
+    // The desktop's own folder dialog where the platform has one; Qt's lists files as well when
+    // asked, and is the one used where the desktop offers none.
     QFileDialog dialog(parent, title, initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, includeFiles);
     dialog.setOption(QFileDialog::ShowDirsOnly, !includeFiles);
+    QTimer::singleShot(0, &dialog, [&dialog] { FitFolderColumns(dialog); });  // once shown
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

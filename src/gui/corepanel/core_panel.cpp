@@ -4,16 +4,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/settings/settings_file.h"
+#include "core/viewer/home_trash.h"
 #include "core/workspace/core_panel.h"
 #include "core/workspace/panel_texts.h"
 #include "gui/common/prompter.h"
@@ -46,11 +47,17 @@ CorePanel::CorePanel(SettingsFile& settings, const QString& dataFolder, QWidget*
     layout->setSpacing(2);
     BuildArea(m_templates, layout);
     BuildArea(m_elements, layout);
+    // 标题.. shows the box in the element area's place, laid out like it: it never covers
+    // controls that stay visible.
+    m_titleBox = new TitleSettingsBox(this);
+    m_titleBox->hide();
+    layout->addWidget(m_titleBox, 1);
     m_bar = new GenerationBar(this);
     layout->addWidget(m_bar);
-    m_titleBox = new TitleSettingsBox(this);
-    m_titleBox->hide();  // shown by 标题..
     BuildOptionMenu();
+    auto* preview = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    preview->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(preview, &QShortcut::activated, this, &CorePanel::Preview);
     ConnectRun();
     ConnectArea(m_templates);
     ConnectArea(m_elements);
@@ -138,6 +145,13 @@ void CorePanel::ConnectArea(Area& area) {
             });
     connect(area.toolbar, &LibraryToolbar::buttonClicked, this,
             [this, &area](int index) { OnToolbarButton(area, index); });
+    // Ctrl+S and Ctrl+F act on the area that holds the focus.
+    auto* save = new QShortcut(QKeySequence::Save, area.box);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this, &area] { (void)SaveShownEntry(area.kind); });
+    auto* find = new QShortcut(QKeySequence::Find, area.box);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this, &area] { ShowFindDialog(area.kind); });
     area.tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this, &area](const QPoint& at) { OnRightClick(area, at); });
@@ -180,12 +194,11 @@ bool CorePanel::Load() {
         CurrentPrompter().Warn(this, QStringLiteral("核心面板"), Q(opened.Message()));
         return false;
     }
-    m_data.Store(LibraryKind::Element).SetTrash([](const std::filesystem::path& path) {
-        return QFile::moveToTrash(QString::fromStdString(path.string()));
-    });
-    m_data.Store(LibraryKind::Template).SetTrash([](const std::filesystem::path& path) {
-        return QFile::moveToTrash(QString::fromStdString(path.string()));
-    });
+    // The user's trash as the command line finds it; never one in the working directory.
+    for (LibraryKind kind : {LibraryKind::Template, LibraryKind::Element})
+        m_data.Store(kind).SetTrash([](const std::filesystem::path& path) {
+            return MoveToHomeTrash(path.string()).verdict == TrashVerdict::Moved;
+        });
     m_settings.SetSection(kCorePanelSection);
     for (QAction* action : m_optionMenu->actions())
         if (action->isCheckable())
@@ -256,7 +269,7 @@ void CorePanel::SetLayout(Layout layout) {
     const QString name = QString::fromUtf8(names[static_cast<int>(layout)]);
     if (QAction* action = m_optionMenu->findChild<QAction*>(name)) action->setChecked(true);
     m_templates.box->setVisible(layout != Layout::ElementsOnly);
-    m_elements.box->setVisible(layout != Layout::TemplatesOnly);
+    m_elements.box->setVisible(layout != Layout::TemplatesOnly && m_titleBox->isHidden());
 }
 
 bool CorePanel::OptionTicked(const char* caption) const {

@@ -6,13 +6,16 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "core/editing/content_editing.h"
+#include "core/textio/text_utils.h"
 #include "core/workspace/panel_texts.h"
 #include "gui/common/caption_flash.h"
 #include "gui/common/prompter.h"
+#include "gui/common/tool_window.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_toolbar.h"
@@ -60,6 +63,13 @@ void CorePanel::OnCurrentChanged(Area& area, QTreeWidgetItem* current, QTreeWidg
     if (!m_loading && !ConfirmLeave(area)) {
         area.returning = true;
         area.tree->setCurrentItem(area.previous);
+        // A mouse press selects the clicked node only after this change returned: select the
+        // entry being edited again once it has.
+        QTimer::singleShot(0, area.tree, [tree = area.tree] {
+            if (tree->currentItem())
+                tree->selectionModel()->select(tree->currentIndex(),
+                                               QItemSelectionModel::ClearAndSelect);
+        });
         return;
     }
     area.previous = current;
@@ -91,17 +101,19 @@ bool CorePanel::IsModified(Area& area, QTreeWidgetItem* item) {
     LibraryStore& store = m_data.Store(area.kind);
     if (!store.SelectLibrary(S(LibraryTreeView::LibraryName(item)))) return false;
     const int record = LibraryTreeView::RecordNumber(item);
+    // The editor shows every line break as CR LF: compare in that one form, so that an entry
+    // imported with LF breaks is not taken for an edited one.
     const std::string text = area.editor->GetText();
     if (area.kind == LibraryKind::Template) {
         auto stored = store.ReadTemplateRecord(record);
-        return stored && !area.hiddenContent && text != stored->content;
+        return stored && !area.hiddenContent && text != ToCrLf(stored->content);
     }
     auto stored = store.ReadElementRecord(record);
     if (!stored) return false;
     if (m_panel->ReadPanel() != stored->params) return true;
     if (m_panel->CurrentType() != ElementType::Text) return false;
     if (static_cast<int>(m_panel->CurrentType()) != stored->type) return true;
-    return !area.hiddenContent && text != stored->content;
+    return !area.hiddenContent && text != ToCrLf(stored->content);
 }
 
 Status CorePanel::SaveEntry(Area& area, QTreeWidgetItem* item) {
@@ -294,8 +306,7 @@ FindDialog* CorePanel::ShowFindDialog(LibraryKind kind) {
         };
         area.find = new FindDialog(KindQ(kind), std::move(target), m_settings, this);
     }
-    area.find->show();
-    area.find->raise();
+    OpenToolWindow(area.find, this);
     return area.find;
 }
 

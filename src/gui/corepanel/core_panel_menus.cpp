@@ -10,6 +10,7 @@
 #include "core/library/older_data.h"
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
+#include "gui/common/tool_window.h"
 #include "gui/common/work_pacing.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
@@ -132,8 +133,7 @@ void CorePanel::AddToolCommands() {
 ImportExportWindow* CorePanel::ShowImportExportWindow() {
     if (!Load()) return nullptr;
     if (!m_importExport) m_importExport = new ImportExportWindow(*this, m_settings, this);
-    m_importExport->show();
-    m_importExport->raise();
+    OpenToolWindow(m_importExport, this);
     return m_importExport;
 }
 
@@ -142,8 +142,7 @@ RestoreDeletedWindow* CorePanel::ShowRestoreWindow(LibraryKind kind) {
     RestoreDeletedWindow*& window = m_restore[kind == LibraryKind::Template ? 0 : 1];
     if (!window) window = new RestoreDeletedWindow(*this, kind, this);
     window->FillRestoreList();
-    window->show();
-    window->raise();
+    OpenToolWindow(window, this);
     return window;
 }
 
@@ -225,7 +224,11 @@ void CorePanel::RemoveEntryNodes(LibraryKind kind, const std::vector<DeletedEntr
 void CorePanel::EntriesAdded(LibraryKind kind) {
     Area& area = AreaOf(kind);
     if (kind == LibraryKind::Element) IndexChanged();
-    area.previous = area.tree->currentItem();
+    QTreeWidgetItem* current = area.tree->currentItem();
+    area.previous = current;
+    // A shown library node tells how many entries it holds: that count just changed.
+    if (current && LibraryTreeView::NodeKind(current) == TreeItemKind::Library)
+        ShowNode(area, current);
 }
 
 void CorePanel::ShowSelectedAgain(LibraryKind kind) {

@@ -10,6 +10,7 @@
 #include "core/textio/paths.h"
 #include "core/textio/text_utils.h"
 #include "gui/common/prompter.h"
+#include "gui/common/tool_window.h"
 #include "gui/common/work_pacing.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
@@ -38,20 +39,10 @@ void CorePanel::ConnectRun() {
 }
 
 void CorePanel::ToggleTitleBox(bool show) {
-    if (!show) {
-        m_titleBox->hide();
-        m_bar->ShowTitleBoxState(false);
-        if (m_loaded) SaveState();
-        return;
-    }
-    // Bottom right of the panel, standing on the generation bar.
-    m_titleBox->adjustSize();
-    const QSize size = m_titleBox->sizeHint();
-    m_titleBox->setGeometry(width() - size.width(), m_bar->y() - size.height(), size.width(),
-                            size.height());
-    m_titleBox->show();
-    m_titleBox->raise();
-    m_bar->ShowTitleBoxState(true);
+    m_titleBox->setVisible(show);
+    SetLayout(CurrentLayout());  // the element area gives way to the box while it is shown
+    m_bar->ShowTitleBoxState(show);
+    if (!show && m_loaded) SaveState();
 }
 
 bool CorePanel::PrepareRun(RunChoices& choices, RunSelection& selection) {
@@ -205,8 +196,7 @@ void CorePanel::Preview() {
         m_previewWindow->setWindowFlag(Qt::Window);
     }
     m_previewWindow->ShowArticle(Q(result.title), Q(result.article), m_dataFolder);
-    m_previewWindow->show();
-    m_previewWindow->raise();
+    OpenToolWindow(m_previewWindow, this);
     if (OptionTicked("预览时复制内容")) QApplication::clipboard()->setText(Q(result.article));
 }
 

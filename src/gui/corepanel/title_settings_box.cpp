@@ -112,6 +112,10 @@ TitleSettingsBox::TitleSettingsBox(QWidget* parent) : QGroupBox(parent) {
         BuildChoice("文章编码", new QButtonGroup(this),
                     {{"单选框GBK", "GBK"}, {"单选框UTF8", "UTF-8"}, {"单选框Unicode", "Unicode"}}));
     grid->addLayout(choices, 2, 1);
+    // Given more room than it needs, the box keeps its groups together at the top left.
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
+    setAutoFillBackground(true);  // opaque: nothing behind it shows through
     connect(m_modes, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (!on) return;
         ApplyRules();

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "gui/common/tool_window.h"
 #include "gui/shell/help_topics.h"
 
 namespace proseloom {
@@ -35,6 +36,7 @@ QString HelpRowText(int row) {
 HelpListWindow::HelpListWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpListWindow"));
     setWindowTitle(QStringLiteral("软件概念帮助列表（更多请点击 软件主页 查看视频教程）"));
+    CloseOnEscape(this);
     auto* list = new QListWidget(this);
     list->setObjectName(QStringLiteral("列表框"));
     list->addItems(HelpRowNames());

@@ -14,6 +14,7 @@
 #include "core/settings/settings_file.h"
 #include "gui/common/prompter.h"
 #include "gui/common/stoppable_work.h"
+#include "gui/common/tool_window.h"
 #include "gui/shell/banner_icons.h"
 #include "gui/shell/help_list_window.h"
 #include "gui/shell/placeholder_window.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(const ShellContext& context, WindowCatalog catalog, QWidg
     layout->addWidget(m_tabs);
     layout->addWidget(area, 1);
     setGeometry(50, 50, 1111, 768);
+    KeepOnScreen(this);  // a laptop's screen is no taller than the window
 
     const int saved = SavedTabIndex(*m_context.settings);
     m_tabs->setCurrentIndex(saved);
@@ -183,9 +185,7 @@ QWidget* MainWindow::ShowToolWindow(QPointer<QWidget>& slot, const WindowFactory
         window->setAttribute(Qt::WA_DeleteOnClose, true);
         slot = window;
     }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    OpenToolWindow(slot, this);
     return slot;
 }
 
@@ -208,7 +208,7 @@ QWidget* OpenHelpListFrom(QWidget* from) {
         if (auto* main = qobject_cast<MainWindow*>(widget)) return main->OpenHelpList();
     auto* help = new HelpListWindow(from ? from->window() : nullptr);
     help->setAttribute(Qt::WA_DeleteOnClose, true);
-    help->show();
+    OpenToolWindow(help, from);
     return help;
 }
 

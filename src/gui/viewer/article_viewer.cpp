@@ -6,25 +6,29 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "core/settings/settings_file.h"
 #include "core/textio/paths.h"
+#include "core/viewer/home_trash.h"
 #include "gui/common/caption_flash.h"
 #include "gui/common/control_persistence.h"
 #include "gui/common/prompter.h"
-#include "gui/common/text_input_dialog.h"
 #include "gui/viewer/directory_tree.h"
 #include "gui/viewer/file_list_model.h"
 #include "gui/viewer/viewer_files.h"
@@ -45,6 +49,30 @@ const char kUsageNote[] =
     "\r\n 1、在左侧读入文件列表（目录树点击目录+文件类型设置）<br><br>\r\n\r\n "
     "2、单击文件或按上下光标键"
     "（↑↓）显示该文件内容，按 Del 键删除该文件。<br><br>\r\n\r\n 3、右上角可切换浏览器和文本模式。";
+
+// The note as text mode shows it: its <br> tags are for the web view only.
+QString UsageNote(bool web) {
+    QString note = QString::fromUtf8(kUsageNote);
+    return web ? note : note.remove(QStringLiteral("<br>"));
+}
+
+// A one-line name box with OK and Cancel; the name without its extension starts selected.
+std::optional<QString> AskFileName(QWidget* parent, const QString& name) {
+    QInputDialog dialog(parent);
+    dialog.setObjectName(T("改名对话框"));
+    dialog.setWindowTitle(T("改名"));
+    dialog.setLabelText(T("请输入新文件名："));
+    dialog.setTextValue(name);
+    dialog.setOkButtonText(T("确定"));
+    dialog.setCancelButtonText(T("取消"));
+    dialog.resize(std::max(420, dialog.sizeHint().width()), dialog.sizeHint().height());
+    if (auto* box = dialog.findChild<QLineEdit*>()) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        box->setSelection(0, dot > 0 ? dot : name.size());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     auto* button = new QPushButton(T(caption), parent);
@@ -104,10 +132,7 @@ struct ArticleViewer::Listing {
 };
 
 ArticleViewer::ArticleViewer(SettingsFile& settings, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent),
-      m_settings(settings),
-      m_dataFolder(dataFolder),
-      m_trash(&MoveToDesktopTrash) {
+    : QWidget(parent), m_settings(settings), m_dataFolder(dataFolder), m_trash(&MoveToHomeTrash) {
     setObjectName(QStringLiteral("ArticleViewer"));
     setWindowTitle(T(kTitle));
     BuildControls();
@@ -167,7 +192,7 @@ void ArticleViewer::BuildControls() {
     m_content = new QPlainTextEdit(this);
     m_content->setObjectName(T("编辑框内容"));
     m_content->setAccessibleName(m_content->objectName());  // named while hidden by web mode too
-    m_content->setPlainText(QString::fromUtf8(kUsageNote));
+    m_content->setPlainText(UsageNote(false));
     SetControlTag(m_content, NoSaveTag());
     m_webPage = new QWidget(this);
     m_webPage->setObjectName(T("网页模式"));
@@ -211,6 +236,11 @@ void ArticleViewer::BuildControls() {
 }
 
 void ArticleViewer::Connect() {
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (m_save->isEnabled()) Save();
+    });
     connect(m_tree, &DirectoryTree::FolderSelected, this,
             [this](const std::string& path) { ListFolder(path); });
     connect(m_filter, &QLineEdit::returnPressed, this, [this] { Relist(); });
@@ -372,6 +402,7 @@ void ArticleViewer::ShowSelected() {
 }
 
 void ArticleViewer::ShowText(const QString& text) {
+    m_noteShown = false;
     m_content->setPlainText(text);
     if (m_webMode->isChecked()) WebView()->ShowHtml(text);
 }
@@ -473,12 +504,9 @@ void ArticleViewer::DeleteAll() {
 void ArticleViewer::RenameSelected() {
     const int row = SelectedRow();
     if (row < 0) return;
-    TextRequest request;
-    request.prompt = T("请输入新文件名：");
-    request.startText = Q(m_model->At(row).display);
-    const TextResult answer = ShowTextDialog(request, this);
-    if (!answer.confirmed) return;
-    const std::string newName = S(answer.text.trimmed());
+    const std::optional<QString> answer = AskFileName(this, Q(m_model->At(row).display));
+    if (!answer) return;
+    const std::string newName = S(answer->trimmed());
     const Status renamed = RenameWithoutReplacing(m_folder, m_model->At(row).name, newName);
     if (!renamed) {
         CurrentPrompter().Warn(
@@ -560,12 +588,13 @@ void ArticleViewer::ApplyEditMode() {
 }
 
 void ArticleViewer::ApplyWebMode() {
+    if (m_noteShown) m_content->setPlainText(UsageNote(m_webMode->isChecked()));
     if (m_webMode->isChecked()) {
         WebView()->ShowHtml(m_content->toPlainText());
         m_pages->setCurrentWidget(m_webPage);
         return;
     }
-    if (m_web) {
+    if (m_web && !m_noteShown) {
         if (std::optional<QString> edited = m_web->EditedBodyMarkup())
             m_content->setPlainText(*edited);
     }

@@ -119,6 +119,7 @@ private:
         QString lineBreak = QStringLiteral("\r\n");
     };
     Shown m_shown;
+    bool m_noteShown = true;  // the usage note, until a file is shown
 
     // The listing whose batches are taken; older ones are dropped.
     std::shared_ptr<Listing> m_pendingListing;

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/viewer/file_list.h"
+#include "core/viewer/home_trash.h"
 #include "gui/common/prompter.h"
 #include "gui/viewer/mounted_volumes.h"
 #include "gui/viewer/tree_help_texts.h"
@@ -82,7 +84,7 @@ bool IsSpecialRoot(NodeKind kind) {
 
 DirectoryTree::DirectoryTree(const QString& dataFolder, QWidget* parent,
                              std::vector<Volume> volumes)
-    : QTreeWidget(parent), m_trash(&MoveToDesktopTrash) {
+    : QTreeWidget(parent), m_trash(&MoveToHomeTrash) {
     setObjectName(QStringLiteral("DirectoryTree"));
     setWindowTitle(T(kTitle));
     setHeaderHidden(true);
@@ -90,6 +92,8 @@ DirectoryTree::DirectoryTree(const QString& dataFolder, QWidget* parent,
     setEditTriggers(QAbstractItemView::NoEditTriggers);  // F2 and 改名 start editing
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    // Scrolling by whole rows counts a row cut by the bottom edge as shown.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     const std::string folder = dataFolder.toStdString();
     m_file.Open(TreeSettingsPath(folder));
     m_treeSettings = LoadTreeSettings(m_file, folder);
@@ -199,7 +203,7 @@ bool DirectoryTree::Navigate(const std::string& given) {
         const TreeNode* node = NodeOf(item);
         if (node && node->path == path && node->kind != NodeKind::Computer) {
             setCurrentItem(item);
-            scrollToItem(item);
+            Reveal(item);
             return true;
         }
     }
@@ -239,8 +243,17 @@ bool DirectoryTree::Navigate(const std::string& given) {
         base = next;
     }
     setCurrentItem(current);
-    scrollToItem(current);
+    Reveal(current);
     return true;
+}
+
+void DirectoryTree::Reveal(QTreeWidgetItem* item) {
+    scrollToItem(item);
+    // A scroll bar that the new rows call for is shown only once queued events ran, and then
+    // covers the bottom row: scroll again after it.
+    QTimer::singleShot(0, this, [this, index = QPersistentModelIndex(indexFromItem(item))] {
+        if (index.isValid()) scrollTo(index);
+    });
 }
 
 void DirectoryTree::OnCurrentChanged(QTreeWidgetItem* item) {

@@ -65,6 +65,8 @@ private:
     void LoadChildren(QTreeWidgetItem* item);
     void LoadIfPlaceholder(QTreeWidgetItem* item);
     QTreeWidgetItem* FindChild(QTreeWidgetItem* item, const std::string& name);
+    // Scrolls the item fully into view, also past a scroll bar that appears afterwards.
+    void Reveal(QTreeWidgetItem* item);
     bool IsVirtualEntry(const QTreeWidgetItem* item) const;
     bool IsSystemEntry(const QTreeWidgetItem* item) const;
     void OnCurrentChanged(QTreeWidgetItem* item);

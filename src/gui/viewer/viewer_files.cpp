@@ -10,14 +10,6 @@
 
 namespace proseloom {
 
-TrashOutcome MoveToDesktopTrash(const std::string& path) {
-    if (QFile::moveToTrash(QFile::decodeName(QByteArray::fromStdString(path))))
-        return {TrashVerdict::Moved, {}};
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return {TrashVerdict::Failed, "文件已不存在"};
-    return {TrashVerdict::NoTrash, "无法移到回收站"};
-}
-
 void ShowInFileManager(const std::string& path) {
     const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
     QDBusMessage call = QDBusMessage::createMethodCall(

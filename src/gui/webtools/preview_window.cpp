@@ -11,6 +11,7 @@
 #include "core/settings/data_folder.h"
 #include "core/textio/files.h"
 #include "gui/common/prompter.h"
+#include "gui/common/tool_window.h"
 #include "gui/webtools/web_view.h"
 
 namespace proseloom {
@@ -34,6 +35,7 @@ QString DisplayText(QString text) {
 PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("文章生成预览器"));
+    CloseOnEscape(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("选择夹预览"));
     m_tabs->setAccessibleName(m_tabs->objectName());

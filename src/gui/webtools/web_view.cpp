@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,18 +14,36 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <cstdio>
 
 #include "core/textio/files.h"
 
 namespace proseloom {
 namespace {
 
+QtMessageHandler g_nextHandler = nullptr;
+
+// Running as root needs the sandbox off, which the engine announces on every start.
+void QuietEngineStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtInfoMsg && message == QStringLiteral("Sandboxing disabled by user.")) return;
+    if (g_nextHandler) {
+        g_nextHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
 // One profile for every view: nothing it sees is kept on disk.
 QWebEngineProfile* OffTheRecordProfile() {
     static QWebEngineProfile* profile = [] {
         // Chromium will not start as root with its sandbox; read when the engine starts, i.e.
         // with this first profile.
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (geteuid() == 0) {
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+            g_nextHandler = qInstallMessageHandler(QuietEngineStart);
+        }
+        // The engine lists its set-up on every start; warnings still show.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         auto* made =
             new QWebEngineProfile(QCoreApplication::instance());  // no name: off the record
         QWebEngineSettings* settings = made->settings();

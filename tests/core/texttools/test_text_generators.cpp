@@ -122,13 +122,20 @@ TEST(RandomGroupsTest, LengthsClassesAndTables) {
     RandomTextOptions options;
     options.lengthMin = options.lengthMax = 3;
     options.groups = 2;
-    options.lowerLetters = options.upperLetters = options.digits = false;
+    options.lowerLetters = options.digits = false;
+    options.upperLetters = true;
     const auto capitals = Items([&](const ItemSink& s) { return RandomGroups(options, rng, s); });
     ASSERT_EQ(capitals.size(), 2u);
     for (const std::string& g : capitals) {
         ASSERT_EQ(g.size(), 3u);
         for (char c : g) EXPECT_TRUE(c >= 'A' && c <= 'Z') << g;
     }
+    // No class ticked is refused: nothing is made that was not asked for.
+    options.upperLetters = false;
+    Status none;
+    EXPECT_TRUE(
+        Items([&](const ItemSink& s) { return RandomGroups(options, rng, s); }, &none).empty());
+    EXPECT_EQ(none.Message(), "请至少勾选一种数母成分：数字、小字母或大字母");
     options.chinese = true;
     options.lengthMin = options.lengthMax = 0;  // 0 means 8
     for (const std::string& g :

@@ -50,6 +50,12 @@ TEST(HomeTrash, TakesFoldersAndRawNamesAndRefusesWhatIsMissing) {
     EXPECT_EQ(trash("/").verdict, TrashVerdict::Failed);
     EXPECT_FALSE(fs::exists(dir.Path() / "Trash" / "info" / ".trashinfo"));
     EXPECT_EQ(MakeHomeTrash("")(dir.File("x")).verdict, TrashVerdict::NoTrash);
+    // A trash that cannot be made (its place is a file) takes nothing and leaves the file.
+    testing::WriteBytes(dir.Path() / "plain", "p");
+    testing::WriteBytes(dir.Path() / "kept.txt", "k");
+    EXPECT_EQ(MakeHomeTrash(dir.File("plain") + "/Trash")(dir.File("kept.txt")).verdict,
+              TrashVerdict::NoTrash);
+    EXPECT_EQ(testing::FileBytes(dir.Path() / "kept.txt"), "k");
 }
 
 TEST(HomeTrash, AFileOnAnotherFileSystemGoesToThatFileSystemsTrash) {

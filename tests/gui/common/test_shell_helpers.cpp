@@ -1,8 +1,14 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "gui/common/pick_folder.h"
 #include "gui/common/prompter.h"
@@ -24,6 +30,42 @@ private slots:
         QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
         QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
         QVERIFY(box.button(QMessageBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+    }
+
+    // The folder picker is the desktop's own where there is one; Qt's (offscreen there is no
+    // other) names kinds in Chinese and shows each column's text whole.
+    void folderPickerIsChinese() {
+        QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("子文件夹"))));
+        QtPrompter prompter;
+        bool nativeAllowed = false;
+        QString kind;
+        QStringList cut;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            nativeAllowed = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            dialog->setViewMode(QFileDialog::Detail);
+            QAbstractItemModel* model = view->model();
+            QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1);
+            QTest::qWait(50);  // columns follow their contents
+            kind = model->index(0, 2, view->rootIndex()).data().toString();
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                if (view->isColumnHidden(column)) continue;
+                const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+                if (view->header()->sectionSize(column) < needed)
+                    cut << model->headerData(column, Qt::Horizontal).toString();
+            }
+            dialog->reject();
+        });
+        QCOMPARE(prompter.ChooseFolder(nullptr, QStringLiteral("选文件夹"), dir.path(), false),
+                 QString());
+        QVERIFY(nativeAllowed);
+        QCOMPARE(kind, QStringLiteral("文件夹"));
+        QCOMPARE(cut, QStringList());
     }
 
     void pickFolder() {

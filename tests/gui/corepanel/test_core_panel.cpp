@@ -1,5 +1,8 @@
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -16,9 +19,11 @@
 #include "gui/corepanel/element_panel_widget.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/restore_deleted_window.h"
 #include "gui/editors/content_editor.h"
 #include "gui/editors/find_dialog.h"
 #include "gui/support/recording_prompter.h"
+#include "gui/webtools/preview_window.h"
 #include "panel_fixture.h"
 
 using namespace proseloom::panel_fixture;
@@ -312,6 +317,110 @@ private slots:
         QCOMPARE(saved.checkedElements, (std::vector<int>{1, 4}));
         m_settings->SetSection(kCorePanelSection);
         QVERIFY(m_settings->ReadBoolKey("只显示模板区"));
+    }
+
+    // 禁止高亮元素 ticked stays in force after a restart: the template's reference keeps the
+    // plain style.
+    void highlightOffHoldsAfterARestart() {
+        const auto styleOfReference = [](CorePanel& panel) {
+            return panel.Editor(T)->Control()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 3);
+        };
+        {
+            auto panel = MakePanel();
+            panel->show();
+            Select(*panel, T, 2);  // 【北京】欢迎你
+            QVERIFY(styleOfReference(*panel) != 0);
+            panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->trigger();
+            QTRY_COMPARE(styleOfReference(*panel), 0);
+        }
+        // A new start reads the settings file from disk.
+        m_settings = std::make_unique<SettingsFile>();
+        QVERIFY(m_settings->Open(SettingsFilePath(Folder())));
+        auto panel = MakePanel();
+        panel->show();
+        QVERIFY(
+            panel->OptionMenu()->findChild<QAction*>(QStringLiteral("禁止高亮元素"))->isChecked());
+        Select(*panel, T, 3);
+        Select(*panel, T, 2);
+        QTest::qWait(20);  // painted
+        QCOMPARE(styleOfReference(*panel), 0);
+        QVERIFY(panel->Editor(T)->IsHighlightOff() && panel->Editor(E)->IsHighlightOff());
+        // Deleted and restored, the template still shows its reference plain.
+        panel->DeleteNode(T);
+        RestoreDeletedWindow* restore = panel->ShowRestoreWindow(T);
+        restore->SelectAll();
+        QTest::mouseClick(restore->findChild<QAbstractButton*>(QStringLiteral("按钮恢复")),
+                          Qt::LeftButton);
+        Select(*panel, T, 1);
+        Select(*panel, T, 3);  // restored at the end of its library
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】欢迎你"));
+        QTest::qWait(20);
+        QCOMPARE(styleOfReference(*panel), 0);
+        restore->close();
+    }
+
+    // A template stored with LF breaks is not taken for an edited one: leaving it asks nothing.
+    void lfTemplateIsNotModified() {
+        {
+            Workspace data;
+            QVERIFY(data.Open(Folder()));
+            QVERIFY(data.Store(T).SelectLibrary(kFirstTemplateLibrary));
+            QVERIFY(data.Store(T).AddTemplateRecord({"导入的", "第一行\n第二行\n"}));
+        }
+        auto panel = MakePanel();
+        Select(*panel, T, 4);
+        QCOMPARE(panel->Tree(T)->currentItem()->text(0), QStringLiteral("导入的"));
+        Select(*panel, T, 2);
+        QCOMPARE(m_prompter.calls.size(), 0);
+        QCOMPARE(panel->Tree(T)->SelectedIndex(), 2);
+    }
+
+    // 取消 in the save question puts the tree's selection back on the edited entry, also when
+    // the other node was clicked.
+    void cancelledLeaveSelectsTheEditedEntry() {
+        auto panel = MakePanel();
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        LibraryTreeView* tree = panel->Tree(T);
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("改过的首页");
+        m_prompter.answers = {Answer::Cancel};
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->ItemAt(3)).center());
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(tree->currentItem(), tree->ItemAt(2));
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->ItemAt(2)});
+        QCOMPARE(panel->Editor(T)->GetText(), std::string("改过的首页"));
+    }
+
+    // Ctrl+S saves the entry shown in the editor that has the focus, Ctrl+F opens that tree's
+    // find window, F5 previews and Esc closes the preview.
+    void standardKeys() {
+        auto panel = MakePanel();
+        panel->show();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        Select(*panel, T, 2);
+        panel->Editor(T)->SetText("键盘保存");
+        QWidget* editor = panel->Editor(T)->Control();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(StoredTemplate(*panel, 1), std::string("键盘保存"));
+        QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(panel->findChild<FindDialog*>() && panel->findChild<FindDialog*>()->isVisible());
+        panel->findChild<FindDialog*>()->close();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        Select(*panel, E, 2);
+        panel->Tree(E)->setFocus();
+        QTest::keyClick(panel->Tree(E), Qt::Key_F5);
+        QTRY_VERIFY(panel->PreviewShown() && panel->PreviewShown()->isVisible());
+        QCOMPARE(panel->PreviewShown()->Article(), QStringLiteral("键盘保存"));
+        panel->PreviewShown()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), panel->PreviewShown());
+        QTest::keyClick(panel->PreviewShown(), Qt::Key_Escape);
+        QVERIFY(!panel->PreviewShown()->isVisible());
     }
 
     void firstStartShowsBothAreas() {

@@ -181,6 +181,39 @@ private slots:
         QTest::newRow("cancel") << false;
         QTest::newRow("ok") << true;
     }
+    // The shown library node's count follows an import into it at once, in both areas.
+    void importRefreshesTheShownLibraryCount_data() {
+        QTest::addColumn<int>("area");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("templates")
+            << 0 << QStringLiteral("当前模板库有 2 个模板（包括本次已删除的）")
+            << QStringLiteral("当前模板库有 4 个模板（包括本次已删除的）");
+        QTest::newRow("elements") << 1
+                                  << QStringLiteral("当前元素库有 2 个元素（包括本次已删除的）")
+                                  << QStringLiteral("当前元素库有 4 个元素（包括本次已删除的）");
+    }
+    void importRefreshesTheShownLibraryCount() {
+        QFETCH(int, area);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const LibraryKind kind = area == 0 ? T : E;
+        auto panel = m_data->MakePanel();
+        QVERIFY(panel);
+        Select(*panel, kind, 1);
+        QCOMPARE(QString::fromStdString(panel->Editor(kind)->GetText()), before);
+        const QString folder = Files({{"a.txt", "甲的内容"}, {"b.txt", "乙的内容"}});
+        ImportExportWindow* window = OpenFromMenu(*panel);
+        QVERIFY(window);
+        Child<QComboBox>(*window, "组合框导入区域")->setCurrentIndex(area);
+        Tick(*window, "单选框文件内容", true);
+        Tick(*window, "选择框每篇新建", true);
+        m_data->prompter.fileAnswers << QStringList{folder};
+        Click(*window, "按钮导入");
+        QCOMPARE(m_data->Texts("warn"), QStringList());
+        QCOMPARE(QString::fromStdString(panel->Editor(kind)->GetText()), after);
+    }
+
     void importIntoSelectedElementAsksFirst() {
         QFETCH(bool, confirm);
         auto panel = m_data->MakePanel();

@@ -30,7 +30,8 @@ private slots:
                                    QStringLiteral("关于重复性"),
                                    QStringLiteral("多模板随机"),
                                    QStringLiteral("——————————"),
-                                   QStringLiteral("其他操作细节")};
+                                   QStringLiteral("其他操作细节"),
+                                   QStringLiteral("快捷键")};
         QCOMPARE(HelpRowNames(), expected);
         HelpListWindow window;
         QCOMPARE(window.windowTitle(),
@@ -38,6 +39,24 @@ private slots:
         QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("列表框"))->count(),
                  expected.size());
         QCOMPARE(window.ShownText(), QStringLiteral("点击左边帮助列表，可显示对应帮助文本"));
+    }
+
+    // Every topic reads as advice for this desktop, and the keys are listed; chosen by clicking
+    // the row as a person does.
+    void topicsFitThisDesktopAndListTheKeys() {
+        HelpListWindow window;
+        window.show();
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("列表框"));
+        QString all;
+        for (int row = 0; row < list->count(); ++row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
+            all += window.ShownText();
+        }
+        for (const char* foreign : {"Windows", "XP", "DEP", "我的电脑", "注册表"})
+            QVERIFY2(!all.contains(QString::fromUtf8(foreign)), foreign);
+        for (const char* key : {"Ctrl+S", "Ctrl+F", "F5", "Esc"})
+            QVERIFY2(window.ShownText().contains(QString::fromUtf8(key)), key);
     }
 
     void storedTexts_data() {
@@ -87,13 +106,13 @@ private slots:
              {u"\r\n1、", u"\r\n\r\n2、", u"\r\n\r\n3、新建元素时按下Ctrl键", u"\r\n\r\n4、"})
             QVERIFY(text.contains(QString::fromUtf16(number)));
         QVERIFY(text.contains(QStringLiteral("墨枢工坊")));
-        QVERIFY(text.contains(QStringLiteral("数据执行保护")));
+        QVERIFY(text.contains(QStringLiteral("回收站")));  // advice for this desktop
     }
 
     void everyTopicHasText() {
         for (int row = 0; row < HelpRowNames().size(); ++row) QVERIFY(HelpRowText(row).size() >= 6);
         QCOMPARE(HelpRowText(-1), QString());
-        QCOMPARE(HelpRowText(20), QString());
+        QCOMPARE(HelpRowText(static_cast<int>(HelpRowNames().size())), QString());
     }
 
     void choosingRowsShowsTheirText() {

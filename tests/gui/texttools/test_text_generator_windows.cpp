@@ -25,8 +25,6 @@ private slots:
         QTest::newRow("digits and capitals")
             << u"按钮生成数母"_s << QStringList{u"选择框数字"_s, u"选择框大字母"_s}
             << u"[0-9A-Z]{3}"_s;
-        QTest::newRow("no class gives capitals")
-            << u"按钮生成数母"_s << QStringList{} << u"[A-Z]{3}"_s;
         QTest::newRow("Chinese") << u"按钮生成汉字"_s << QStringList{} << u"\\p{Han}{3}"_s;
     }
 
@@ -49,6 +47,24 @@ private slots:
                  qPrintable(Shown(window, "编辑框结果")));
         QCOMPARE(start->text(), caption);
         for (auto* other : window.findChildren<QPushButton*>()) QVERIFY(other->isEnabled());
+    }
+
+    // With 数字, 小字母 and 大字母 all cleared the button says a class must be chosen and makes
+    // nothing (it gave capital letters).
+    void randomGroupsNeedAClass() {
+        RandomTextWindow window(*m_fixture.settings);
+        Type(window, "编辑框组数", u"2"_s);
+        for (const char* name : {"选择框数字", "选择框小字母", "选择框大字母"}) {
+            auto* box = Control<QAbstractButton>(window, name);
+            if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(!box->isChecked());
+        }
+        QTest::mouseClick(Control<QPushButton>(window, "按钮生成数母"), Qt::LeftButton);
+        QCOMPARE(m_fixture.prompter.calls.size(), 1);
+        QCOMPARE(m_fixture.prompter.calls[0].kind, u"warn"_s);
+        QCOMPARE(m_fixture.prompter.calls[0].text,
+                 u"请至少勾选一种数母成分：数字、小字母或大字母"_s);
+        QCOMPARE(Shown(window, "编辑框结果"), QString());
     }
 
     void sequenceFollowsTheControls_data() {

@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +22,6 @@
 #include "core/textio/text_files.h"
 #include "core/viewer/home_trash.h"
 #include "gui/common/accessibility.h"
-#include "gui/common/text_input_dialog.h"
 #include "gui/support/recording_prompter.h"
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
@@ -41,13 +43,20 @@ void Type(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &event);
 }
 
-// Answers the rename dialog with `name` once it is open.
-void AnswerRename(const QString& name) {
-    QTimer::singleShot(0, [name] {
-        auto* dialog = qobject_cast<TextInputDialog*>(QApplication::activeModalWidget());
+// Answers the rename dialog once it is open: a one-line name box, typed into and confirmed with
+// Enter as a person does. `shown` receives the name it offered.
+void AnswerRename(const QString& name, QString* shown = nullptr) {
+    QTimer::singleShot(0, [name, shown] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->findChild<QPlainTextEdit*>()->setPlainText(name);
-        dialog->Confirm();
+        QVERIFY(!dialog->findChild<QPlainTextEdit*>());
+        auto* box = dialog->findChild<QLineEdit*>();
+        QVERIFY(box);
+        if (shown) *shown = box->text();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        Type(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
     });
 }
 
@@ -242,8 +251,10 @@ private slots:
         ClickRow(*viewer, 0);
         Click(*viewer, "按钮复制标题");
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a.b"));
-        AnswerRename(QStringLiteral("我的文章.txt"));
+        QString offered;
+        AnswerRename(QStringLiteral("我的文章.txt"), &offered);
         Click(*viewer, "按钮改名");
+        QCOMPARE(offered, QStringLiteral("a.b.txt"));
         QCOMPARE(Names(*viewer), QStringList{QStringLiteral("我的文章.txt")});
         QVERIFY(QFile::exists(m_folder + QStringLiteral("/我的文章.txt")));
         Click(*viewer, "按钮复制标题");
@@ -268,6 +279,43 @@ private slots:
         Click(*viewer, "按钮删除文件");
         QCOMPARE(Names(*viewer), QStringList{QStringLiteral("1.txt")});
         QCOMPARE(Content(*viewer)->toPlainText(), QStringLiteral("1.txt"));
+        QCOMPARE(m_prompter->calls.size(), 0);
+    }
+
+    // The usage note reads as text in text mode: its <br> tags are the web view's, also when
+    // text mode comes back with the next start.
+    void usageNoteInTextModeIsText() {
+        for (int start = 0; start < 2; ++start) {
+            auto viewer = MakeViewer();
+            TextMode(*viewer);
+            const QString note = Content(*viewer)->toPlainText();
+            QVERIFY2(!note.contains(QStringLiteral("<br>")), qPrintable(note));
+            QVERIFY(note.contains(QStringLiteral("1、在左侧读入文件列表")));
+        }
+    }
+
+    // A new account has no ~/.local/share: 删除 makes $XDG_DATA_HOME/Trash as the desktop does
+    // and writes nothing into the working directory.
+    void deleteMakesTheMissingUserTrash() {
+        const QString data = m_place->root.filePath(QStringLiteral("新账户/数据"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        const QString workDir = m_place->Folder(QStringLiteral("工作目录"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workDir));
+        ViewerPlace::Write(m_folder + QStringLiteral("/文.txt"), "文");
+        {
+            auto viewer = MakeViewer(false);
+            TextMode(*viewer);
+            ListFolder(*viewer);
+            ClickRow(*viewer, 0);
+            QTest::keyClick(List(*viewer), Qt::Key_Delete);
+            QCOMPARE(Names(*viewer), QStringList());
+        }
+        QDir::setCurrent(before);
+        QCOMPARE(ViewerPlace::Read(data + QStringLiteral("/Trash/files/文.txt")), QByteArray("文"));
+        QVERIFY(QFile::exists(data + QStringLiteral("/Trash/info/文.txt.trashinfo")));
+        QCOMPARE(QDir(workDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         QCOMPARE(m_prompter->calls.size(), 0);
     }
 
@@ -415,6 +463,32 @@ private slots:
         QCOMPARE(Content(*viewer)->toPlainText(), QStringLiteral("甲"));
     }
 
+    // The folder jumped to is wholly visible, not under the scroll bar that its long name and
+    // many siblings bring.
+    void jumpShowsTheFolderWhole() {
+        QString target;
+        for (int i = 0; i < 40; ++i)
+            target = m_place->Folder(QStringLiteral("别处/夹%1").arg(i, 2, 10, QLatin1Char('0')));
+        target = m_place->Folder(target.mid(m_place->root.path().size() + 1) +
+                                 QStringLiteral("/一个名字很长很长很长很长很长很长很长的文件夹"));
+        auto viewer = MakeViewer();
+        TextMode(*viewer);
+        QApplication::clipboard()->setText(target);
+        Click(*viewer, "按钮跳转路径");
+        DirectoryTree* tree = viewer->Tree();
+        QCOMPARE(tree->SelectedPath(), ViewerPlace::Raw(target));
+        QTRY_VERIFY(tree->horizontalScrollBar()->isVisible());
+        // Its row lies between the top and the scroll bar (the name may run on to the right; Qt
+        // scrolls a row to one pixel past the bottom, a row's empty edge).
+        const auto wholeRow = [tree] {
+            const QRect row = tree->visualItemRect(tree->currentItem());
+            return row.top() >= 0 && row.bottom() <= tree->viewport()->height();
+        };
+        QTRY_VERIFY(wholeRow());
+        QTest::qWait(50);
+        QVERIFY(wholeRow());
+    }
+
     // Filter, count, modes and the last folder come back with the next viewer.
     void stateKeptAcrossARestart() {
         {
@@ -431,9 +505,10 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ArticleViewer> MakeViewer() {
+    // The viewer with the test's trash folder, or with the user's trash of the program.
+    std::unique_ptr<ArticleViewer> MakeViewer(bool testTrash = true) {
         auto viewer = std::make_unique<ArticleViewer>(*m_settings, m_place->data);
-        viewer->SetTrash(MakeHomeTrash(ViewerPlace::Raw(m_place->trash)));
+        if (testTrash) viewer->SetTrash(MakeHomeTrash(ViewerPlace::Raw(m_place->trash)));
         viewer->resize(1000, 700);
         viewer->show();
         if (!QTest::qWaitForWindowExposed(viewer.get())) qWarning("viewer not exposed");

@@ -19,12 +19,34 @@ void EditBody(SafeWebView& view, const QString& script) {
     QTRY_VERIFY(done);
 }
 
+QStringList g_chatter;  // the information messages seen
+QtMessageHandler g_testHandler = nullptr;
+
+void Record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtInfoMsg || type == QtDebugMsg)
+        g_chatter << QString::fromUtf8(context.category ? context.category : "") + u": " + message;
+    if (g_testHandler) g_testHandler(type, context, message);
+}
+
 }  // namespace
 
 class WebViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The first web view starts the engine without telling stderr how it was set up; only
+    // warnings, when something is wrong, go there. First: the engine starts once per process.
+    void firstViewIsQuiet() {
+        g_testHandler = qInstallMessageHandler(Record);
+        {
+            SafeWebView view;
+            view.ShowHtml(QStringLiteral("<p>安静</p>"));
+            QVERIFY(view.WaitLoaded());
+        }
+        qInstallMessageHandler(g_testHandler);
+        QVERIFY2(g_chatter.isEmpty(), qPrintable(g_chatter.join(u'\n')));
+    }
+
     void offTheRecordWithoutScriptsOrFiles() {
         SafeWebView view;
         QWebEngineProfile* profile = view.page()->profile();
