@@ -1,0 +1,81 @@
+#include "core/texttools/word_filter.h"
+
+#include "core/textio/files.h"
+#include "core/textio/paths.h"
+#include "core/textio/text_utils.h"
+#include "core/texttools/items.h"
+
+namespace proseloom {
+
+namespace {
+
+void Append(std::string& joined, std::string_view item, std::string_view separator, int& count) {
+    if (count++ > 0) joined.append(separator);
+    joined.append(item);
+}
+
+}  // namespace
+
+FilterResult FilterItems(std::string_view text, std::string_view separator,
+                         std::string_view words, bool invert) {
+    const std::string_view joiner = IsLineBreakSeparator(separator) ? kCrLf : separator;
+    FilterResult result;
+    for (std::string_view item : SplitItems(text, separator)) {
+        const bool matches = !item.empty() && MatchWordList(item, words, true).found;
+        if (matches != invert) {
+            Append(result.kept, item, joiner, result.keptCount);
+        } else {
+            Append(result.removed, item, joiner, result.removedCount);
+        }
+    }
+    return result;
+}
+
+Result<FileBatchReport> FilterFiles(const std::vector<std::string>& files,
+                                    const std::string& resultFolder, const FilterJob& job,
+                                    const BatchStep& step) {
+    FileBatchReport report;
+    report.total = static_cast<int>(files.size());
+    report.outputFolder = WithTrailingSlash(resultFolder);
+    if (job.writeBack) {
+        for (const std::string& path : files) {
+            if (SameFolder(FolderOf(path), resultFolder))
+                return Status::Failure("保存目录就是源文件所在的目录，删掉筛选结果写回原文件会覆盖筛选结果，"
+                                       "请换一个保存目录：" +
+                                       resultFolder);
+        }
+    }
+    if (!EnsureFolders(report.outputFolder))
+        return Status::Failure("无法建立保存目录：" + report.outputFolder);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        if (step && !step(report.total, static_cast<int>(i) + 1, path)) {
+            report.stopped = true;
+            break;
+        }
+        Result<RewritableText> source = ReadForRewrite(path, job.encoding);
+        if (!source) {
+            report.skipped.push_back({path, source.Message()});
+            continue;
+        }
+        const FilterResult filtered = FilterItems(source->text, job.separator, job.words, job.invert);
+        const std::string target = report.outputFolder + FileNameOf(path);
+        if (Status written =
+                WriteFileAtomically(target, WriteText("", filtered.kept, TextEncoding::Gbk).bytes);
+            !written) {
+            report.failed.push_back({path, "无法写入文件：" + target + "（" + written.Message() + "）"});
+            continue;
+        }
+        if (job.writeBack) {
+            Result<bool> rewritten = RewriteTextFile(path, *source, filtered.removed);
+            if (!rewritten) {
+                report.failed.push_back({path, rewritten.Message()});
+                continue;
+            }
+        }
+        ++report.done;
+    }
+    return report;
+}
+
+}  // namespace proseloom
