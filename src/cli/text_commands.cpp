@@ -13,7 +13,8 @@ namespace {
 const std::vector<const TextTool*>& Tools() {
     static const std::vector<const TextTool*> tools = {&DedupeTool(), &ShuffleTool(), &CrossTool(),
                                                        &MergeTool(),  &AnchorTool(),  &FillTool(),
-                                                       &RandomTool(), &SeqTool(),     &TimeTool()};
+                                                       &RandomTool(), &SeqTool(),     &TimeTool(),
+                                                       &FilterTool(), &ReplaceTool()};
     return tools;
 }
 

@@ -3,31 +3,36 @@
 #include "core/textio/files.h"
 #include "core/textio/paths.h"
 #include "core/textio/text_utils.h"
-#include "core/texttools/items.h"
 
 namespace proseloom {
 
 namespace {
 
-void Append(std::string& joined, std::string_view item, std::string_view separator, int& count) {
-    if (count++ > 0) joined.append(separator);
-    joined.append(item);
+// A sink joining items with `separator` into `joined`, counting them.
+ItemSink Joiner(std::string& joined, std::string_view separator, int& count) {
+    return [&joined, separator, &count](std::string_view item) {
+        if (count++ > 0) joined.append(separator);
+        joined.append(item);
+        return true;
+    };
 }
 
 }  // namespace
+
+void FilterItemsInto(std::string_view text, std::string_view separator, std::string_view words,
+                     bool invert, const ItemSink& kept, const ItemSink& removed) {
+    for (std::string_view item : SplitItems(text, separator)) {
+        const bool matches = !item.empty() && MatchWordList(item, words, true).found;
+        if (!(matches != invert ? kept(item) : removed(item))) return;
+    }
+}
 
 FilterResult FilterItems(std::string_view text, std::string_view separator,
                          std::string_view words, bool invert) {
     const std::string_view joiner = IsLineBreakSeparator(separator) ? kCrLf : separator;
     FilterResult result;
-    for (std::string_view item : SplitItems(text, separator)) {
-        const bool matches = !item.empty() && MatchWordList(item, words, true).found;
-        if (matches != invert) {
-            Append(result.kept, item, joiner, result.keptCount);
-        } else {
-            Append(result.removed, item, joiner, result.removedCount);
-        }
-    }
+    FilterItemsInto(text, separator, words, invert, Joiner(result.kept, joiner, result.keptCount),
+                    Joiner(result.removed, joiner, result.removedCount));
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "core/textio/text_files.h"
 #include "core/texttools/dedup_batch.h"
 #include "core/texttools/file_batch.h"
+#include "core/texttools/items.h"
 
 namespace proseloom {
 
@@ -26,6 +27,10 @@ struct FilterResult {
 // the others.
 FilterResult FilterItems(std::string_view text, std::string_view separator,
                          std::string_view words, bool invert);
+
+// The same, handing each item to `kept` or `removed` in input order; stops when a sink says so.
+void FilterItemsInto(std::string_view text, std::string_view separator, std::string_view words,
+                     bool invert, const ItemSink& kept, const ItemSink& removed);
 
 struct FilterJob {
     std::string separator;  // empty: line breaks
