@@ -13,7 +13,8 @@ std::optional<std::vector<std::string>> ListBatchFolder(const ParsedArgs& args,
                                                         std::vector<SkippedFile>& skipped,
                                                         CliStreams& io) {
     const std::string folder = *args.Value("dir");
-    Result<FolderFiles> listed = ListFolderFiles(folder, args.Value("match").value_or(defaultMatch));
+    Result<FolderFiles> listed =
+        ListFolderFiles(folder, args.Value("match").value_or(defaultMatch));
     if (!listed) {
         FailWith(io, kExitRefused, listed.GetStatus());
         return std::nullopt;
@@ -38,8 +39,10 @@ int ReportFileBatch(FileBatchReport report, std::vector<SkippedFile> listingSkip
     report.total += static_cast<int>(listingSkips.size());
     listingSkips.insert(listingSkips.end(), report.skipped.begin(), report.skipped.end());
     report.skipped = std::move(listingSkips);
-    for (const SkippedFile& file : report.skipped) io.err << "跳过 " << file.path << "：" << file.reason << "\n";
-    for (const SkippedFile& file : report.failed) io.err << "失败 " << file.path << "：" << file.reason << "\n";
+    for (const SkippedFile& file : report.skipped)
+        io.err << "跳过 " << file.path << "：" << file.reason << "\n";
+    for (const SkippedFile& file : report.failed)
+        io.err << "失败 " << file.path << "：" << file.reason << "\n";
     if (report.stopped) io.err << "已中断\n";
     io.out << FileBatchSummary(report) << "\n";
     if (!report.outputFolder.empty()) io.out << report.outputFolder << "\n";

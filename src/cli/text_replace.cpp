@@ -1,9 +1,10 @@
+#include "core/texttools/text_replace.h"
+
 #include <ostream>
 
 #include "cli/cli_app.h"
 #include "cli/text_file_batch.h"
 #include "cli/text_support.h"
-#include "core/texttools/text_replace.h"
 
 namespace proseloom {
 
@@ -38,8 +39,7 @@ int RunReplaceBatch(const ParsedArgs& args, TextReplacer& replacer, CliStreams& 
     if (!files) return kExitRefused;
     if (!target.inPlace && target.outputFolder.empty())
         target.outputFolder = *args.Value("dir") + "/" + std::string(kReplaceResultFolder);
-    Result<FileBatchReport> report =
-        ReplaceInFiles(*files, replacer, target, TerminalProgress(io));
+    Result<FileBatchReport> report = ReplaceInFiles(*files, replacer, target, TerminalProgress(io));
     if (!report) return FailWith(io, kExitRefused, report.GetStatus());
     return ReportFileBatch(std::move(*report), std::move(listingSkips), io);
 }
@@ -54,8 +54,7 @@ int RunReplace(const ParsedArgs& args, CliStreams& io) {
     options.all = !args.Switch("first").value_or(false);
     options.ignoreCase = args.Switch("ignore-case").value_or(false);
     options.regex = args.Switch("regex").value_or(false);
-    if (options.regex && options.pairs)
-        return Fail(io, kExitUsage, "--pairs 不能与 --regex 同用");
+    if (options.regex && options.pairs) return Fail(io, kExitUsage, "--pairs 不能与 --regex 同用");
     Result<TextReplacer> replacer = TextReplacer::Create(options);
     if (!replacer) return FailWith(io, kExitUsage, replacer.GetStatus());
     if (args.Value("dir")) {

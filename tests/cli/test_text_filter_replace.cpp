@@ -40,14 +40,15 @@ TEST_F(FilterReplaceTest, OnFilesAndInput) {
     const Case cases[] = {
         {{"filter", "--words", "a|", list}, "Apple\nbanana\n"},
         {{"filter", "--words", "A", "--invert", list}, "\ncherry\n"},
-        {{"filter", "--words", "中", "--sep", ",", File("c.txt", "中国,美国,中文")},
-         "中国,中文\n"},
+        {{"filter", "--words", "中", "--sep", ",", File("c.txt", "中国,美国,中文")}, "中国,中文\n"},
         {{"filter", "--words", "an", "--removed-to", removed, list}, "banana\n"},
         {{"replace", "--find", "文章|工具", "--with", "文本|软件", File("r.txt", "文章工具")},
          "文章工具"},
-        {{"replace", "--pairs", "--find", "文章|工具", "--with", "文本|软件", File("r.txt", "文章工具")},
+        {{"replace", "--pairs", "--find", "文章|工具", "--with", "文本|软件",
+          File("r.txt", "文章工具")},
          "文本软件"},
-        {{"replace", "--first", "--ignore-case", "--find", "A", "--with", "_", File("a.txt", "bab a")},
+        {{"replace", "--first", "--ignore-case", "--find", "A", "--with", "_",
+          File("a.txt", "bab a")},
          "b_b a"},
         {{"replace", "--regex", "--find", "(\\w)(\\d)", "--with", "$2$1", File("d.txt", "a1 b2")},
          "1a 2b"},
@@ -82,8 +83,11 @@ TEST_F(FilterReplaceTest, BadPatternsAndARunawayPattern) {
 TEST_F(FilterReplaceTest, BatchReplaceSkipsBinaryFilesAndSaysSo) {
     const fs::path dir = Temp() / "articles";
     File("articles/a.txt", "文章");
-    File("articles/z.bin", std::string("\x7F" "ELF\x02\x01\x00\x00", 8));
-    CliOutcome outcome = Text({"replace", "--find", "文章", "--with", "文本", "--dir", dir.string()});
+    File("articles/z.bin", std::string("\x7F"
+                                       "ELF\x02\x01\x00\x00",
+                                       8));
+    CliOutcome outcome =
+        Text({"replace", "--find", "文章", "--with", "文本", "--dir", dir.string()});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_TRUE(Contains(outcome.err, "z.bin")) << outcome.err;
     EXPECT_TRUE(Contains(outcome.out, "完成 1 个，跳过 1 个")) << outcome.out;
@@ -93,13 +97,13 @@ TEST_F(FilterReplaceTest, BatchReplaceSkipsBinaryFilesAndSaysSo) {
     // In place, through the safe rewrite; every file fine gives 0.
     fs::remove(dir / "z.bin");
     fs::remove_all(dir / "替换结果目录");
-    outcome = Text({"replace", "--find", "文章", "--with", "文本", "--dir", dir.string(),
-                    "--in-place"});
+    outcome =
+        Text({"replace", "--find", "文章", "--with", "文本", "--dir", dir.string(), "--in-place"});
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(ReadBytes(dir / "a.txt"), "文本");
     // A result folder that is the source folder is refused.
-    outcome = Text({"replace", "--find", "文本", "--dir", dir.string(), "--out-dir",
-                    (dir / "." ).string()});
+    outcome = Text(
+        {"replace", "--find", "文本", "--dir", dir.string(), "--out-dir", (dir / ".").string()});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(ReadBytes(dir / "a.txt"), "文本");
 }

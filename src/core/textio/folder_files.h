@@ -50,9 +50,10 @@ struct RewritableText {
     bool hasMark = false;  // the file starts with its encoding's byte-order mark
 };
 
-// Reads a file for a rewrite, decoded as `requested` (Auto detects). Fails ("不是可以改写的文本文件…")
-// when its bytes would not come back the same after decoding and encoding again (binary,
-// Latin-1, damaged text, a wrong encoding asked for): such a file must not be rewritten.
+// Reads a file for a rewrite, decoded as `requested` (Auto detects). Fails
+// ("不是可以改写的文本文件…") when its bytes would not come back the same after decoding and
+// encoding again (binary, Latin-1, damaged text, a wrong encoding asked for): such a file must not
+// be rewritten.
 Result<RewritableText> ReadForRewrite(const std::string& path,
                                       TextEncoding requested = TextEncoding::Auto);
 

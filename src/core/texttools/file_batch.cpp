@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/textio/paths.h"
+
 namespace proseloom {
 
 namespace {
@@ -29,6 +31,32 @@ bool SameFolder(const std::string& a, const std::string& b) {
     if (fs::equivalent(fs::path(a.empty() ? "." : a), fs::path(b.empty() ? "." : b), error))
         return true;
     return Resolved(a) == Resolved(b);
+}
+
+bool AnyFileIn(const std::vector<std::string>& files, const std::string& folder) {
+    for (const std::string& path : files)
+        if (SameFolder(FolderOf(path), folder)) return true;
+    return false;
+}
+
+void ForEachRewritableFile(
+    const std::vector<std::string>& files, TextEncoding encoding, const BatchStep& step,
+    FileBatchReport& report,
+    const std::function<void(const std::string& path, const RewritableText& source)>& each) {
+    report.total = static_cast<int>(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        if (step && !step(report.total, static_cast<int>(i) + 1, path)) {
+            report.stopped = true;
+            return;
+        }
+        Result<RewritableText> source = ReadForRewrite(path, encoding);
+        if (source) {
+            each(path, *source);
+        } else {
+            report.skipped.push_back({path, source.Message()});
+        }
+    }
 }
 
 std::string WithTrailingSlash(std::string folder) {

@@ -54,55 +54,45 @@ Result<FileBatchReport> ReplaceInFiles(const std::vector<std::string>& files,
     report.total = static_cast<int>(files.size());
     if (files.empty()) return report;
     if (!target.inPlace) {
-        const std::string folder = target.outputFolder.empty()
-                                       ? FolderOf(files.front()) + "/" + std::string(kReplaceResultFolder)
-                                       : target.outputFolder;
+        const std::string folder =
+            target.outputFolder.empty()
+                ? FolderOf(files.front()) + "/" + std::string(kReplaceResultFolder)
+                : target.outputFolder;
         report.outputFolder = WithTrailingSlash(folder);
-        for (const std::string& path : files) {
-            if (SameFolder(FolderOf(path), folder))
-                return Status::Failure("结果目录就是源文件所在的目录，会覆盖原文件；要改写原文件请用原地替换：" +
-                                       folder);
-        }
+        if (AnyFileIn(files, folder))
+            return Status::Failure(
+                "结果目录就是源文件所在的目录，会覆盖原文件；要改写原文件请用原地替换：" + folder);
         if (!EnsureFolders(report.outputFolder))
             return Status::Failure("无法建立结果目录：" + report.outputFolder);
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
-        if (step && !step(report.total, static_cast<int>(i) + 1, path)) {
-            report.stopped = true;
-            break;
-        }
-        Result<RewritableText> source = ReadForRewrite(path);
-        if (!source) {
-            report.skipped.push_back({path, source.Message()});
-            continue;
-        }
-        Result<std::string> replaced = replacer.Apply(source->text);
-        if (!replaced) {
-            report.failed.push_back({path, replaced.Message()});
-            continue;
-        }
-        if (target.inPlace) {
-            Result<bool> rewritten = RewriteTextFile(path, *source, *replaced);
-            if (!rewritten) {
-                report.failed.push_back({path, rewritten.Message()});
-            } else if (*rewritten) {
-                ++report.done;
-            } else {
-                ++report.unchanged;
-            }
-            continue;
-        }
-        const std::string out = report.outputFolder + FileNameOf(path);
-        // Written as the file was read, with the encoding's mark as every written text has.
-        if (Status written =
-                WriteFileAtomically(out, WriteText("", *replaced, source->encoding).bytes);
-            !written) {
-            report.failed.push_back({path, "无法写入文件：" + out + "（" + written.Message() + "）"});
-            continue;
-        }
-        ++report.done;
-    }
+    ForEachRewritableFile(files, TextEncoding::Auto, step, report,
+                          [&](const std::string& path, const RewritableText& source) {
+                              Result<std::string> replaced = replacer.Apply(source.text);
+                              if (!replaced) {
+                                  report.failed.push_back({path, replaced.Message()});
+                                  return;
+                              }
+                              if (target.inPlace) {
+                                  Result<bool> rewritten = RewriteTextFile(path, source, *replaced);
+                                  if (!rewritten) {
+                                      report.failed.push_back({path, rewritten.Message()});
+                                  } else {
+                                      ++(*rewritten ? report.done : report.unchanged);
+                                  }
+                                  return;
+                              }
+                              // Written as the file was read, with the encoding's mark as every
+                              // written text has.
+                              const std::string out = report.outputFolder + FileNameOf(path);
+                              const Status written = WriteFileAtomically(
+                                  out, WriteText("", *replaced, source.encoding).bytes);
+                              if (!written) {
+                                  report.failed.push_back({path, "无法写入文件：" + out + "（" +
+                                                                     written.Message() + "）"});
+                                  return;
+                              }
+                              ++report.done;
+                          });
     return report;
 }
 

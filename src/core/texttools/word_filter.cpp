@@ -27,8 +27,8 @@ void FilterItemsInto(std::string_view text, std::string_view separator, std::str
     }
 }
 
-FilterResult FilterItems(std::string_view text, std::string_view separator,
-                         std::string_view words, bool invert) {
+FilterResult FilterItems(std::string_view text, std::string_view separator, std::string_view words,
+                         bool invert) {
     const std::string_view joiner = IsLineBreakSeparator(separator) ? kCrLf : separator;
     FilterResult result;
     FilterItemsInto(text, separator, words, invert, Joiner(result.kept, joiner, result.keptCount),
@@ -40,46 +40,37 @@ Result<FileBatchReport> FilterFiles(const std::vector<std::string>& files,
                                     const std::string& resultFolder, const FilterJob& job,
                                     const BatchStep& step) {
     FileBatchReport report;
-    report.total = static_cast<int>(files.size());
     report.outputFolder = WithTrailingSlash(resultFolder);
-    if (job.writeBack) {
-        for (const std::string& path : files) {
-            if (SameFolder(FolderOf(path), resultFolder))
-                return Status::Failure("保存目录就是源文件所在的目录，删掉筛选结果写回原文件会覆盖筛选结果，"
-                                       "请换一个保存目录：" +
-                                       resultFolder);
-        }
-    }
+    if (job.writeBack && AnyFileIn(files, resultFolder))
+        return Status::Failure(
+            "保存目录就是源文件所在的目录，删掉筛选结果写回原文件会覆盖筛选结果，"
+            "请换一个保存目录：" +
+            resultFolder);
     if (!EnsureFolders(report.outputFolder))
         return Status::Failure("无法建立保存目录：" + report.outputFolder);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
-        if (step && !step(report.total, static_cast<int>(i) + 1, path)) {
-            report.stopped = true;
-            break;
-        }
-        Result<RewritableText> source = ReadForRewrite(path, job.encoding);
-        if (!source) {
-            report.skipped.push_back({path, source.Message()});
-            continue;
-        }
-        const FilterResult filtered = FilterItems(source->text, job.separator, job.words, job.invert);
-        const std::string target = report.outputFolder + FileNameOf(path);
-        if (Status written =
+    ForEachRewritableFile(
+        files, job.encoding, step, report,
+        [&](const std::string& path, const RewritableText& source) {
+            const FilterResult filtered =
+                FilterItems(source.text, job.separator, job.words, job.invert);
+            const std::string target = report.outputFolder + FileNameOf(path);
+            const Status written =
                 WriteFileAtomically(target, WriteText("", filtered.kept, TextEncoding::Gbk).bytes);
-            !written) {
-            report.failed.push_back({path, "无法写入文件：" + target + "（" + written.Message() + "）"});
-            continue;
-        }
-        if (job.writeBack) {
-            Result<bool> rewritten = RewriteTextFile(path, *source, filtered.removed);
-            if (!rewritten) {
-                report.failed.push_back({path, rewritten.Message()});
-                continue;
+            if (!written) {
+                report.failed.push_back(
+                    {path, "无法写入文件：" + target + "（" + written.Message() + "）"});
+                return;
             }
-        }
-        ++report.done;
-    }
+            // Only once the kept items are safe may the source lose them.
+            if (job.writeBack) {
+                Result<bool> rewritten = RewriteTextFile(path, source, filtered.removed);
+                if (!rewritten) {
+                    report.failed.push_back({path, rewritten.Message()});
+                    return;
+                }
+            }
+            ++report.done;
+        });
     return report;
 }
 

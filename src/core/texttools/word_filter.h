@@ -25,8 +25,8 @@ struct FilterResult {
 // CR LF). An item matches when it holds any of the "|"-separated `words`, letter case aside; empty
 // words are ignored and an empty item never matches. Matching items are kept, or with `invert`
 // the others.
-FilterResult FilterItems(std::string_view text, std::string_view separator,
-                         std::string_view words, bool invert);
+FilterResult FilterItems(std::string_view text, std::string_view separator, std::string_view words,
+                         bool invert);
 
 // The same, handing each item to `kept` or `removed` in input order; stops when a sink says so.
 void FilterItemsInto(std::string_view text, std::string_view separator, std::string_view words,
@@ -37,7 +37,7 @@ struct FilterJob {
     std::string words;
     bool invert = false;
     TextEncoding encoding = TextEncoding::Auto;  // reading
-    bool writeBack = false;  // the removed items go back over each source file
+    bool writeBack = false;                      // the removed items go back over each source file
 };
 
 // Filters each file: the kept items are written as GBK into `resultFolder` under the file's

@@ -64,7 +64,7 @@ TEST(WordFilterTest, BatchWritesKeptAsGbkAndRemovedBackInTheSourceEncoding) {
     ASSERT_EQ(report->skipped.size(), 1u);
     EXPECT_EQ(report->skipped[0].path, binary);
     EXPECT_EQ(Read(out + "/u.txt"), "\xD6\xD0\xB9\xFA\r\n\xD6\xD0\xCE\xC4");  // GBK
-    EXPECT_EQ(Read(utf8), "美国");  // still UTF-8
+    EXPECT_EQ(Read(utf8), "美国");                                            // still UTF-8
     EXPECT_FALSE(fs::exists(out + "/b.txt"));
     EXPECT_EQ(Read(binary), std::string("\x01\x02\x00\x03中", 7));
 }
@@ -99,10 +99,9 @@ TEST(WordFilterTest, BatchReportsAFolderThatCannotBeMadeAndStops) {
     FilterJob job;
     job.words = "x";
     EXPECT_FALSE(FilterFiles({file}, file + "/out", job).Ok());  // below a regular file
-    Result<FileBatchReport> stopped = FilterFiles({file, file}, temp.File("out"), job,
-                                                  [](int, int number, const std::string&) {
-                                                      return number < 2;
-                                                  });
+    Result<FileBatchReport> stopped =
+        FilterFiles({file, file}, temp.File("out"), job,
+                    [](int, int number, const std::string&) { return number < 2; });
     ASSERT_TRUE(stopped.Ok());
     EXPECT_TRUE(stopped->stopped);
     EXPECT_EQ(stopped->done, 1);
