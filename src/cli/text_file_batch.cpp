@@ -39,10 +39,14 @@ int ReportFileBatch(FileBatchReport report, std::vector<SkippedFile> listingSkip
     report.total += static_cast<int>(listingSkips.size());
     listingSkips.insert(listingSkips.end(), report.skipped.begin(), report.skipped.end());
     report.skipped = std::move(listingSkips);
-    for (const SkippedFile& file : report.skipped)
-        io.err << "跳过 " << file.path << "：" << file.reason << "\n";
-    for (const SkippedFile& file : report.failed)
-        io.err << "失败 " << file.path << "：" << file.reason << "\n";
+    // Reasons that name their file already are shown as they are.
+    const auto show = [&io](const char* what, const SkippedFile& file) {
+        io.err << what;
+        if (file.reason.find(file.path) == std::string::npos) io.err << file.path << "：";
+        io.err << file.reason << "\n";
+    };
+    for (const SkippedFile& file : report.skipped) show("跳过 ", file);
+    for (const SkippedFile& file : report.failed) show("失败 ", file);
     if (report.stopped) io.err << "已中断\n";
     io.out << FileBatchSummary(report) << "\n";
     if (!report.outputFolder.empty()) io.out << report.outputFolder << "\n";
