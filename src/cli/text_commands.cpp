@@ -11,9 +11,9 @@ namespace proseloom {
 namespace {
 
 const std::vector<const TextTool*>& Tools() {
-    static const std::vector<const TextTool*> tools = {&DedupeTool(), &ShuffleTool(), &CrossTool(),
-                                                       &MergeTool(),  &AnchorTool(),  &FillTool(),
-                                                       &RandomTool(), &SeqTool(),     &TimeTool()};
+    static const std::vector<const TextTool*> tools = {
+        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(),  &AnchorTool(), &FillTool(),
+        &RandomTool(), &SeqTool(),     &TimeTool(),  &FilterTool(), &ReplaceTool()};
     return tools;
 }
 

@@ -38,6 +38,8 @@ const TextTool& FillTool();
 const TextTool& RandomTool();
 const TextTool& SeqTool();
 const TextTool& TimeTool();
+const TextTool& FilterTool();
+const TextTool& ReplaceTool();
 
 // The help lines of the options every tool takes.
 extern const char* const kSharedOptionsHelp;

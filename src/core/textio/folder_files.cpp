@@ -184,10 +184,10 @@ std::string EncodeLikeOriginal(const RewritableText& original, std::string_view 
     return bytes;
 }
 
-Result<RewritableText> ReadForRewrite(const std::string& path) {
+Result<RewritableText> ReadForRewrite(const std::string& path, TextEncoding requested) {
     Result<std::string> bytes = ReadWholeFile(path);
     if (!bytes) return ReadFailure(path, bytes.GetStatus());
-    ReadTextResult read = ReadTextBytes(*bytes);
+    ReadTextResult read = ReadTextBytes(*bytes, requested);
     const std::string_view mark = BomOf(read.used);
     const bool hasMark = !mark.empty() && std::string_view(*bytes).starts_with(mark);
     RewritableText text{std::move(read.text), read.used, hasMark};

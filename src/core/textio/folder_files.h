@@ -54,10 +54,12 @@ struct RewritableText {
     bool hasMark = false;  // the file starts with its encoding's byte-order mark
 };
 
-// Reads a file for a rewrite. Fails ("不是可以改写的文本文件…") when its bytes would not come back
-// the same after decoding and encoding again (binary, Latin-1, damaged text): such a file must
-// not be rewritten.
-Result<RewritableText> ReadForRewrite(const std::string& path);
+// Reads a file for a rewrite, decoded as `requested` (Auto detects). Fails
+// ("不是可以改写的文本文件…") when its bytes would not come back the same after decoding and
+// encoding again (binary, Latin-1, damaged text, a wrong encoding asked for): such a file must not
+// be rewritten.
+Result<RewritableText> ReadForRewrite(const std::string& path,
+                                      TextEncoding requested = TextEncoding::Auto);
 
 // The bytes `text` is stored as in the original's encoding and mark state.
 std::string EncodeLikeOriginal(const RewritableText& original, std::string_view text);

@@ -353,7 +353,8 @@ bool FullRegex::Create(std::string_view pattern, const FullRegexOptions& options
 }
 
 int FullRegex::MatchAll(std::string_view text) {
-    m_matches = FindMatches(m_code.get(), text, 0, -1);
+    m_matches = FindMatches(m_code.get(), text, 0, -1, m_matchLimit);
+    m_limitHit = m_matches.limitHit;
     if (m_options.rightToLeft) std::reverse(m_matches.matches.begin(), m_matches.matches.end());
     return static_cast<int>(m_matches.matches.size());
 }
@@ -368,7 +369,8 @@ RegexSpan FullRegex::SubMatch(int i, int j) const {
 
 std::string FullRegex::GroupText(std::string_view text, int group, int start) {
     const std::size_t from = CodePointCounter(text).ByteOf(std::max(start, 0));
-    const RegexMatchSet once = FindMatches(m_code.get(), text, from, 1);
+    const RegexMatchSet once = FindMatches(m_code.get(), text, from, 1, m_matchLimit);
+    m_limitHit = once.limitHit;
     const RegexSpan* span = SpanAt(once, 1, std::max(group, 0));
     return span == nullptr ? std::string() : span->value;
 }
@@ -379,12 +381,17 @@ int FullRegex::GroupCount() const {
 }
 
 std::string FullRegex::Replace(std::string_view text, std::string_view replacement, int count) {
+    m_limitHit = false;
     if (!m_code) return std::string(text);
-    RegexMatchSet set = FindMatches(m_code.get(), text, 0, -1);
+    int wanted = count > 0 ? count : -1;
+    if (count < 0 && !m_options.replaceAll) wanted = 1;
+    // Left to right, the search stops at the matches it needs.
+    RegexMatchSet set =
+        FindMatches(m_code.get(), text, 0, m_options.rightToLeft ? -1 : wanted, m_matchLimit);
+    m_limitHit = set.limitHit;
     std::vector<std::vector<RegexSpan>>& all = set.matches;
     std::size_t keep = all.size();
-    if (count < 0 && !m_options.replaceAll) keep = 1;
-    if (count > 0) keep = static_cast<std::size_t>(count);
+    if (wanted > 0) keep = static_cast<std::size_t>(wanted);
     if (keep < all.size()) {
         // Right-to-left replaces the last matches first.
         if (m_options.rightToLeft) {

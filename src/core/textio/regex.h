@@ -117,6 +117,10 @@ public:
     // else the first.
     // "$1", "${1}", "$&", "$0", "$$" expand. Gives `text` unchanged when no pattern compiled.
     std::string Replace(std::string_view text, std::string_view replacement, int count = -1);
+    // Caps the engine's work per match attempt (0: the engine's own limit); LimitHit then tells
+    // that the last MatchAll, GroupText or Replace was cut short and saw only the earlier matches.
+    void SetMatchLimit(std::uint32_t limit) { m_matchLimit = limit; }
+    bool LimitHit() const { return m_limitHit; }
     const std::string& Pattern() const { return m_pattern; }
     // The engine's message for the last pattern that did not compile; empty after success.
     const std::string& Error() const { return m_error; }
@@ -127,6 +131,8 @@ private:
     std::string m_error;
     FullRegexOptions m_options;
     RegexMatchSet m_matches;
+    std::uint32_t m_matchLimit = 0;
+    bool m_limitHit = false;
 };
 
 // File-name wildcard to pattern: "*" becomes ".*", "?" becomes ".?", the rest is literal.
