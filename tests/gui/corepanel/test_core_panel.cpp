@@ -352,7 +352,7 @@ private slots:
         QTest::mouseClick(restore->findChild<QAbstractButton*>(QStringLiteral("按钮恢复")),
                           Qt::LeftButton);
         Select(*panel, T, 1);
-        Select(*panel, T, 3);  // restored at the end of its library
+        Select(*panel, T, 2);  // restored in its stored place
         QCOMPARE(panel->Editor(T)->GetText(), std::string("【北京】欢迎你"));
         QTest::qWait(20);
         QCOMPARE(styleOfReference(*panel), 0);
