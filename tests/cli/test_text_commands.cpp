@@ -333,18 +333,27 @@ TEST_F(TextCommandTest, CtrlCStopsAStreamAndIsNoSuccess) {
     for (int i = 0; i < 1000; ++i) thousand += "w" + std::to_string(i) + "\n";
     const std::string group = File("group.txt", thousand);
     const std::string errPath = (Temp() / "err.txt").string();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
+        ::close(pipeEnds[0]);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
         ::execl(PROSELOOM_CLI_PATH, PROSELOOM_CLI_PATH, "text", "cross", group.c_str(),
                 group.c_str(), group.c_str(), group.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::usleep(300 * 1000);  // 10^12 phrases: still running whenever the signal comes
+    ::close(pipeEnds[1]);
+    // 10^12 phrases: once the first ones arrive the command is running (its Ctrl-C handler is
+    // in place, however slowly a loaded machine started it) and far from done.
+    char buffer[65536];
+    ASSERT_GT(::read(pipeEnds[0], buffer, sizeof buffer), 0);
     ::kill(pid, SIGINT);
+    while (::read(pipeEnds[0], buffer, sizeof buffer) > 0) {
+    }
+    ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
