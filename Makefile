@@ -6,7 +6,8 @@ JOBS       ?= 2
 LOCK       := flock /tmp/proseloom-build.lock
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-asan test-asan-core demo screenshots run bench fuzz format format-check clean
+.PHONY: deps configure build test test-asan test-asan-core demo screenshots run bench fuzz format format-check clean \
+	package package-check install
 
 deps:
 	scripts/install-deps
@@ -53,6 +54,22 @@ screenshots: configure
 run: configure
 	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom
 	$(BUILD)/src/gui/proseloom
+
+# The Debian package of both programs (CPack) in build/package/; package-check unpacks it into a
+# scratch root, runs the programs from there and runs lintian on it.
+package: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom proseloom-cli proseloom-data
+	cd $(BUILD) && cpack --config CPackConfig.cmake >/dev/null
+	@ls $(BUILD)/package/*.deb
+
+package-check:
+	scripts/package-check $(BUILD)
+
+# Installs into PREFIX (default /usr/local); DESTDIR works as usual.
+PREFIX ?= /usr/local
+install: configure
+	$(LOCK) cmake --build $(BUILD) -j$(JOBS) --target proseloom proseloom-cli proseloom-data
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: build
 	scripts/bench $(BUILD)

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/command_table.h"
 #include "cli/run_settings.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
@@ -39,15 +40,8 @@ const char* kMainHelp =
     "list、show 和 preview 不会建立不存在的数据目录。\n"
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
-const std::vector<const CliCommand*>& Commands() {
-    static const std::vector<const CliCommand*> commands = {&GenerateCommand(), &PreviewCommand(),
-                                                            &DemoCommand(),     &LibraryCommand(),
-                                                            &TemplateCommand(), &ElementCommand()};
-    return commands;
-}
-
 const CliCommand* FindCommand(const std::string& name) {
-    for (const CliCommand* command : Commands())
+    for (const CliCommand* command : CliCommands())
         if (name == command->name) return command;
     return nullptr;
 }
@@ -164,6 +158,10 @@ std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size
             io.out << kMainHelp;
             return kExitDone;
         }
+        if (word == "--command-table") {  // internal: the shell completion is built from it
+            WriteCommandTable(io.out);
+            return kExitDone;
+        }
         if (word == "--version") {
             io.out << "proseloom-cli " << PROSELOOM_VERSION << "\n";
             return kExitDone;
@@ -181,6 +179,13 @@ std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size
 }
 
 }  // namespace
+
+const std::vector<const CliCommand*>& CliCommands() {
+    static const std::vector<const CliCommand*> commands = {&GenerateCommand(), &PreviewCommand(),
+                                                            &DemoCommand(),     &LibraryCommand(),
+                                                            &TemplateCommand(), &ElementCommand()};
+    return commands;
+}
 
 int Fail(CliStreams& io, int code, const std::string& message) {
     io.err << message << "\n";

@@ -19,6 +19,8 @@ struct CliCommand {
     int (*run)(Workspace& data, const ParsedArgs& args, CliStreams& io);
     // Whether the command may add, remove or rename tree items (then saved positions follow).
     bool changesTrees = false;
+    // The words its first positional takes (list, add, ...), for completion; none when free.
+    std::vector<std::string> actions = {};
 };
 
 // The commands, each defined beside its code.
@@ -28,6 +30,9 @@ const CliCommand& ElementCommand();
 const CliCommand& GenerateCommand();
 const CliCommand& PreviewCommand();
 const CliCommand& DemoCommand();
+
+// The commands with a CliCommand entry, in the order help lists them.
+const std::vector<const CliCommand*>& CliCommands();
 
 // Runs one command line (without the program name) and returns the exit code.
 int RunCli(const std::vector<std::string>& args, CliStreams& io);

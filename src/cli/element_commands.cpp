@@ -128,20 +128,22 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& ElementCommand() {
-    static const CliCommand command{"element",
-                                    kHelp,
-                                    {{"file", true},
-                                     {"text", true},
-                                     {"type", true},
-                                     {"params", true},
-                                     {"dir", true},
-                                     {"match", true},
-                                     {"elements", true},
-                                     {"in-place"},
-                                     {"rename"}},
-                                    &Check,
-                                    &Run,
-                                    true};
+    static const CliCommand command{
+        "element",
+        kHelp,
+        {{"file", true},
+         {"text", true},
+         {"type", true},
+         {"params", true},
+         {"dir", true},
+         {"match", true},
+         {"elements", true},
+         {"in-place"},
+         {"rename"}},
+        &Check,
+        &Run,
+        true,
+        {"list", "add", "show", "delete", "deleted", "restore", "wrap"}};
     return command;
 }
 

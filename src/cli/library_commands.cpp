@@ -129,7 +129,14 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& LibraryCommand() {
-    static const CliCommand command{"library", kHelp, ProcessingOptionRules(), &Check, &Run, true};
+    static const CliCommand command{"library",
+                                    kHelp,
+                                    ProcessingOptionRules(),
+                                    &Check,
+                                    &Run,
+                                    true,
+                                    {"list", "create", "rename", "delete", "import", "export",
+                                     "process", "purge", "import-older"}};
     return command;
 }
 

@@ -80,8 +80,14 @@ int Run(Workspace& data, const ParsedArgs& args, CliStreams& io) {
 }  // namespace
 
 const CliCommand& TemplateCommand() {
-    static const CliCommand command{"template", kHelp, {{"file", true}, {"text", true}, {"rename"}},
-                                    &Check,     &Run,  true};
+    static const CliCommand command{
+        .name = "template",
+        .help = kHelp,
+        .options = {{"file", true}, {"text", true}, {"rename"}},
+        .check = &Check,
+        .run = &Run,
+        .changesTrees = true,
+        .actions = {"list", "add", "show", "delete", "deleted", "restore"}};
     return command;
 }
 

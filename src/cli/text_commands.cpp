@@ -10,18 +10,11 @@ namespace proseloom {
 
 namespace {
 
-const std::vector<const TextTool*>& Tools() {
-    static const std::vector<const TextTool*> tools = {
-        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(),  &AnchorTool(), &FillTool(),
-        &RandomTool(), &SeqTool(),     &TimeTool(),  &FilterTool(), &ReplaceTool()};
-    return tools;
-}
-
 void ShowGroupHelp(std::ostream& out) {
     out << "用法：proseloom-cli text 工具 [选项] [文件...]\n"
            "输入取自文件（没有文件或文件名为 - 时取标准输入），输出到标准输出；不需要数据目录。\n"
            "\n工具：\n";
-    for (const TextTool* tool : Tools()) {
+    for (const TextTool* tool : TextTools()) {
         std::string name = tool->name;
         name.resize(9, ' ');
         out << "  " << name << tool->summary << "\n";
@@ -29,7 +22,16 @@ void ShowGroupHelp(std::ostream& out) {
     out << "\n每个工具都有 --help。退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 }
 
-std::vector<OptionRule> RulesOf(const TextTool& tool) {
+}  // namespace
+
+const std::vector<const TextTool*>& TextTools() {
+    static const std::vector<const TextTool*> tools = {
+        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(),  &AnchorTool(), &FillTool(),
+        &RandomTool(), &SeqTool(),     &TimeTool(),  &FilterTool(), &ReplaceTool()};
+    return tools;
+}
+
+std::vector<OptionRule> TextToolRules(const TextTool& tool) {
     std::vector<OptionRule> rules = tool.options;
     rules.push_back({"encoding", true});
     rules.push_back({"out-encoding", true});
@@ -37,8 +39,6 @@ std::vector<OptionRule> RulesOf(const TextTool& tool) {
     rules.push_back({"seed", true});
     return rules;
 }
-
-}  // namespace
 
 int RunTextCommand(const std::vector<std::string>& words, CliStreams& io) {
     if (words.empty()) {
@@ -50,11 +50,11 @@ int RunTextCommand(const std::vector<std::string>& words, CliStreams& io) {
         return kExitDone;
     }
     const TextTool* tool = nullptr;
-    for (const TextTool* candidate : Tools())
+    for (const TextTool* candidate : TextTools())
         if (words[0] == candidate->name) tool = candidate;
     if (!tool) return Fail(io, kExitUsage, "未知的文本工具：" + words[0]);
     const ParsedArgs args =
-        ParseArgs(std::vector<std::string>(words.begin() + 1, words.end()), RulesOf(*tool));
+        ParseArgs(std::vector<std::string>(words.begin() + 1, words.end()), TextToolRules(*tool));
     if (args.help) {
         io.out << tool->help << "\n通用选项：\n" << kSharedOptionsHelp;
         return kExitDone;

@@ -85,8 +85,15 @@ int Children(const std::string& where, const TreeContext& context, const TreeSet
 
 }  // namespace
 
+const std::vector<std::string>& TreeActions() {
+    static const std::vector<std::string> actions = {"roots", "children"};
+    return actions;
+}
+
+std::vector<OptionRule> TreeOptionRules() { return {{"home", true}}; }
+
 int RunTreeCommand(const std::vector<std::string>& words, const std::string& home, CliStreams& io) {
-    const ParsedArgs args = ParseArgs(words, {{"home", true}});
+    const ParsedArgs args = ParseArgs(words, TreeOptionRules());
     if (args.help) {
         io.out << kTreeHelp;
         return kExitDone;

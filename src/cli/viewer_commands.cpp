@@ -128,6 +128,15 @@ int Delete(const ParsedArgs& args, CliStreams& io) {
 
 }  // namespace
 
+const std::vector<std::string>& ViewerActions() {
+    static const std::vector<std::string> actions = {"list", "show", "rename", "delete"};
+    return actions;
+}
+
+std::vector<OptionRule> ViewerOptionRules() {
+    return {{"filter", true}, {"limit", true}, {"null"}, {"home", true}};
+}
+
 int RunViewerCommand(const std::vector<std::string>& words, const std::string& /*home*/,
                      CliStreams& io) {
     // "-0" is the short form of --null, as find -print0 and xargs -0 spell it.
@@ -136,8 +145,7 @@ int RunViewerCommand(const std::vector<std::string>& words, const std::string& /
         if (word == "--") break;
         if (word == "-0") word = "--null";
     }
-    const ParsedArgs args =
-        ParseArgs(spelled, {{"filter", true}, {"limit", true}, {"null"}, {"home", true}});
+    const ParsedArgs args = ParseArgs(spelled, ViewerOptionRules());
     if (args.help) {
         io.out << kViewerHelp;
         return kExitDone;

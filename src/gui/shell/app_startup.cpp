@@ -14,6 +14,7 @@
 #include "gui/common/qt_translations.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/product.h"
+#include "gui/shell/program_help.h"
 #include "gui/shell/single_instance.h"
 
 namespace proseloom {
@@ -41,6 +42,10 @@ StartOptions ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int RunApplication(int argc, char** argv, WindowCatalog catalog) {
+    if (std::string text; AnswerInformationOption({argv, argv + argc}, text)) {
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     const StartOptions options = ParseOptions(argc, argv);
     if (options.homeMissing) {
         std::fprintf(stderr, "%s\n", kHomeMissing);
@@ -51,6 +56,8 @@ int RunApplication(int argc, char** argv, WindowCatalog catalog) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the program alive; exit is explicit
     InstallQtTranslations(app);
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopId));
     NameControlsWhenShown(&app);
 
     SingleInstance instance;

@@ -1,8 +1,11 @@
 #include "gui/shell/banner_icons.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include "gui/shell/program_help.h"
 
 namespace proseloom {
 namespace {
@@ -100,18 +103,14 @@ QIcon BannerIcon(BannerPicture picture) {
 }
 
 QIcon ProgramIcon() {
-    QPixmap pixmap = Canvas(QColor(0x00, 0x69, 0x7C));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A loom: three warp threads crossed by a weft.
-    painter.setPen(WhitePen(4));
-    for (qreal x : {22.0, 32.0, 42.0}) painter.drawLine(QPointF(x, 14), QPointF(x, 50));
-    QPainterPath weft;
-    weft.moveTo(14, 32);
-    weft.cubicTo(22, 22, 32, 42, 50, 30);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(weft);
-    return QIcon(pixmap);
+    // The installed theme's icon first, as every desktop program; without a theme (or before
+    // installing) the same picture built into the program.
+    QIcon builtIn;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(":/program-icon/%1.png").arg(size);
+        if (QFile::exists(file)) builtIn.addFile(file, QSize(size, size));
+    }
+    return QIcon::fromTheme(QString::fromUtf8(kDesktopId), builtIn);
 }
 
 }  // namespace proseloom

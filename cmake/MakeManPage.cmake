@@ -1,0 +1,48 @@
+# cmake -DPROGRAM=exe -DINCLUDE=file.h2m -DOUTPUT=page.1 [-DCOMMANDS=ON] -P MakeManPage.cmake
+# A manual page from the program's own --help and --version (help2man), so it never drifts from
+# them; with COMMANDS, each command's help (proseloom-cli help COMMAND) becomes a subsection.
+find_program(HELP2MAN help2man REQUIRED)
+
+# roff reads a backslash as an escape and a leading dot or quote as a request.
+function(as_roff text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${INCLUDE} extra)
+if(COMMANDS)
+  execute_process(COMMAND ${PROGRAM} --command-table OUTPUT_VARIABLE table RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --command-table failed")
+  endif()
+  # The first row is the program's own: an empty path, then its commands.
+  string(REGEX MATCH "^\t([^\t]*)" row "${table}")
+  string(REPLACE " " ";" commands "${CMAKE_MATCH_1}")
+  list(REMOVE_ITEM commands help)
+  string(APPEND extra "\n[COMMANDS]\n")
+  foreach(command IN LISTS commands)
+    # A data folder that does not exist: the help then shows no one's saved choices.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PROSELOOM_HOME=${OUTPUT}.no-home
+      ${PROGRAM} help ${command} OUTPUT_VARIABLE text RESULT_VARIABLE code)
+    if(NOT code EQUAL 0)
+      message(FATAL_ERROR "${PROGRAM} help ${command} failed")
+    endif()
+    string(FIND "${text}" "\n当前默认值" defaults)
+    if(NOT defaults EQUAL -1)
+      string(SUBSTRING "${text}" 0 ${defaults} text)
+    endif()
+    as_roff("${text}" text)
+    string(APPEND extra ".SS ${command}\n.nf\n${text}\n.fi\n")
+  endforeach()
+endif()
+file(WRITE ${OUTPUT}.h2m "${extra}")
+execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --include=${OUTPUT}.h2m
+  --output=${OUTPUT} ${PROGRAM} RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "help2man ${PROGRAM} failed")
+endif()
+execute_process(COMMAND gzip -9 -n -f ${OUTPUT} RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "gzip ${OUTPUT} failed")
+endif()

@@ -1,0 +1,51 @@
+#include "cli/command_table.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "cli/text_commands.h"
+#include "cli/viewer_commands.h"
+
+namespace proseloom {
+
+namespace {
+
+void WriteRow(std::ostream& out, const std::string& path, const std::vector<std::string>& actions,
+              const std::vector<OptionRule>& options) {
+    out << path << '\t';
+    for (std::size_t i = 0; i < actions.size(); ++i) out << (i ? " " : "") << actions[i];
+    out << "\t--help";
+    for (const OptionRule& option : options) {
+        out << " --" << option.name << (option.takesValue ? "=" : "");
+        if (!option.takesValue || option.negatable) out << " --no-" << option.name;
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+void WriteCommandTable(std::ostream& out) {
+    std::vector<std::string> names;
+    for (const CliCommand* command : CliCommands()) names.push_back(command->name);
+    for (const char* group : {"viewer", "tree", "text"}) names.push_back(group);
+    std::vector<std::string> topWords = names;
+    topWords.push_back("help");
+    WriteRow(out, "", topWords, {{"home", true}, {"version"}});
+    WriteRow(out, "help", names, {});
+    for (const CliCommand* command : CliCommands()) {
+        std::vector<OptionRule> options = command->options;
+        options.push_back({"home", true});
+        WriteRow(out, command->name, command->actions, options);
+    }
+    WriteRow(out, "viewer", ViewerActions(), ViewerOptionRules());
+    WriteRow(out, "tree", TreeActions(), TreeOptionRules());
+    std::vector<std::string> tools;
+    for (const TextTool* tool : TextTools()) tools.push_back(tool->name);
+    WriteRow(out, "text", tools, {});
+    for (const TextTool* tool : TextTools())
+        WriteRow(out, std::string("text ") + tool->name, {}, TextToolRules(*tool));
+}
+
+}  // namespace proseloom
