@@ -1,7 +1,9 @@
 # What installing adds beside the programs: the icon, desktop entry, AppStream metadata, manual
 # pages and shell completion. The icon's PNGs are drawn from its SVG at build time.
 # Debian keeps a package's documents under its own name, not the project's.
-set(CMAKE_INSTALL_DOCDIR share/doc/proseloom CACHE PATH "Documentation folder")
+if(NOT CMAKE_INSTALL_DOCDIR)
+  set(CMAKE_INSTALL_DOCDIR share/doc/proseloom)
+endif()
 include(GNUInstallDirs)
 
 set(PROSELOOM_DESKTOP_ID org.proseloom.ProseLoom)

@@ -2,6 +2,8 @@
 # A manual page from the program's own --help and --version (help2man), so it never drifts from
 # them; with COMMANDS, each command's help (proseloom-cli help COMMAND) becomes a subsection.
 find_program(HELP2MAN help2man REQUIRED)
+# In a sanitizer build a leak report at exit would fail the run that only asks for help.
+set(ENV{ASAN_OPTIONS} detect_leaks=0)
 
 # roff reads a backslash as an escape and a leading dot or quote as a request.
 function(as_roff text out)
@@ -37,10 +39,21 @@ if(COMMANDS)
   endforeach()
 endif()
 file(WRITE ${OUTPUT}.h2m "${extra}")
-execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --include=${OUTPUT}.h2m
-  --output=${OUTPUT} ${PROGRAM} RESULT_VARIABLE code)
+execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8
+  --include=${OUTPUT}.h2m --output=${OUTPUT} ${PROGRAM} RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "help2man ${PROGRAM} failed")
+endif()
+# Chinese has no spaces to break lines at: set the page ragged-right and unhyphenated, and let
+# roff break after any Chinese character or punctuation (\: is a break point of no width).
+file(READ ${OUTPUT} page)
+string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.ad l\n.nh\n" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
+execute_process(COMMAND perl -CSD -Mutf8 -pi -e
+  "s/([\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}\\x{2018}-\\x{201D}])(?=\\S)/\$1\\\\:/g unless /^[.']/"
+  ${OUTPUT} RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "marking the break points of ${OUTPUT} failed")
 endif()
 execute_process(COMMAND gzip -9 -n -f ${OUTPUT} RESULT_VARIABLE code)
 if(NOT code EQUAL 0)

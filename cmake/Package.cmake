@@ -7,12 +7,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ProseLoom developers")
 set(CPACK_PACKAGE_CONTACT "${PROSELOOM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose many Chinese web articles from templates")
-set(CPACK_PACKAGE_DESCRIPTION
-  "ProseLoom (澄岫·文句织机) composes large numbers of Chinese web articles: templates \
-hold references to elements (text blocks, random characters, sequences, numbers, dates) that a \
-generation run expands again and again into different articles, each titled from its own text \
-and written as a file. Around the composer sit text tools, web tools and an article viewer.\n\
-The package holds the desktop program proseloom and the command line proseloom-cli.")
+# Lines of a package description stay within 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "ProseLoom (澄岫·文句织机) composes large numbers of Chinese web articles:"
+  "templates hold references to elements (text blocks, random characters,"
+  "sequences, numbers, dates) that a generation run expands again and again into"
+  "different articles, each titled from its own text and written as a file."
+  "Around the composer sit text tools, web tools and an article viewer."
+  "."
+  "The package holds the desktop program proseloom and the command line"
+  "proseloom-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -12,14 +12,16 @@ namespace proseloom {
 
 namespace {
 
+// `negating`: the row's parser also takes "--no-NAME" for its switches (ParseArgs does).
 void WriteRow(std::ostream& out, const std::string& path, const std::vector<std::string>& actions,
-              const std::vector<OptionRule>& options) {
+              const std::vector<OptionRule>& options, bool negating = true) {
     out << path << '\t';
     for (std::size_t i = 0; i < actions.size(); ++i) out << (i ? " " : "") << actions[i];
     out << "\t--help";
     for (const OptionRule& option : options) {
         out << " --" << option.name << (option.takesValue ? "=" : "");
-        if (!option.takesValue || option.negatable) out << " --no-" << option.name;
+        const bool negated = option.takesValue ? option.negatable : negating;
+        if (negated && option.name.rfind("no-", 0) != 0) out << " --no-" << option.name;
     }
     out << '\n';
 }
@@ -32,7 +34,7 @@ void WriteCommandTable(std::ostream& out) {
     for (const char* group : {"viewer", "tree", "text"}) names.push_back(group);
     std::vector<std::string> topWords = names;
     topWords.push_back("help");
-    WriteRow(out, "", topWords, {{"home", true}, {"version"}});
+    WriteRow(out, "", topWords, {{"home", true}, {"version"}}, false);
     WriteRow(out, "help", names, {});
     for (const CliCommand* command : CliCommands()) {
         std::vector<OptionRule> options = command->options;

@@ -38,14 +38,14 @@ check_man() {
   [ -f "$page" ] || return 0
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $1.1: $warnings"
-  zcat "$page" | grep -q -- "$2" || fail "$1.1 lacks \"$2\""
+  zgrep -q -F -- "$2" "$page" || fail "$1.1 lacks \"$2\""
 }
-check_man proseloom-cli '\.SS generate'
+check_man proseloom-cli '.SS generate'
 check_man proseloom-cli 'PROSELOOM_HOME'
 
 if [ "$gui" = ON ]; then
   [ "$("$p/bin/proseloom" --version)" = "proseloom $version" ] || fail "proseloom --version"
-  "$p/bin/proseloom" --help | grep -q -- "--home" || fail "proseloom --help"
+  grep -q -- "--home" <<<"$("$p/bin/proseloom" --help)" || fail "proseloom --help"
   check_man proseloom '\-\-home'
   desktop="$p/share/applications/$id.desktop"
   metainfo="$p/share/metainfo/$id.metainfo.xml"
@@ -87,7 +87,7 @@ while IFS='|' read -r words expected; do
   [ "$got" = "$expected" ] || fail "completion of '$words': got '$got', want '$expected'"
 done <<EOF_CASES
 ge|generate 
-te|template text tree 
+te|template text 
 help el|element 
 text ded|dedupe 
 text dedupe --enc|--encoding 
@@ -95,10 +95,10 @@ generate --temp|--template
 viewer ''|delete list rename show 
 tree --home @home ''|children roots 
 library list ''|element template 
---home @home template list ''|模板 库 
---home @home library delete template 模|模板 库 
+--home @home template list ''|模板 库 模板库 
+--home @home library delete template 模|模板 库 模板库 
 --home @home generate --elements ''|元素库 
---home @home preview --template ''|模板 库 
+--home @home preview --template ''|模板 库 模板库 
 EOF_CASES
 
 [ "$failures" -eq 0 ] || exit 1
