@@ -5,7 +5,8 @@ set(expected
   "demo=proseloom-cli"
   "run=proseloom"
   "test=proseloom-tests"
-  "screenshots=proseloom-cli proseloom-screenshots")
+  "screenshots=proseloom-cli proseloom-screenshots"
+  "package=proseloom proseloom-cli proseloom-data")
 set(failures "")
 foreach(pair IN LISTS expected)
   string(REPLACE "=" ";" parts "${pair}")
