@@ -6,6 +6,9 @@
 # Usage: test_install.sh BUILD_FOLDER GUI(ON|OFF) VERSION
 set -euo pipefail
 build=$1 gui=$2 version=$3
+# In a sanitizer build leaks are for the command-line and window tests to find; here a leak
+# report must not pass for a refused command.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root="$scratch/scratch root"
@@ -99,6 +102,8 @@ library list ''|element template
 --home @home library delete template 模|模板 库 模板库 
 --home @home generate --elements ''|元素库 
 --home @home preview --template ''|模板 库 模板库 
+--home = @home preview --template = 模板|模板 库 模板库 
+--home @home generate --count 3 --elements ''|元素库 
 EOF_CASES
 
 [ "$failures" -eq 0 ] || exit 1
