@@ -11,6 +11,7 @@
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_file.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/prompter.h"
 #include "gui/common/qt_translations.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/product.h"
@@ -37,6 +38,20 @@ StartOptions ParseOptions(int argc, char** argv) {
         ++i;
     }
     return options;
+}
+
+// A data folder the program cannot write (a mistyped --home, a read-only home): it still starts,
+// and says on stderr and in a message why nothing will be kept and how to choose another folder.
+void ReportUnusableDataFolder(QWidget& window, const std::string& dataFolder,
+                              const SettingsFile& settings, const StartOptions& options) {
+    const std::string text = settings.LastError() + "\n设置和库都保存在数据目录 " + dataFolder +
+                             " 中，现在无法保存；请用 --home 或环境变量 PROSELOOM_HOME "
+                             "选择一个可以写入的目录。";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (options.startupProbe) return;  // a timing run answers no questions
+    QTimer::singleShot(0, &window, [&window, text] {
+        CurrentPrompter().Warn(&window, ProductName(), QString::fromStdString(text));
+    });
 }
 
 }  // namespace
@@ -66,13 +81,15 @@ int RunApplication(int argc, char** argv, WindowCatalog catalog) {
     const std::string dataFolder = ResolveDataFolder(options.home);
     QDir().mkpath(QString::fromStdString(dataFolder));
     SettingsFile settings;
-    settings.Open(SettingsFilePath(dataFolder));  // on failure every read gives its default
+    // On failure every read gives its default; the user is told once the window is up.
+    const bool settingsOpened = settings.Open(SettingsFilePath(dataFolder));
 
     MainWindow window({&settings, QString::fromStdString(dataFolder)}, std::move(catalog));
     QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &MainWindow::BringToFront);
     window.show();
+    if (!settingsOpened) ReportUnusableDataFolder(window, dataFolder, settings, options);
     if (options.startupProbe) {
         QTimer::singleShot(0, &app, [] {
             std::puts("shown");

@@ -1,4 +1,7 @@
+#include <QFile>
 #include <QIcon>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/shell/banner_icons.h"
@@ -42,6 +45,30 @@ private slots:
         QVERIFY(help.contains(QStringLiteral("--home DIR")));
         QVERIFY(help.contains(QStringLiteral("PROSELOOM_HOME")));
         QVERIFY(help.contains(QStringLiteral("~/.local/share/ProseLoom")));
+    }
+
+    // A data folder that cannot be made (here a file stands in its place): the program still
+    // starts, and says why nothing can be kept and how to choose another folder.
+    void startsOnAnUnusableDataFolder() {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("not a folder"));
+        QFile file(home);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), dir.path());  // its own single-instance socket
+        environment.insert(QStringLiteral("TMPDIR"), dir.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PROSELOOM_PROGRAM),
+                      {QStringLiteral("--home"), home, QStringLiteral("--startup-probe")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("shown"));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("无法打开配置文件：") + home), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("PROSELOOM_HOME")), qPrintable(err));
     }
 
     // Without an installed theme icon the program's own, drawn from the same SVG, in every size.
