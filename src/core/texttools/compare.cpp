@@ -163,27 +163,33 @@ void AppendLine(std::string& out, const std::vector<CompareToken>& tokens,
 }  // namespace
 
 WordCompareResult CompareWords(std::string_view first, std::string_view second) {
-    const std::vector<std::string_view> a = NonEmptyLines(first);
-    const std::vector<std::string_view> b = NonEmptyLines(second);
-    // Per word: occurrences in the first list less those in the second. A surplus on one side
-    // is how many of its earliest copies are left over.
-    std::unordered_map<std::string_view, std::int64_t> surplus;
-    surplus.reserve(a.size() + b.size());
-    for (std::string_view item : a) ++surplus[item];
-    for (std::string_view item : b) --surplus[item];
-    WordCompareResult result;
-    for (std::string_view item : a) {
-        std::int64_t& left = surplus[item];
-        if (left > 0) {
-            result.onlyFirst.push_back(item);
-            --left;
+    const std::vector<std::string_view> lists[] = {NonEmptyLines(first), NonEmptyLines(second)};
+    // Each distinct word gets a number once, so the passes after the first hash nothing. Per
+    // word: occurrences in the first list less those in the second; a surplus on one side is
+    // how many of its earliest copies are left over.
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+    numbers.reserve(lists[0].size() + lists[1].size());
+    std::vector<std::int64_t> surplus;
+    std::vector<std::uint32_t> itemWords[2];
+    for (int side = 0; side < 2; ++side) {
+        itemWords[side].reserve(lists[side].size());
+        for (std::string_view item : lists[side]) {
+            const auto [at, added] =
+                numbers.try_emplace(item, static_cast<std::uint32_t>(surplus.size()));
+            if (added) surplus.push_back(0);
+            surplus[at->second] += side == 0 ? 1 : -1;
+            itemWords[side].push_back(at->second);
         }
     }
-    for (std::string_view item : b) {
-        std::int64_t& left = surplus[item];
-        if (left < 0) {
-            result.onlySecond.push_back(item);
-            ++left;
+    WordCompareResult result;
+    std::vector<std::string_view>* left[] = {&result.onlyFirst, &result.onlySecond};
+    for (int side = 0; side < 2; ++side) {
+        const std::int64_t step = side == 0 ? 1 : -1;  // the sign of this side's surplus
+        for (std::size_t i = 0; i < lists[side].size(); ++i) {
+            std::int64_t& count = surplus[itemWords[side][i]];
+            if (count * step <= 0) continue;
+            left[side]->push_back(lists[side][i]);
+            count -= step;
         }
     }
     return result;
