@@ -40,6 +40,7 @@ const TextTool& SeqTool();
 const TextTool& TimeTool();
 const TextTool& FilterTool();
 const TextTool& ReplaceTool();
+const TextTool& CompareTool();
 
 // The help lines of the options every tool takes.
 extern const char* const kSharedOptionsHelp;

@@ -1,6 +1,7 @@
 #include "gui/app/program_catalog.h"
 
 #include "gui/corepanel/core_panel.h"
+#include "gui/texttools/compare_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
@@ -32,6 +33,7 @@ WindowCatalog ProgramCatalog() {
     };
     catalog.tabs[3] = ToolTab<KeywordCrossWindow>();
     catalog.tabs[4] = ToolTab<KeywordMergeWindow>();
+    catalog.tabs[6] = ToolTab<CompareWindow>();
     catalog.tabs[7] = ToolTab<AnchorTextWindow>();
     catalog.tabs[8] = ToolTab<PhraseTemplateWindow>();
     catalog.tabs[9] = ToolTab<RandomTextWindow>();

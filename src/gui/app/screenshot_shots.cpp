@@ -1,7 +1,9 @@
 #include "gui/app/screenshot_shots.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "core/records/element_records.h"
@@ -224,6 +227,7 @@ const std::vector<ToolRun>& ToolRuns() {
           {"编辑框词3", "攻略\n推荐"},
           {"编辑框符号", " "}}},
         {4, "按钮合并", {}},
+        {6, "按钮比对", {}},
         {7, "按钮合成", {}},
         {8, "按钮合成", {}},
         {9, "按钮生成汉字", {{"编辑框组数", "30"}}},
@@ -232,6 +236,30 @@ const std::vector<ToolRun>& ToolRuns() {
         {14, "按钮处理", {}},
     };
     return runs;
+}
+
+// 比对 on its text page after 显示差别: red characters and purple tokens in both views; or on its
+// address page after 比较.
+QWidget* CompareShot(const ShellContext& context, int page) {
+    QWidget* window = ProgramCatalog().tabs[6](context, nullptr);
+    window->findChild<QTabWidget*>(QStringLiteral("选择夹"))->setCurrentIndex(page);
+    window->show();
+    if (page == 2) {
+        window->findChild<QLineEdit*>(QStringLiteral("编辑框url1"))
+            ->setText(QStringLiteral("https://www.example.cn/s?wd=织机&pn=10&rn=20&ie=utf-8"));
+        window->findChild<QLineEdit*>(QStringLiteral("编辑框url2"))
+            ->setText(QStringLiteral("https://www.example.cn/s?ie=utf-8&wd=文章&pn=20&tn=news"));
+        window->findChild<QCheckBox*>(QStringLiteral("选择框比较参数值"))->setChecked(true);
+        return RunTool(window, "按钮比较");
+    }
+    QApplication::clipboard()->setText(
+        QStringLiteral("今天天气不错，我和朋友去北京玩了一天。\n"
+                       "今天天气很好，我和同学去北京玩了两天，真开心！"));
+    RunTool(window, "按钮上下粘贴");
+    RunTool(window, "按钮显示差别");
+    for (SafeWebView* view : window->findChildren<SafeWebView*>()) view->WaitLoaded();
+    WaitFor(500);  // the pages paint after they have loaded
+    return window;
 }
 
 // 去重打乱 with a list too large for its box: the first lines under the note with the count.
@@ -284,6 +312,10 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("import_export_window"), ImportExport});
     shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
     shots.push_back({QStringLiteral("text_tool_15_去重打乱_大文本"), LargeListShot});
+    shots.push_back({QStringLiteral("text_tool_07_比对_文本"),
+                     [](const ShellContext& c) { return CompareShot(c, 1); }});
+    shots.push_back({QStringLiteral("text_tool_07_比对_网址"),
+                     [](const ShellContext& c) { return CompareShot(c, 2); }});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

@@ -12,6 +12,7 @@
 
 #include "gui/common/accessibility.h"
 #include "gui/common/text_input_dialog.h"
+#include "gui/texttools/compare_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
@@ -44,6 +45,7 @@ const Tab kTabs[] = {
     {"SequenceTextWindow", "编号文本生成器", Make<SequenceTextWindow>()},
     {"RandomTimeWindow", "随机时间生成器", Make<RandomTimeWindow>()},
     {"DedupShuffleWindow", "文本去重打乱器", Make<DedupShuffleWindow>()},
+    {"CompareWindow", "关键词比对器", Make<CompareWindow>()},
 };
 
 // A value for every saved control unlike the one it starts with.
