@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/run_settings.h"
+#include "cli/similar_command.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
@@ -31,6 +32,8 @@ const char* kMainHelp =
     "  element    list|add|show|delete|deleted|restore|wrap ...\n"
     "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
     "  tree       roots|children ...（目录树）\n"
+    "  import     tracery|spintax 文件 --library 库名（导入别的生成器的语法）\n"
+    "  similar    目录（找出相似的文章：原创度报告，不用数据目录）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
     "\n"
@@ -40,9 +43,9 @@ const char* kMainHelp =
     "退出码：0 完成，1 被拒绝或失败，2 用法错误。\n";
 
 const std::vector<const CliCommand*>& Commands() {
-    static const std::vector<const CliCommand*> commands = {&GenerateCommand(), &PreviewCommand(),
-                                                            &DemoCommand(),     &LibraryCommand(),
-                                                            &TemplateCommand(), &ElementCommand()};
+    static const std::vector<const CliCommand*> commands = {
+        &GenerateCommand(), &PreviewCommand(), &DemoCommand(),  &LibraryCommand(),
+        &TemplateCommand(), &ElementCommand(), &ImportCommand()};
     return commands;
 }
 
@@ -107,6 +110,7 @@ GroupRunner FindFolderlessGroup(const std::string& name) {
     static const std::pair<const char*, GroupRunner> groups[] = {
         {"viewer", RunViewerCommand},
         {"tree", RunTreeCommand},
+        {"similar", RunSimilarCommand},
         {"text", [](const std::vector<std::string>& words, const std::string&,
                     CliStreams& io) { return RunTextCommand(words, io); }},
     };

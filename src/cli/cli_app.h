@@ -28,6 +28,7 @@ const CliCommand& ElementCommand();
 const CliCommand& GenerateCommand();
 const CliCommand& PreviewCommand();
 const CliCommand& DemoCommand();
+const CliCommand& ImportCommand();
 
 // Runs one command line (without the program name) and returns the exit code.
 int RunCli(const std::vector<std::string>& args, CliStreams& io);

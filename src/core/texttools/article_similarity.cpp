@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/engine/titles.h"
+#include "core/textio/shown_names.h"
 #include "core/textio/text_files.h"
 #include "core/textio/utf8.h"
 
@@ -198,7 +199,7 @@ ReadArticle ReadArticleShingles(const std::string& path, int size) {
     std::error_code ec;
     const auto bytes = fs::file_size(path, ec);
     if (ec) return {{}, "无法读取（" + ec.message() + "）"};
-    if (bytes > kMaxArticleBytes) return {{}, "文件太大，不像文章"};
+    if (bytes > kMaxComparedFileBytes) return {{}, "文件太大，不像文章"};
     const ReadTextResult read = ReadTextFile(path);
     if (!read.opened) return {{}, read.failure.Message()};
     if (HasBinaryControls(read.text)) return {{}, "二进制文件"};
@@ -222,8 +223,8 @@ std::string FormatBound(double value) {
 std::string ShownName(const SimilarityReport& report, std::size_t i, bool withPaths,
                       const std::string& folder) {
     const std::string& path = report.articles[i];
-    if (withPaths || folder.empty() || path.rfind(folder, 0) != 0) return path;
-    return path.substr(folder.size());
+    if (withPaths || folder.empty() || path.rfind(folder, 0) != 0) return EscapedName(path);
+    return EscapedName(path.substr(folder.size()));
 }
 
 std::string CommonFolder(const SimilarityReport& report) {
@@ -365,11 +366,14 @@ std::string FormatSimilarityReport(const SimilarityReport& report, bool withPath
     if (report.notCompared > 0)
         text += "文件太多：只比较了前 " + std::to_string(kMaxSimilarArticles) + " 个，余下 " +
                 std::to_string(report.notCompared) + " 个没有比较。\n";
-    if (!report.skipped.empty()) {
-        text += "跳过了 " + std::to_string(report.skipped.size()) + " 个文件：\n";
-        for (const SkippedFile& file : report.skipped)
-            text += "  " + file.path + "：" + file.reason + "\n";
-    }
+    return text;
+}
+
+std::string FormatSkippedFiles(const SimilarityReport& report) {
+    if (report.skipped.empty()) return {};
+    std::string text = "跳过了 " + std::to_string(report.skipped.size()) + " 个文件：\n";
+    for (const SkippedFile& file : report.skipped)
+        text += "  " + EscapedName(file.path) + "：" + file.reason + "\n";
     return text;
 }
 

@@ -18,7 +18,7 @@ namespace proseloom {
 // More files than this in one folder are not compared (listed as left out, by count).
 inline constexpr std::size_t kMaxSimilarArticles = 200'000;
 // Larger files are not articles: left out with a reason.
-inline constexpr std::size_t kMaxArticleBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxComparedFileBytes = 4 * 1024 * 1024;
 // Candidate pairs are checked up to this many; beyond it the report says it was cut.
 inline constexpr std::size_t kMaxCandidatePairs = 20'000'000;
 
@@ -83,8 +83,11 @@ struct HistogramBin {
 // of 0.05 (the last up to and including 1).
 std::vector<HistogramBin> SimilarityHistogram(const SimilarityReport& report);
 
-// The report as text: one line per pair ("0.953  a.txt  b.txt"), the histogram, the files left
-// out and a summary line.
+// The report as text: one line per pair ("0.953  a.txt  b.txt", names below the first article's
+// folder unless withPaths), the histogram, a summary line and what was cut short.
 std::string FormatSimilarityReport(const SimilarityReport& report, bool withPaths = false);
+
+// "跳过了 N 个文件：" and one line per file left out with why; empty when none was.
+std::string FormatSkippedFiles(const SimilarityReport& report);
 
 }  // namespace proseloom

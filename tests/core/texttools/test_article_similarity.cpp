@@ -136,8 +136,9 @@ TEST(ArticleSimilarityTest, FolderReadsEveryEncodingAndListsWhatItSkipped) {
     EXPECT_EQ(report->skipped[1].reason, "没有文字");
     const std::string text = FormatSimilarityReport(*report);
     EXPECT_NE(text.find("1.000  a-gbk.txt  b-utf16.txt\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("跳过了 2 个文件"), std::string::npos) << text;
-    EXPECT_NE(text.find("e-binary.png：二进制文件"), std::string::npos) << text;
+    const std::string skipped = FormatSkippedFiles(*report);
+    EXPECT_NE(skipped.find("跳过了 2 个文件"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("e-binary.png：二进制文件"), std::string::npos) << skipped;
 }
 
 TEST(ArticleSimilarityTest, RefusesBadOptionsAndMissingFolders) {
