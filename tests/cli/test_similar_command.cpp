@@ -1,22 +1,13 @@
 #include "core/textio/text_files.h"
 #include "core/textio/utf8.h"
+#include "sample_text.h"
 #include "support_cli.h"
 
 namespace proseloom {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A text of `length` different-looking ideographs for each seed.
-std::string Article(std::uint64_t seed, int length) {
-    std::string text;
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 7;
-    for (int i = 0; i < length; ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        AppendUtf8(text, static_cast<char32_t>(0x4E00 + (state >> 33) % 3000));
-    }
-    return text;
-}
+using testing::RandomIdeographs;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,11 +27,12 @@ protected:
         for (int i = 0; i < 40; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "%02d.htm", i);
-            WriteText((folder / name).string(), "<p>" + Article(i, 300) + "</p>",
+            WriteText((folder / name).string(), "<p>" + RandomIdeographs(i, 300) + "</p>",
                       i % 2 ? TextEncoding::Utf8 : TextEncoding::Gbk);
         }
         // The planted near-duplicate of 07.htm: its text with a few characters at the end changed.
-        const std::string copy = Article(7, 300).substr(0, 290 * 3) + Article(99, 10);
+        const std::string copy =
+            RandomIdeographs(7, 300).substr(0, 290 * 3) + RandomIdeographs(99, 10);
         WriteText((folder / "planted.txt").string(), copy, TextEncoding::Utf16Le);
         WriteBytes(folder / "logo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
         return folder;

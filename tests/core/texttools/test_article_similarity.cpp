@@ -7,6 +7,7 @@
 #include "core/textio/text_files.h"
 #include "core/textio/utf8.h"
 #include "core/texttools/article_similarity.h"
+#include "sample_text.h"
 #include "temp_folder.h"
 
 namespace proseloom {
@@ -15,16 +16,8 @@ namespace {
 using testing::TempFolder;
 using testing::WriteBytes;
 
-// A text of `length` CJK ideographs drawn by a fixed generator, different for each seed.
 std::string RandomChinese(std::uint64_t seed, int length) {
-    std::string text;
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-    for (int i = 0; i < length; ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        AppendUtf8(text, static_cast<char32_t>(0x4E00 + (state >> 33) % 3000));
-        if (i % 40 == 39) text += "\n";
-    }
-    return text;
+    return testing::RandomIdeographs(seed, length, 40);
 }
 
 // `text` with every `every`-th character replaced by 〇.

@@ -12,21 +12,12 @@
 #include "gui/common/accessibility.h"
 #include "gui/corepanel/originality_window.h"
 #include "panel_fixture.h"
+#include "support/sample_text.h"
 
 using namespace proseloom;
 using namespace proseloom::panel_fixture;
 
 namespace {
-
-std::string Article(std::uint64_t seed, int length) {
-    std::string text;
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 11;
-    for (int i = 0; i < length; ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        AppendUtf8(text, static_cast<char32_t>(0x4E00 + (state >> 33) % 3000));
-    }
-    return text;
-}
 
 template <typename T>
 T* Control(QWidget& window, const char* name) {
@@ -46,12 +37,13 @@ class OriginalityWindowTest : public QObject {
         const QString folder = m_data->dir.filePath(QStringLiteral("文章"));
         QDir().mkpath(folder);
         for (int i = 0; i < count; ++i)
-            WriteText(QStringLiteral("%1/%2.htm")
-                          .arg(folder)
-                          .arg(i, 4, 10, QLatin1Char('0'))
-                          .toStdString(),
-                      "<p>" + Article(static_cast<std::uint64_t>(i), 200) + "</p>",
-                      TextEncoding::Gbk);
+            WriteText(
+                QStringLiteral("%1/%2.htm")
+                    .arg(folder)
+                    .arg(i, 4, 10, QLatin1Char('0'))
+                    .toStdString(),
+                "<p>" + testing::RandomIdeographs(static_cast<std::uint64_t>(i), 200) + "</p>",
+                TextEncoding::Gbk);
         return folder;
     }
 
@@ -79,7 +71,8 @@ private slots:
         QVERIFY(panel);
         const QString folder = Batch(30);
         WriteText(QString(folder + QStringLiteral("/副本.txt")).toStdString(),
-                  Article(12, 200).substr(0, 195 * 3) + "改动的结尾", TextEncoding::Utf8);
+                  testing::RandomIdeographs(12, 200).substr(0, 195 * 3) + "改动的结尾",
+                  TextEncoding::Utf8);
         QFile binary(folder + QStringLiteral("/图.png"));
         QVERIFY(binary.open(QIODevice::WriteOnly));
         binary.write(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
