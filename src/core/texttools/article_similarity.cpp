@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "core/engine/titles.h"
@@ -25,6 +27,8 @@ using Signature = std::array<std::uint32_t, kHashCount>;
 // more than four standard deviations of the estimate at 128 hashes.
 constexpr double kEstimateMargin = 0.15;
 constexpr double kEpsilon = 1e-9;
+// Files read between two progress calls and stop checks.
+constexpr std::size_t kReadBatch = 256;
 
 std::uint64_t Mix(std::uint64_t x) {
     x ^= x >> 30;
@@ -208,6 +212,38 @@ ReadArticle ReadArticleShingles(const std::string& path, int size) {
     return article;
 }
 
+struct ReadSignature {
+    Signature signature{};
+    std::string problem;  // why the file is left out; empty when it was read
+};
+
+ReadSignature SignatureOfFile(const std::string& path, int size) {
+    ReadArticle article = ReadArticleShingles(path, size);
+    if (!article.problem.empty()) return {{}, std::move(article.problem)};
+    return {MinHash(article.shingles), {}};
+}
+
+// Reads paths[from, to): the second half on a helper thread (reading and hashing take nearly all
+// of the time), all on this one when no thread can be started.
+std::vector<ReadSignature> ReadBatch(const std::vector<std::string>& paths, std::size_t from,
+                                     std::size_t to, int size) {
+    std::vector<ReadSignature> batch(to - from);
+    auto read = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            batch[i - from] = SignatureOfFile(paths[i], size);
+    };
+    const std::size_t middle = from + (to - from) / 2;
+    std::thread helper;
+    try {
+        helper = std::thread(read, middle, to);
+    } catch (const std::system_error&) {
+        read(middle, to);
+    }
+    read(from, middle);
+    if (helper.joinable()) helper.join();
+    return batch;
+}
+
 std::string FormatShare(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.3f", value);
@@ -310,19 +346,23 @@ Result<SimilarityReport> FindSimilarArticles(const std::string& folder,
         paths.resize(kMaxSimilarArticles);
     }
     std::vector<Signature> signatures;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t from = 0; from < paths.size(); from += kReadBatch) {
         if (stop && stop()) {
             report.stopped = true;
             break;
         }
-        ReadArticle article = ReadArticleShingles(paths[i], options.shingle);
-        if (article.problem.empty()) {
-            report.articles.push_back(paths[i]);
-            signatures.push_back(MinHash(article.shingles));
-        } else {
-            report.skipped.push_back({paths[i], std::move(article.problem)});
+        const std::size_t to = std::min(paths.size(), from + kReadBatch);
+        std::vector<ReadSignature> batch = ReadBatch(paths, from, to, options.shingle);
+        for (std::size_t i = from; i < to; ++i) {
+            ReadSignature& read = batch[i - from];
+            if (read.problem.empty()) {
+                report.articles.push_back(paths[i]);
+                signatures.push_back(read.signature);
+            } else {
+                report.skipped.push_back({paths[i], std::move(read.problem)});
+            }
         }
-        if (progress) progress(i + 1, paths.size());
+        if (progress) progress(to, paths.size());
     }
     FinishReport(report, signatures, options, [&](std::size_t i) {
         return ReadArticleShingles(report.articles[i], options.shingle).shingles;

@@ -150,15 +150,16 @@ TEST(ArticleSimilarityTest, RefusesBadOptionsAndMissingFolders) {
 
 TEST(ArticleSimilarityTest, StopEndsTheReadingAndSaysSo) {
     TempFolder temp;
-    for (int i = 0; i < 5; ++i)
-        WriteText(temp.File(std::to_string(i) + ".txt"), RandomChinese(i, 100), TextEncoding::Utf8);
+    for (int i = 0; i < 600; ++i)
+        WriteText(temp.File(std::to_string(i) + ".txt"), RandomChinese(i, 20), TextEncoding::Utf8);
     std::size_t calls = 0;
     Result<SimilarityReport> report = FindSimilarArticles(
         temp.Path().string(), {}, [&](std::size_t, std::size_t) { ++calls; },
-        [&] { return calls >= 2; });
+        [&] { return calls >= 1; });
     ASSERT_TRUE(report.Ok());
     EXPECT_TRUE(report->stopped);
-    EXPECT_EQ(report->articles.size(), 2u);
+    EXPECT_GT(report->articles.size(), 0u);
+    EXPECT_LT(report->articles.size(), 600u);
     EXPECT_NE(FormatSimilarityReport(*report).find("已中断"), std::string::npos);
 }
 
