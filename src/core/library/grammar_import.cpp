@@ -398,7 +398,8 @@ Result<ConvertedGrammar> ConvertTracery(std::string_view json) {
     for (const TraceryRule& rule : *rules) {
         auto& refs = graph[rule.name];
         for (const std::string& alternative : rule.alternatives) {
-            TraceryText text = TraceryConverter(rule.name, grammar.notCarried).Convert(alternative);
+            TraceryText text =
+                TraceryConverter(rule.name, grammar.notCarried).Convert(ToCrLf(alternative));
             refs.insert(text.refs.begin(), text.refs.end());
             converted[rule.name].push_back(std::move(text.text));
         }
@@ -423,7 +424,8 @@ Result<ConvertedGrammar> ConvertTracery(std::string_view json) {
 Result<ConvertedGrammar> ConvertSpintax(std::string_view text, const std::string& name) {
     if (std::string problem = EntryNameProblem(name, false); !problem.empty())
         return Status::Failure("“" + name + "”不能作模板名：" + problem);
-    return SpintaxConverter(text, name).Convert();
+    const std::string lines = ToCrLf(text);  // the program's own line breaks
+    return SpintaxConverter(lines, name).Convert();
 }
 
 Result<GrammarImportReport> WriteGrammar(LibraryStore& templates, LibraryStore& elements,

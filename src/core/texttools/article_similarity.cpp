@@ -341,9 +341,9 @@ Result<SimilarityReport> FindSimilarArticles(const std::string& folder,
     SimilarityReport report;
     report.skipped = std::move(listed->skipped);
     std::vector<std::string>& paths = listed->paths;
-    if (paths.size() > kMaxSimilarArticles) {
-        report.notCompared = paths.size() - kMaxSimilarArticles;
-        paths.resize(kMaxSimilarArticles);
+    if (paths.size() > options.maxArticles) {
+        report.notCompared = paths.size() - options.maxArticles;
+        paths.resize(options.maxArticles);
     }
     std::vector<Signature> signatures;
     for (std::size_t from = 0; from < paths.size(); from += kReadBatch) {
@@ -404,7 +404,8 @@ std::string FormatSimilarityReport(const SimilarityReport& report, bool withPath
         text += "候选对太多，只核对了前 " + std::to_string(kMaxCandidatePairs) +
                 " 对：结果可能不全。\n";
     if (report.notCompared > 0)
-        text += "文件太多：只比较了前 " + std::to_string(kMaxSimilarArticles) + " 个，余下 " +
+        text += "文件太多：只比较了前 " +
+                std::to_string(report.articles.size() + report.skipped.size()) + " 个，余下 " +
                 std::to_string(report.notCompared) + " 个没有比较。\n";
     return text;
 }

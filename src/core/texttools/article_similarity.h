@@ -27,6 +27,7 @@ struct SimilarityOptions {
     int shingle = 5;         // characters per shingle (1 to 50)
     std::string filter = "*";
     bool recursive = false;
+    std::size_t maxArticles = kMaxSimilarArticles;  // files beyond it are counted, not compared
 };
 
 // The usage error of the options, or empty when they are fine.
@@ -48,7 +49,7 @@ struct SimilarPair {
 struct SimilarityReport {
     std::vector<std::string> articles;  // the files compared, in listing order
     std::vector<SkippedFile> skipped;   // files left out, with why
-    std::size_t notCompared = 0;        // files beyond kMaxSimilarArticles
+    std::size_t notCompared = 0;        // files beyond options.maxArticles
     std::vector<SimilarPair> pairs;     // most alike first
     std::vector<double> highest;        // per article: its highest pair similarity, 0 if none
     std::size_t candidates = 0;         // candidate pairs checked exactly

@@ -55,7 +55,7 @@ TEST(GrammarImportTest, TraceryActionsAndUnknownSymbolsAreListed) {
     // A block with a line break needs another separator; the empty block goes first to stay.
     const ElementRecord* name = FindElement(*grammar, "name");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->content, "┋Ann┋two\nlines");
+    EXPECT_EQ(name->content, "┋Ann┋two\r\nlines");  // line breaks as the program writes them
     EXPECT_NE(name->params.find("┋"), std::string::npos);
 }
 

@@ -148,6 +148,20 @@ TEST(ArticleSimilarityTest, RefusesBadOptionsAndMissingFolders) {
     EXPECT_NE(missing.Message().find("无法读取文件夹"), std::string::npos);
 }
 
+TEST(ArticleSimilarityTest, AFolderOfTooManyFilesIsComparedInPartAndSaysSo) {
+    TempFolder temp;
+    for (int i = 0; i < 5; ++i)
+        WriteText(temp.File(std::to_string(i) + ".txt"), RandomChinese(i, 50), TextEncoding::Utf8);
+    SimilarityOptions options;
+    options.maxArticles = 3;
+    Result<SimilarityReport> report = FindSimilarArticles(temp.Path().string(), options);
+    ASSERT_TRUE(report.Ok());
+    EXPECT_EQ(report->articles.size(), 3u);
+    EXPECT_EQ(report->notCompared, 2u);
+    EXPECT_NE(FormatSimilarityReport(*report).find("文件太多：只比较了前 3 个，余下 2 个没有比较"),
+              std::string::npos);
+}
+
 TEST(ArticleSimilarityTest, StopEndsTheReadingAndSaysSo) {
     TempFolder temp;
     for (int i = 0; i < 600; ++i)
