@@ -149,7 +149,7 @@ RestoreDeletedWindow* CorePanel::ShowRestoreWindow(LibraryKind kind) {
 }
 
 OriginalityWindow* CorePanel::ShowOriginalityWindow() {
-    if (!m_originality) m_originality = new OriginalityWindow(this);
+    if (!m_originality) m_originality = new OriginalityWindow(&m_settings, this);
     OpenToolWindow(m_originality, this);
     return m_originality;
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "gui/common/accessibility.h"
+#include "gui/common/control_persistence.h"
 #include "gui/common/pick_folder.h"
 #include "gui/common/tool_window.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const QString kSection = QStringLiteral("原创度报告");
 const QString kStartCaption = QStringLiteral("开始比较");
 const QString kStoppingCaption = QStringLiteral("正在停止..");
 
@@ -46,16 +48,30 @@ QTableWidgetItem* Cell(const QString& text) { return new QTableWidgetItem(text);
 
 }  // namespace
 
-OriginalityWindow::OriginalityWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+OriginalityWindow::OriginalityWindow(SettingsFile* settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_settings(settings) {
     setObjectName(QStringLiteral("OriginalityWindow"));
     setWindowTitle(QStringLiteral("原创度报告"));
     BuildControls();
+    if (m_settings) LoadControls(*m_settings, this, {kSection});
     CloseOnEscape(this);
     SetAccessibleNames(this);
     resize(820, 520);
 }
 
-OriginalityWindow::~OriginalityWindow() { m_stop = true; }
+OriginalityWindow::~OriginalityWindow() {
+    m_stop = true;
+    SaveSettings();
+}
+
+void OriginalityWindow::SaveSettings() {
+    if (m_settings) SaveControls(*m_settings, this, {kSection});
+}
+
+void OriginalityWindow::hideEvent(QHideEvent* event) {
+    SaveSettings();
+    QWidget::hideEvent(event);
+}
 
 void OriginalityWindow::BuildControls() {
     m_folder = new QLineEdit(this);
@@ -63,12 +79,12 @@ void OriginalityWindow::BuildControls() {
     auto* browse = new QPushButton(QStringLiteral("浏览.."), this);
     connect(browse, &QPushButton::clicked, this, [this] { PickFolderInto(m_folder); });
     m_threshold = new QDoubleSpinBox(this);
-    m_threshold->setObjectName(QStringLiteral("数值框阈值"));
+    m_threshold->setObjectName(QStringLiteral("编辑框阈值"));
     m_threshold->setRange(0.05, 1.0);
     m_threshold->setSingleStep(0.05);
     m_threshold->setValue(0.8);
     m_shingle = new QSpinBox(this);
-    m_shingle->setObjectName(QStringLiteral("数值框片段"));
+    m_shingle->setObjectName(QStringLiteral("编辑框片段"));
     m_shingle->setRange(1, 50);
     m_shingle->setValue(5);
     m_start = new QPushButton(kStartCaption, this);

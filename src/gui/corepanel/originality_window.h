@@ -19,13 +19,17 @@ class QTimer;
 
 namespace proseloom {
 
+class SettingsFile;
+
 // 原创度报告: how alike the articles of a folder are. The comparison runs on a worker thread;
 // the start button shows how far it got and stops it. Shows the pairs at or over the threshold,
-// the histogram of each article's highest similarity, and the files left out.
+// the histogram of each article's highest similarity, and the files left out. The folder and the
+// options are kept in the settings section "原创度报告" when a settings file is given.
 class OriginalityWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit OriginalityWindow(QWidget* parent = nullptr);
+    // settings, when given, must outlive the window.
+    explicit OriginalityWindow(SettingsFile* settings = nullptr, QWidget* parent = nullptr);
     ~OriginalityWindow() override;
 
     // The start button: starts a comparison of the folder, or asks a running one to stop.
@@ -35,13 +39,18 @@ public:
     // Waits for a running comparison and shows its result (tests, and an exit).
     void FinishWork() { m_work.Finish(); }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void BuildControls();
+    void SaveSettings();
     void ShowProgress();
     void ShowReport(const Result<SimilarityReport>& result);
     void FillPairs(const SimilarityReport& report);
     void FillHistogram(const SimilarityReport& report);
 
+    SettingsFile* m_settings = nullptr;
     QLineEdit* m_folder = nullptr;
     QDoubleSpinBox* m_threshold = nullptr;
     QSpinBox* m_shingle = nullptr;

@@ -1,9 +1,11 @@
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -111,6 +113,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->IsWorking(), 20000);
         QTRY_COMPARE(start->text(), QStringLiteral("开始比较"));
         QVERIFY(Control<QLabel>(*window, "标签结果")->text().contains(QStringLiteral("已中断")));
+    }
+
+    // The folder and the options come back the next time the window is made.
+    void keepsTheFolderAndOptions() {
+        {
+            auto panel = m_data->MakePanel();
+            QVERIFY(panel);
+            OriginalityWindow* window = Open(*panel);
+            Control<QLineEdit>(*window, "编辑框目录")->setText(QStringLiteral("/tmp/文章"));
+            Control<QDoubleSpinBox>(*window, "编辑框阈值")->setValue(0.65);
+            Control<QSpinBox>(*window, "编辑框片段")->setValue(7);
+            window->close();
+        }
+        auto panel = m_data->MakePanel();
+        OriginalityWindow* window = Open(*panel);
+        QCOMPARE(Control<QLineEdit>(*window, "编辑框目录")->text(), QStringLiteral("/tmp/文章"));
+        QCOMPARE(Control<QDoubleSpinBox>(*window, "编辑框阈值")->value(), 0.65);
+        QCOMPARE(Control<QSpinBox>(*window, "编辑框片段")->value(), 7);
     }
 
     void aFolderThatCannotBeReadIsSaid() {
