@@ -7,6 +7,7 @@
 
 #include "cli/command_table.h"
 #include "cli/run_settings.h"
+#include "cli/similar_command.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
 #include "core/settings/data_folder.h"
@@ -32,6 +33,8 @@ const char* kMainHelp =
     "  element    list|add|show|delete|deleted|restore|wrap ...\n"
     "  viewer     list|show|rename|delete ...（文件夹里的文章，不用数据目录）\n"
     "  tree       roots|children ...（目录树）\n"
+    "  import     tracery|spintax 文件 --library 库名（导入别的生成器的语法）\n"
+    "  similar    目录（找出相似的文章：原创度报告，不用数据目录）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
     "\n"
@@ -101,6 +104,7 @@ GroupRunner FindFolderlessGroup(const std::string& name) {
     static const std::pair<const char*, GroupRunner> groups[] = {
         {"viewer", RunViewerCommand},
         {"tree", RunTreeCommand},
+        {"similar", RunSimilarCommand},
         {"text", [](const std::vector<std::string>& words, const std::string&,
                     CliStreams& io) { return RunTextCommand(words, io); }},
     };
@@ -181,9 +185,9 @@ std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size
 }  // namespace
 
 const std::vector<const CliCommand*>& CliCommands() {
-    static const std::vector<const CliCommand*> commands = {&GenerateCommand(), &PreviewCommand(),
-                                                            &DemoCommand(),     &LibraryCommand(),
-                                                            &TemplateCommand(), &ElementCommand()};
+    static const std::vector<const CliCommand*> commands = {
+        &GenerateCommand(), &PreviewCommand(), &DemoCommand(),  &LibraryCommand(),
+        &TemplateCommand(), &ElementCommand(), &ImportCommand()};
     return commands;
 }
 

@@ -30,6 +30,7 @@ const CliCommand& ElementCommand();
 const CliCommand& GenerateCommand();
 const CliCommand& PreviewCommand();
 const CliCommand& DemoCommand();
+const CliCommand& ImportCommand();
 
 // The commands with a CliCommand entry, in the order help lists them.
 const std::vector<const CliCommand*>& CliCommands();

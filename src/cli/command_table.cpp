@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/similar_command.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
 
@@ -31,7 +32,7 @@ void WriteRow(std::ostream& out, const std::string& path, const std::vector<std:
 void WriteCommandTable(std::ostream& out) {
     std::vector<std::string> names;
     for (const CliCommand* command : CliCommands()) names.push_back(command->name);
-    for (const char* group : {"viewer", "tree", "text"}) names.push_back(group);
+    for (const char* group : {"viewer", "tree", "text", "similar"}) names.push_back(group);
     std::vector<std::string> topWords = names;
     topWords.push_back("help");
     WriteRow(out, "", topWords, {{"home", true}, {"version"}}, false);
@@ -43,6 +44,7 @@ void WriteCommandTable(std::ostream& out) {
     }
     WriteRow(out, "viewer", ViewerActions(), ViewerOptionRules());
     WriteRow(out, "tree", TreeActions(), TreeOptionRules());
+    WriteRow(out, "similar", {}, SimilarOptionRules());
     std::vector<std::string> tools;
     for (const TextTool* tool : TextTools()) tools.push_back(tool->name);
     WriteRow(out, "text", tools, {});

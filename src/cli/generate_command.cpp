@@ -11,6 +11,7 @@
 #include "cli/run_interrupt.h"
 #include "cli/run_selection.h"
 #include "cli/run_settings.h"
+#include "cli/similar_command.h"
 #include "core/records/element_records.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/paths.h"
@@ -41,6 +42,7 @@ const char* kGenerateHelp =
     "  --side-words  --either-side\n"
     "选项：\n"
     "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
+    "  --report   写完后对输出目录做原创度报告（同 similar 命令，folder 方式）\n"
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
     "词组文件每行一个词。\n"
@@ -163,6 +165,17 @@ Status Prepare(Workspace& data, const ParsedArgs& args, RunChoices& choices,
     return BuildSelection(data, args, selection);
 }
 
+// The originality report over the folder the run wrote into (its numbered sub-folders too).
+int ReportOnBatch(const OutputSettings& output, CliStreams& io) {
+    if (output.mode != OutputMode::ToFolder)
+        return Fail(io, kExitRefused, "--report 只用于每篇一个文件的 folder 方式");
+    SimilarityOptions options;
+    options.filter = "*." + output.extension;
+    options.recursive = output.folderCount >= 2;
+    io.out << "原创度报告：\n";
+    return PrintSimilarityReport(output.path, options, io);
+}
+
 int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
     RunChoices choices;
     SelectionData selection;
@@ -184,7 +197,9 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
         io.err << "（可用 --duplicates rename 重命名，或 --duplicates overwrite 覆盖）\n";
     if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
     if (result.written > 0) io.out << "保存位置：" << result.outputPath << "\n";
-    return result.Succeeded() && !InterruptRequested() ? kExitDone : kExitRefused;
+    const int code = result.Succeeded() && !InterruptRequested() ? kExitDone : kExitRefused;
+    if (code != kExitDone || !args.Switch("report").value_or(false)) return code;
+    return ReportOnBatch(choices.settings.output, io);
 }
 
 int RunPreview(Workspace& data, const ParsedArgs& args, CliStreams& io) {
@@ -217,10 +232,16 @@ std::vector<OptionRule> PreviewOptionRules() {
     return rules;
 }
 
+std::vector<OptionRule> GenerateOptionRules() {
+    std::vector<OptionRule> rules = GenerationOptionRules();
+    rules.push_back({"report", false});
+    return rules;
+}
+
 }  // namespace
 
 const CliCommand& GenerateCommand() {
-    static const CliCommand command{"generate", kGenerateHelp, GenerationOptionRules(), &Check,
+    static const CliCommand command{"generate", kGenerateHelp, GenerateOptionRules(), &Check,
                                     &RunGenerate};
     return command;
 }

@@ -22,6 +22,7 @@
 #include "gui/corepanel/generation_bar.h"
 #include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/originality_window.h"
 #include "gui/corepanel/restore_deleted_window.h"
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/editors/find_dialog.h"
@@ -188,6 +189,29 @@ QWidget* RestoreDeleted(const ShellContext& context) {
     });
 }
 
+// The report over a few sample articles written beside the data, one of them a light rewrite.
+QWidget* Originality(const ShellContext& context) {
+    const QString folder = context.dataFolder + QStringLiteral("/原创度样例");
+    QDir().mkpath(folder);
+    const std::pair<const char*, const char*> articles[] = {
+        {"春游.txt", "春风拂过山岗，田野里一片新绿。孩子们在草地上放风筝，笑声传得很远。"},
+        {"春游-改写.txt", "春风吹过山岗，田野里一片新绿。孩子们在草地上放风筝，笑声传得很远。"},
+        {"夜市.txt", "城市的夜晚灯火通明，街道熙熙攘攘。小摊上飘来烤红薯的香味。"},
+        {"故事.txt", "老人坐在门前，讲述着过去的故事。听的人越来越多，天色渐渐暗了。"},
+        {"湖边.txt", "清晨的湖面上飘着薄薄的雾气，几只水鸟掠过水面。"},
+        {"果园.txt", "秋天的果园里挂满了沉甸甸的果实，空气里满是甜香。"},
+    };
+    for (const auto& [name, text] : articles) {
+        QFile file(folder + u'/' + QString::fromUtf8(name));
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+    }
+    auto* window = new OriginalityWindow;
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框目录"))->setText(folder);
+    window->findChild<QAbstractButton*>(QStringLiteral("按钮开始"))->click();
+    window->FinishWork();
+    return window;
+}
+
 // A text tool tab after its start button was pressed on sample input, with a fixed seed.
 struct ToolRun {
     int tab;
@@ -311,6 +335,7 @@ std::vector<Shot> Shots() {
                      [](const ShellContext& c) { return ViewerShot(c, true); }});
     shots.push_back({QStringLiteral("import_export_window"), ImportExport});
     shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
+    shots.push_back({QStringLiteral("originality_window"), Originality});
     shots.push_back({QStringLiteral("text_tool_15_去重打乱_大文本"), LargeListShot});
     shots.push_back({QStringLiteral("text_tool_07_比对_文本"),
                      [](const ShellContext& c) { return CompareShot(c, 1); }});

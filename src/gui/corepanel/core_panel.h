@@ -28,6 +28,7 @@ class ElementPanelWidget;
 class FindDialog;
 class GenerationBar;
 class ImportExportWindow;
+class OriginalityWindow;
 class PreviewWindow;
 class RestoreDeletedWindow;
 class TitleSettingsBox;
@@ -91,6 +92,7 @@ public:
     // commands that work on whole folders.
     ImportExportWindow* ShowImportExportWindow();
     RestoreDeletedWindow* ShowRestoreWindow(LibraryKind kind);
+    OriginalityWindow* ShowOriginalityWindow();
     void ImportOlderData();
     void BatchWrapFolder();
 
@@ -206,6 +208,7 @@ private:
     QMenu* m_listMenu = nullptr;
     QActionGroup* m_layoutGroup = nullptr;
     ImportExportWindow* m_importExport = nullptr;
+    OriginalityWindow* m_originality = nullptr;
     RestoreDeletedWindow* m_restore[2] = {nullptr, nullptr};
     bool m_wrapping = false;  // 批量全套外部文章 is rewriting files
     bool m_loaded = false;

@@ -18,6 +18,7 @@
 #include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/originality_window.h"
 #include "gui/corepanel/panel_text.h"
 #include "gui/corepanel/restore_deleted_window.h"
 #include "gui/editors/content_editor.h"
@@ -121,6 +122,7 @@ void CorePanel::AddToolCommands() {
     command("导入导出管理器..", [this] { ShowImportExportWindow(); });
     command("导入《墨枢工坊》程序数据..", [this] { ImportOlderData(); });
     command("批量全套外部文章..", [this] { BatchWrapFolder(); });
+    command("原创度报告..", [this] { ShowOriginalityWindow(); });
     for (Area* area : {&m_templates, &m_elements}) {
         const LibraryKind kind = area->kind;
         const QString caption = QStringLiteral("恢复已删除的") + KindQ(kind) + QStringLiteral("..");
@@ -146,8 +148,15 @@ RestoreDeletedWindow* CorePanel::ShowRestoreWindow(LibraryKind kind) {
     return window;
 }
 
+OriginalityWindow* CorePanel::ShowOriginalityWindow() {
+    if (!m_originality) m_originality = new OriginalityWindow(&m_settings, this);
+    OpenToolWindow(m_originality, this);
+    return m_originality;
+}
+
 bool CorePanel::ToolsWorking() const {
-    return m_wrapping || (m_importExport && m_importExport->IsWorking());
+    return m_wrapping || (m_importExport && m_importExport->IsWorking()) ||
+           (m_originality && m_originality->IsWorking());
 }
 
 const std::vector<DeletedEntry>& CorePanel::DeletedEntries(LibraryKind kind) const {

@@ -18,6 +18,7 @@
 #include "gui/corepanel/import_export_window.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
+#include "gui/corepanel/originality_window.h"
 #include "gui/corepanel/panel_text.h"
 #include "gui/corepanel/title_settings_box.h"
 #include "gui/webtools/preview_window.h"
@@ -109,6 +110,7 @@ void CorePanel::StopForExit() {
     // Batch wrapping runs to its end: each of its files is replaced whole, and the user asked for
     // all of them.
     if (m_importExport) m_importExport->RequestStop();
+    if (m_originality) m_originality->RequestStop();
     if (!IsRunning()) return;
     m_stopRequested = true;
     m_quietStop = true;

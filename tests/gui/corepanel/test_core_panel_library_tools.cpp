@@ -55,7 +55,7 @@ private slots:
     void init() { m_data = std::make_unique<PanelData>(); }
     void cleanup() { m_data.reset(); }
 
-    // The three commands sit between the option ticks and the layout choices, set apart.
+    // The four commands sit between the option ticks and the layout choices, set apart.
     void commandsSitBetweenSeparators() {
         auto panel = m_data->MakePanel();
         QVERIFY(panel);
@@ -64,10 +64,10 @@ private slots:
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
         const int first = captions.indexOf(QStringLiteral("导入导出管理器.."));
         QVERIFY(first > 0);
-        QCOMPARE(captions.mid(first - 1, 5),
+        QCOMPARE(captions.mid(first - 1, 6),
                  L({u"-", u"导入导出管理器..", u"导入《墨枢工坊》程序数据..", u"批量全套外部文章..",
-                    u"-"}));
-        QCOMPARE(captions.at(first + 4), QStringLiteral("只显示模板区"));
+                    u"原创度报告..", u"-"}));
+        QCOMPARE(captions.at(first + 5), QStringLiteral("只显示模板区"));
         // A command is no tick: the layout group and the saved ticks leave it alone.
         QVERIFY(!Item(*panel, "导入导出管理器..")->isCheckable());
         Item(*panel, "导入导出管理器..")->trigger();
