@@ -8,6 +8,7 @@ find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 add_library(proseloom_options INTERFACE)
 target_compile_options(proseloom_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor

@@ -28,6 +28,8 @@ const CliCommand& ElementCommand();
 const CliCommand& GenerateCommand();
 const CliCommand& PreviewCommand();
 const CliCommand& DemoCommand();
+const CliCommand& EstimateCommand();
+const CliCommand& UsageCommand();
 
 // Runs one command line (without the program name) and returns the exit code.
 int RunCli(const std::vector<std::string>& args, CliStreams& io);
