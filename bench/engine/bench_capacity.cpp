@@ -1,5 +1,5 @@
 // Capacity estimate speed: a template of 200 references over 10,000 text elements of 20 blocks,
-// a tenth of whose blocks refer to two further elements, estimated through an in-memory lookup.
+// some of which refer to two further elements, estimated through an in-memory lookup.
 //
 // bench_capacity [--elements N] [--references N]
 
@@ -19,18 +19,21 @@ namespace {
 
 std::string Name(int i) { return "元素" + std::to_string(i); }
 
+// Elements of the first half refer, in two of their 20 blocks, to elements of the second half.
 std::unordered_map<std::string, ElementRecord> MakeElements(int count) {
     TextParams params;
     params.separators = "\r\n";
     const std::string text = FormatElementParams(ElementParams{params}, ElementType::Text);
+    const int half = count / 2;
     std::unordered_map<std::string, ElementRecord> elements;
     for (int i = 0; i < count; ++i) {
         std::string content;
         for (int b = 0; b < 20; ++b) {
             content += "第" + std::to_string(b) + "句内容";
-            if (b % 10 == 0 && i + 2 < count)
-                content +=
-                    "【" + Name((i * 7 + 1) % count) + "】和【" + Name((i * 13 + 2) % count) + "】";
+            if (b % 10 == 0 && i < half) {
+                content += "【" + Name(half + (i * 7) % half) + "】和【" +
+                           Name(half + (i * 13 + 1) % half) + "】";
+            }
             content += "\r\n";
         }
         elements[Name(i)] = {Name(i), content, 0, text};

@@ -104,7 +104,7 @@ TEST_F(CapacityTest, LargeCountsAreExact) {
 TEST_F(CapacityTest, GeneratedValuesAndCyclesHaveNoBound) {
     m_elements.Add(RandomElement("随机"));
     m_elements.Add(TextElement("环", "a【环】\r\nb"));
-    for (const std::string& text : {"【A】【随机】", "【环】"}) {
+    for (const std::string text : {"【A】【随机】", "【环】"}) {
         const CapacityEstimate estimate = Estimate({text});
         EXPECT_TRUE(estimate.unbounded) << text;
         ASSERT_EQ(estimate.unboundedBy.size(), 1u) << text;
@@ -146,7 +146,8 @@ TEST_F(CapacityTest, ExpectsDuplicatesFromTheCount) {
     // 2 articles of 2: the second repeats the first half the time.
     const CapacityEstimate two = Estimate({"【A】", "没有引用"});
     EXPECT_EQ(two.articles.Text(), "4");
-    EXPECT_NEAR(ExpectedDuplicates(Estimate({"【C】"}), 2), 0, 1e-12);
+    // One article only: the second repeats it.
+    EXPECT_NEAR(ExpectedDuplicates(Estimate({"【C】"}), 2), 1, 1e-12);
     m_elements.Add(TextElement("二", "1\r\n2"));
     EXPECT_NEAR(ExpectedDuplicates(Estimate({"【二】"}), 2), 0.5, 1e-9);
     // 1000 articles of 12: at most 12 distinct ones.
