@@ -11,19 +11,27 @@ ArticleWriter::ArticleWriter(WriteOne write, std::size_t maxJobs, std::size_t ma
 
 ArticleWriter::~ArticleWriter() { Finish(); }
 
-bool ArticleWriter::Push(WriteJob job) {
+ArticleWriter::PushOutcome ArticleWriter::Push(WriteJob job,
+                                               const std::function<bool()>& whileWaiting) {
     const std::size_t bytes = job.article.size() + job.title.size();
     std::unique_lock lock(m_mutex);
     // One article always fits, however large, so a huge one cannot wait forever.
-    m_changed.wait(lock, [&] {
+    const auto room = [&] {
         return m_ended || m_jobs.empty() ||
                (m_jobs.size() < m_maxJobs && m_bytes + bytes <= m_maxBytes);
-    });
-    if (m_ended) return false;
+    };
+    while (!m_changed.wait_for(lock, kWaitStep, room)) {
+        if (!whileWaiting) continue;
+        lock.unlock();
+        const bool giveUp = whileWaiting();
+        lock.lock();
+        if (giveUp) return PushOutcome::GaveUp;
+    }
+    if (m_ended) return PushOutcome::Ended;
     m_bytes += bytes;
     m_jobs.push_back(std::move(job));
     m_changed.notify_all();
-    return true;
+    return PushOutcome::Queued;
 }
 
 void ArticleWriter::Finish() {

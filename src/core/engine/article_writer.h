@@ -42,9 +42,14 @@ public:
     // How long a stop lets the queued articles be written before the rest is given up.
     static constexpr std::chrono::milliseconds kStopGrace{50};
 
-    // Queues an article, waiting while the queue is full. False once the writer ended the run:
-    // the article is dropped and no more are wanted.
-    bool Push(WriteJob job);
+    // How often a Push that waits for room calls its hook.
+    static constexpr std::chrono::milliseconds kWaitStep{10};
+
+    enum class PushOutcome { Queued, Ended, GaveUp };
+    // Queues an article, waiting while the queue is full and calling whileWaiting every
+    // kWaitStep meanwhile (true gives up). Ended: the writer ended the run, the article is
+    // dropped and no more are wanted.
+    PushOutcome Push(WriteJob job, const std::function<bool()>& whileWaiting = {});
     // Writes everything queued, then waits for the thread.
     void Finish();
     // As Finish, but what is not written within kStopGrace is given up: the write under way stops

@@ -169,7 +169,7 @@ void Estimator::EvaluateText(Node& node, LoadedElement& element) {
 Count Estimator::TextCount(std::string_view text, double weight, Draws& draws) {
     Count count;
     std::vector<std::pair<std::string, int>> uses;
-    for (const std::string_view name : ReferencedNames(text)) {
+    for (const std::string_view name : ReferencesInText(text)) {
         auto it = std::find_if(uses.begin(), uses.end(),
                                [name](const auto& use) { return use.first == name; });
         if (it == uses.end())

@@ -699,7 +699,7 @@ std::string ReferenceText(std::string_view name) {
     return ref;
 }
 
-std::vector<std::string_view> ReferencedNames(std::string_view text) {
+std::vector<std::string_view> ReferencesInText(std::string_view text) {
     std::vector<std::string_view> names;
     for (const Reference& r : FindReferences(text)) names.push_back(NameOf(text, r));
     return names;

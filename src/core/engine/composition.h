@@ -133,6 +133,6 @@ std::string ProduceValue(CompositionRun& run, LoadedElement& element);
 std::string ReferenceText(std::string_view name);
 
 // The names of the references in text, left to right, as expansion finds them.
-std::vector<std::string_view> ReferencedNames(std::string_view text);
+std::vector<std::string_view> ReferencesInText(std::string_view text);
 
 }  // namespace proseloom

@@ -132,7 +132,20 @@ ComposeEnd ComposeOne(GenerationRun& run, const RunCallbacks& callbacks, Article
         job.article = EncodeArticle(run.settings.output, composition.article);
     }
     job.draws = std::move(run.draws);
-    return writer.Push(std::move(job)) ? ComposeEnd::GoOn : ComposeEnd::Finished;
+    // While the writer is behind, the window keeps answering and a stop is still heard.
+    const auto waiting = [&run, &callbacks] {
+        if (callbacks.step) callbacks.step();
+        return StopNow(run, callbacks);
+    };
+    switch (writer.Push(std::move(job), waiting)) {
+        case ArticleWriter::PushOutcome::Queued:
+            return ComposeEnd::GoOn;
+        case ArticleWriter::PushOutcome::Ended:
+            return ComposeEnd::Finished;
+        case ArticleWriter::PushOutcome::GaveUp:
+            break;
+    }
+    return ComposeEnd::Stopped;
 }
 
 // One iteration: one article, or one into each sub-folder of a multi-folder run.
