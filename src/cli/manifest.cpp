@@ -21,8 +21,8 @@ std::string ManifestLine(const ArticleRecord& record, const std::string& templat
     for (const DrawnValue& drawn : record.draws) {
         line += first ? "{\"element\":" : ",{\"element\":";
         first = false;
-        line += JsonString(drawn.element ? drawn.element->name : std::string());
-        if (drawn.element && drawn.element->type != ElementType::Text)
+        line += JsonString(drawn.element);
+        if (drawn.type != ElementType::Text)
             line += ",\"value\":" + JsonString(drawn.value);
         else
             line += ",\"block\":" + std::to_string(drawn.block);

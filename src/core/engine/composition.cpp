@@ -784,7 +784,7 @@ std::string ProduceValue(CompositionRun& run, LoadedElement& element) {
     };
     std::string value = GenerateValue(element, *run.hooks.random, &longValue);
     if (longValue.cut) AddNotice(run, NoticeKind::ValueCut, element.name);
-    if (run.hooks.onDraw) run.hooks.onDraw({&element, 0, value, false});
+    if (run.hooks.onDraw) run.hooks.onDraw({element.name, element.type, 0, value, false});
     return value;
 }
 

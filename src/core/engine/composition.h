@@ -67,7 +67,8 @@ struct CompositionOptions {
 
 // One value drawn for a reference: where an article's text came from.
 struct DrawnValue {
-    const LoadedElement* element = nullptr;
+    std::string element;
+    ElementType type = ElementType::Text;
     int block = 0;        // text elements: the block drawn, from 1; 0 when none was left
     std::string value;    // generated values only
     bool ranOut = false;  // the element's sequence was used up at this draw

@@ -289,7 +289,8 @@ std::string DrawBlock(CompositionRun& run, LoadedElement& element) {
                          element.position == element.blockCount;
     const auto b =
         NextIndex(run, element, element.position, element.blockCount, element.bag, listExhausts);
-    if (run.hooks.onDraw) run.hooks.onDraw({&element, b.value_or(0), {}, runsOut});
+    if (run.hooks.onDraw)
+        run.hooks.onDraw({element.name, element.type, b.value_or(0), {}, runsOut});
     if (!b) return {};
     const auto at = static_cast<std::size_t>(*b - 1);
     const std::string& block = element.blocks[at];

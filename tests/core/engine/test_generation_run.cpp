@@ -458,10 +458,10 @@ TEST_F(GenerationRunTest, WrittenArticlesKeepTheirOrderAndTellWhereTheyCameFrom)
         EXPECT_EQ(r.title, "t" + std::to_string(i + 1));
         EXPECT_EQ(r.templateNumber, 1);
         ASSERT_EQ(r.draws.size(), 2u);
-        EXPECT_EQ(r.draws[0].element->name, "标题");
+        EXPECT_EQ(r.draws[0].element, "标题");
         EXPECT_EQ(r.draws[0].block, i + 1);
         EXPECT_FALSE(r.draws[0].ranOut);
-        EXPECT_EQ(r.draws[1].element->name, "内容");
+        EXPECT_EQ(r.draws[1].element, "内容");
         EXPECT_EQ(r.draws[1].block, 1);
         // The one block of 内容 is used up again at every draw after the first.
         EXPECT_EQ(r.draws[1].ranOut, i > 0);
@@ -482,7 +482,7 @@ TEST_F(GenerationRunTest, RecordsTellGeneratedValuesAndFilesWritten) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].path, m_settings.output.path + "/乙7.htm");
     ASSERT_EQ(records[1].draws.size(), 2u);
-    EXPECT_EQ(records[1].draws[1].element->name, "数");
+    EXPECT_EQ(records[1].draws[1].element, "数");
     EXPECT_EQ(records[1].draws[1].value, "7");
 }
 
