@@ -20,7 +20,7 @@ ArticleWriter::PushOutcome ArticleWriter::Push(WriteJob job,
         return m_ended || m_jobs.empty() ||
                (m_jobs.size() < m_maxJobs && m_bytes + bytes <= m_maxBytes);
     };
-    while (!m_changed.wait_for(lock, kWaitStep, room)) {
+    while (!m_hasRoom.wait_for(lock, kWaitStep, room)) {
         if (!whileWaiting) continue;
         lock.unlock();
         const bool giveUp = whileWaiting();
@@ -30,7 +30,8 @@ ArticleWriter::PushOutcome ArticleWriter::Push(WriteJob job,
     if (m_ended) return PushOutcome::Ended;
     m_bytes += bytes;
     m_jobs.push_back(std::move(job));
-    m_changed.notify_all();
+    // Waking the writer only when it waits keeps the two threads from trading places per article.
+    if (m_writerWaits) m_hasWork.notify_one();
     return PushOutcome::Queued;
 }
 
@@ -39,7 +40,7 @@ void ArticleWriter::Finish() {
         std::lock_guard lock(m_mutex);
         m_closing = true;
     }
-    m_changed.notify_all();
+    m_hasWork.notify_one();
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -54,25 +55,36 @@ bool ArticleWriter::StopDue() const {
     return at != 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= at;
 }
 
-void ArticleWriter::Loop() {
-    for (;;) {
-        WriteJob job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_jobs.empty() || m_closing; });
-            if (m_jobs.empty() || StopDue()) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            m_bytes -= job.article.size() + job.title.size();
-        }
-        m_changed.notify_all();
-        if (m_write(job)) continue;
+void ArticleWriter::End() {
+    {
         std::lock_guard lock(m_mutex);
         m_ended = true;
         m_jobs.clear();
         m_bytes = 0;
-        m_changed.notify_all();
-        return;
+    }
+    m_hasRoom.notify_one();
+}
+
+void ArticleWriter::Loop() {
+    std::deque<WriteJob> batch;
+    for (;;) {
+        {
+            // Everything queued is taken at once: the composer then finds room for a whole
+            // queue before it has to wait again.
+            std::unique_lock lock(m_mutex);
+            m_writerWaits = true;
+            m_hasWork.wait(lock, [&] { return !m_jobs.empty() || m_closing; });
+            m_writerWaits = false;
+            if (m_jobs.empty()) return;
+            batch.swap(m_jobs);
+            m_bytes = 0;
+        }
+        m_hasRoom.notify_one();
+        for (WriteJob& job : batch) {
+            if (StopDue()) return End();
+            if (!m_write(job)) return End();
+        }
+        batch.clear();
     }
 }
 

@@ -51,16 +51,20 @@ TEST(ArticleWriterTest, AnEndedRunTakesNoMoreArticles) {
 TEST(ArticleWriterTest, AFullQueueWaitsAndCanBeGivenUp) {
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
+    std::atomic<bool> writing{false};
     std::atomic<int> calls{0};
     ArticleWriter writer(
         [&](WriteJob&) {
+            writing = true;
             open.wait();
             ++calls;
             return true;
         },
         4);
     // One article in the writer's hands, four queued: the sixth finds no room.
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(writer.Push(Job(i)), ArticleWriter::PushOutcome::Queued);
+    ASSERT_EQ(writer.Push(Job(0)), ArticleWriter::PushOutcome::Queued);
+    while (!writing) std::this_thread::yield();
+    for (int i = 1; i < 5; ++i) ASSERT_EQ(writer.Push(Job(i)), ArticleWriter::PushOutcome::Queued);
     int waits = 0;
     const auto outcome = writer.Push(Job(5), [&] { return ++waits == 3; });
     EXPECT_EQ(outcome, ArticleWriter::PushOutcome::GaveUp);
@@ -72,15 +76,18 @@ TEST(ArticleWriterTest, AFullQueueWaitsAndCanBeGivenUp) {
 
 TEST(ArticleWriterTest, AStopGivesUpWhatItCannotWriteInTime) {
     std::atomic<int> calls{0};
+    std::atomic<bool> writing{false};
     ArticleWriter* self = nullptr;
     ArticleWriter writer([&](WriteJob&) {
         ++calls;
+        writing = true;
         // A write that lasts until the stop's grace has run out.
         while (!self->StopDue()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     });
     self = &writer;
     for (int i = 0; i < 10; ++i) ASSERT_EQ(writer.Push(Job(i)), ArticleWriter::PushOutcome::Queued);
+    while (!writing) std::this_thread::yield();
     writer.Stop();
     EXPECT_EQ(calls, 1);
 }
