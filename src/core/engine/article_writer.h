@@ -21,6 +21,7 @@ struct WriteJob {
     std::string article;
     int folderIndex = 0;        // 1..folderCount in a multi-folder run, else 0
     bool titleDropped = false;  // the title step refused it: nothing to write, only to count
+    bool encoded = false;       // article holds the encoded bytes (EncodeArticle), not the text
     int templateNumber = 0;
     std::vector<DrawnValue> draws;  // filled only when someone asks where articles came from
 };

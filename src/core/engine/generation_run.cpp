@@ -14,6 +14,8 @@ namespace proseloom {
 namespace {
 
 constexpr double kTolerance = 1e-7;
+// Articles up to this size are encoded on the composing thread.
+constexpr std::size_t kEncodeHereBytes = std::size_t{1} << 20;
 
 RunStart Refuse(GenerationRun& run, StartOutcome outcome, std::string warning) {
     EndRun(run);
@@ -97,6 +99,7 @@ bool Tally(LoopState& state, const ArticleWrite& write, bool titleDropped,
 bool WriteOut(GenerationRun& run, LoopState& state, WriteJob& job, const RunCallbacks& callbacks) {
     ArticleWrite write{WriteStatus::Skipped, ""};
     if (!job.titleDropped) {
+        run.output.articlesEncoded = job.encoded;
         write =
             WriteArticle(run.settings.output, run.output, job.title, job.article, job.folderIndex);
     }
@@ -126,10 +129,13 @@ ComposeEnd ComposeOne(GenerationRun& run, const RunCallbacks& callbacks, Article
     job.folderIndex = folderIndex;
     job.templateNumber = composition.templateNumber;
     job.titleDropped = !MakeTitle(composition, run.settings.title, run.titleWords);
-    // Encoding is done here, so the writer's thread only writes.
+    // Encoding is done here, so the writer's thread only writes; a long article is left to the
+    // writer, which encodes it a piece at a time and so hears a stop within it.
     if (!job.titleDropped) {
         job.title = composition.title;
-        job.article = EncodeArticle(run.settings.output, composition.article);
+        job.encoded = composition.article.size() <= kEncodeHereBytes;
+        job.article = job.encoded ? EncodeArticle(run.settings.output, composition.article)
+                                  : std::move(composition.article);
     }
     job.draws = std::move(run.draws);
     // While the writer is behind, the window keeps answering and a stop is still heard.
@@ -176,7 +182,6 @@ void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks
         });
         // The writer polls only its own flag: the caller's stop hook belongs to this thread.
         run.output.stopRequested = [&writer] { return writer.StopDue(); };
-        run.output.articlesEncoded = true;
         for (int iteration = 1; iteration <= count && end == ComposeEnd::GoOn; ++iteration) {
             end = ComposeIteration(run, callbacks, writer);
             iterations = iteration;
