@@ -15,10 +15,11 @@ ArticleWriter::PushOutcome ArticleWriter::Push(WriteJob job,
                                                const std::function<bool()>& whileWaiting) {
     const std::size_t bytes = job.article.size() + job.title.size();
     std::unique_lock lock(m_mutex);
-    // One article always fits, however large, so a huge one cannot wait forever.
+    // The bytes the writer is still busy with count too. One article always fits once the writer
+    // has nothing, however large, so a huge one cannot wait forever.
     const auto room = [&] {
-        return m_ended || m_jobs.empty() ||
-               (m_jobs.size() < m_maxJobs && m_bytes + bytes <= m_maxBytes);
+        return m_ended || (m_jobs.empty() && m_writingBytes == 0) ||
+               (m_jobs.size() < m_maxJobs && m_bytes + m_writingBytes + bytes <= m_maxBytes);
     };
     while (!m_hasRoom.wait_for(lock, kWaitStep, room)) {
         if (!whileWaiting) continue;
@@ -77,6 +78,7 @@ void ArticleWriter::Loop() {
             m_writerWaits = false;
             if (m_jobs.empty()) return;
             batch.swap(m_jobs);
+            m_writingBytes = m_bytes;
             m_bytes = 0;
         }
         m_hasRoom.notify_one();
@@ -85,6 +87,11 @@ void ArticleWriter::Loop() {
             if (!m_write(job)) return End();
         }
         batch.clear();
+        {
+            std::lock_guard lock(m_mutex);
+            m_writingBytes = 0;
+        }
+        m_hasRoom.notify_one();
     }
 }
 

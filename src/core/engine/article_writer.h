@@ -27,9 +27,8 @@ struct WriteJob {
 };
 
 // Writes a run's articles on a thread of its own, one at a time in the order handed in, while the
-// caller composes the next ones. The queue between them is bounded in articles and bytes (the
-// writer holds at most one queue's worth more), so a run holds a few articles at most however
-// many it writes.
+// caller composes the next ones. The queue between them is bounded in articles and in bytes
+// (counting what the writer holds), so a run holds a few articles at most however many it writes.
 class ArticleWriter {
 public:
     // Writes or counts one article; false ends the run after it (a failure, titles used up).
@@ -72,9 +71,10 @@ private:
     std::condition_variable m_hasWork;  // the writer waits on it
     std::condition_variable m_hasRoom;  // a Push waits on it
     std::deque<WriteJob> m_jobs;
-    std::size_t m_bytes = 0;
-    bool m_closing = false;  // no more jobs come
-    bool m_ended = false;    // the writer ended the run
+    std::size_t m_bytes = 0;         // queued
+    std::size_t m_writingBytes = 0;  // taken by the writer and not yet written
+    bool m_closing = false;          // no more jobs come
+    bool m_ended = false;            // the writer ended the run
     bool m_writerWaits = false;
     // Steady-clock ticks after which a stop gives up; 0 while no stop was asked for.
     std::atomic<std::chrono::steady_clock::rep> m_stopAt{0};
