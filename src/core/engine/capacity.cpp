@@ -274,8 +274,10 @@ double ExpectedDuplicates(const CapacityEstimate& estimate, std::int64_t count) 
     if (estimate.unbounded || count <= 1 || estimate.articles.IsZero()) return 0;
     const double n = static_cast<double>(count);
     const double log10c = estimate.articles.Log10();
-    // Beyond a double's range the birthday approximation n(n-1)/2C is exact enough.
-    if (log10c > 300) return std::pow(10.0, std::log10(n) + std::log10(n - 1) - log10c) / 2;
+    // Far fewer articles than there are distinct ones: the birthday approximation n(n-1)/2C is
+    // exact enough, and the formula below would lose it all to rounding.
+    if (log10c > 300 || log10c - std::log10(n) > 6)
+        return std::pow(10.0, std::log10(n) + std::log10(n - 1) - log10c) / 2;
     const double c = std::pow(10.0, log10c);
     // Articles minus the distinct ones expected among them: n - C(1 - (1 - 1/C)^n).
     return std::max(0.0, n + c * std::expm1(n * std::log1p(-1.0 / c)));

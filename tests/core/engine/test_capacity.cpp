@@ -150,6 +150,13 @@ TEST_F(CapacityTest, ExpectsDuplicatesFromTheCount) {
     EXPECT_NEAR(ExpectedDuplicates(Estimate({"【C】"}), 2), 1, 1e-12);
     m_elements.Add(TextElement("二", "1\r\n2"));
     EXPECT_NEAR(ExpectedDuplicates(Estimate({"【二】"}), 2), 0.5, 1e-9);
+    // Far more distinct articles than asked for: n(n-1)/2C.
+    TextParams each = SequentialText();
+    each.distinctPerUse = true;
+    m_elements.Add(TextElement("十", "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9", each));
+    const CapacityEstimate large =
+        Estimate({"【十】【十】【十】【十】【十】【十】【十】【十】【十】【十】"});
+    EXPECT_NEAR(ExpectedDuplicates(large, 1000) / (1000.0 * 999 / 2 / 1e10), 1, 1e-6);
     // 1000 articles of 12: at most 12 distinct ones.
     EXPECT_NEAR(ExpectedDuplicates(twelve, 1000), 988, 1e-6);
     EXPECT_EQ(CapacityLines(twelve, 1000)[3], "生成 1000 篇时预计完全相同的文章：约 988 篇");
