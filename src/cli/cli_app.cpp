@@ -27,6 +27,8 @@ const char* kMainHelp =
     "  generate   按模板生成文章并写出（同“生成”按钮）\n"
     "  preview    生成一篇文章并显示标题和正文\n"
     "  demo       在元素库“元素库”中放入示例元素\n"
+    "  estimate   估算能生成多少篇不同的文章、元素何时调完、预计重复篇数\n"
+    "  usage      按 generate --manifest 的清单统计每个元素的调用\n"
     "  library    list|create|rename|delete|import|export {template|element} ...\n"
     "             process template ...，purge，import-older 目录\n"
     "  template   list|add|show|delete|deleted|restore ...\n"
@@ -52,7 +54,7 @@ const CliCommand* FindCommand(const std::string& name) {
 // Listing and showing must not leave a data folder behind where a mistyped --home pointed.
 bool ReadsOnly(const CliCommand& command, const ParsedArgs& args) {
     std::string_view name = command.name;
-    if (name == "preview") return true;
+    if (name == "preview" || name == "estimate" || name == "usage") return true;
     if (name != "library" && name != "template" && name != "element") return false;
     return !args.positionals.empty() &&
            (args.positionals[0] == "list" || args.positionals[0] == "show" ||
@@ -186,8 +188,9 @@ std::optional<int> TakeLeadingOptions(const std::vector<std::string>& args, size
 
 const std::vector<const CliCommand*>& CliCommands() {
     static const std::vector<const CliCommand*> commands = {
-        &GenerateCommand(), &PreviewCommand(), &DemoCommand(),  &LibraryCommand(),
-        &TemplateCommand(), &ElementCommand(), &ImportCommand()};
+        &GenerateCommand(), &PreviewCommand(),  &DemoCommand(),
+        &LibraryCommand(),  &TemplateCommand(), &ElementCommand(),
+        &ImportCommand(),   &EstimateCommand(), &UsageCommand()};
     return commands;
 }
 

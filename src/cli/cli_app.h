@@ -30,6 +30,8 @@ const CliCommand& ElementCommand();
 const CliCommand& GenerateCommand();
 const CliCommand& PreviewCommand();
 const CliCommand& DemoCommand();
+const CliCommand& EstimateCommand();
+const CliCommand& UsageCommand();
 const CliCommand& ImportCommand();
 
 // The commands with a CliCommand entry, in the order help lists them.

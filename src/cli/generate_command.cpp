@@ -8,6 +8,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/json_text.h"
+#include "cli/manifest.h"
 #include "cli/run_interrupt.h"
 #include "cli/run_selection.h"
 #include "cli/run_settings.h"
@@ -43,6 +44,9 @@ const char* kGenerateHelp =
     "选项：\n"
     "  --cross-element-same  --stop-on-exhaustion  --only-sleeping  --seed N\n"
     "  --report   写完后对输出目录做原创度报告（同 similar 命令，folder 方式）\n"
+    "清单：\n"
+    "  --manifest 文件  边生成边写清单：每篇一行 JSON（文件、标题、模板，以及每次调用的\n"
+    "                   元素和所取的块号，或生成的值）；用 usage 命令统计\n"
     "\n"
     "开关都有 --no- 形式（--no-random-length、--no-max-length、--no-insert-words 也可用）。\n"
     "词组文件每行一个词。\n"
@@ -82,6 +86,8 @@ std::string Check(const ParsedArgs& args) {
     if (!args.positionals.empty()) return "多余的参数：" + args.positionals[0];
     if (auto seed = args.Value("seed"); seed && !ParseSeed(*seed))
         return "--seed 需要一个非负整数：" + *seed;
+    if (auto manifest = args.Value("manifest"); manifest && manifest->empty())
+        return "--manifest 需要一个文件路径";
     RunChoices scratch;
     return ApplyChoiceFlags(args, scratch);
 }
@@ -185,10 +191,23 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
         return Fail(io, kExitRefused, problem);
     choices.settings.output.protectedFolder = FolderOf(TemplateStoreFolder(data.Folder()));
     RandomGenerator random = MakeRandom(args);
+    RunCallbacks callbacks =
+        CliCallbacks(io, io.errIsTerminal, ArticlesPerIteration(choices.settings.output));
+    ManifestFile manifest;
+    if (auto path = args.Value("manifest")) {
+        if (Status opened = manifest.Open(*path); !opened)
+            return Fail(io, kExitRefused, opened.Message());
+        // Runs on the writing thread; only it touches the manifest until the run returns.
+        callbacks.articleWritten =
+            [&manifest, &names = selection.selection.templateNames](const ArticleRecord& record) {
+                manifest.Add(record, names);
+            };
+    }
     // No reset here: a Ctrl-C that came while the data loaded stops the run at its first check.
-    GenerationResult result = GenerateArticles(
-        choices.settings, selection.selection, choices.options, choices.count, random,
-        CliCallbacks(io, io.errIsTerminal, ArticlesPerIteration(choices.settings.output)));
+    GenerationResult result = GenerateArticles(choices.settings, selection.selection,
+                                               choices.options, choices.count, random, callbacks);
+    const Status manifestWritten = manifest.Close();
+    if (!manifestWritten) io.err << manifestWritten.Message() << "\n";
     if (io.errIsTerminal && result.outcome == StartOutcome::Started) io.err << "\n";
     PrintNotices(io, result.notices);
     if (!result.warning.empty()) io.err << WithFlagHint(result.warning) << "\n";
@@ -197,7 +216,8 @@ int RunGenerate(Workspace& data, const ParsedArgs& args, CliStreams& io) {
         io.err << "（可用 --duplicates rename 重命名，或 --duplicates overwrite 覆盖）\n";
     if (!result.finalMessage.empty()) io.out << result.finalMessage << "\n";
     if (result.written > 0) io.out << "保存位置：" << result.outputPath << "\n";
-    const int code = result.Succeeded() && !InterruptRequested() ? kExitDone : kExitRefused;
+    const int code =
+        result.Succeeded() && manifestWritten && !InterruptRequested() ? kExitDone : kExitRefused;
     if (code != kExitDone || !args.Switch("report").value_or(false)) return code;
     return ReportOnBatch(choices.settings.output, io);
 }
@@ -235,6 +255,7 @@ std::vector<OptionRule> PreviewOptionRules() {
 std::vector<OptionRule> GenerateOptionRules() {
     std::vector<OptionRule> rules = GenerationOptionRules();
     rules.push_back({"report", false});
+    rules.push_back({"manifest", true});
     return rules;
 }
 

@@ -12,7 +12,7 @@ namespace proseloom {
 
 namespace {
 
-Status OneTemplate(LibraryStore& store, const std::string& name, std::vector<std::string>& texts) {
+Status OneTemplate(LibraryStore& store, const std::string& name, RunSelection& selection) {
     auto number = FindEntry(store, name);
     if (!number) return Status::Failure("找不到模板：" + name);
     // A template that is there but cannot be read is damage, not a missing name.
@@ -20,7 +20,8 @@ Status OneTemplate(LibraryStore& store, const std::string& name, std::vector<std
     if (!record)
         return Status::Failure("无法读取模板库 " + store.CurrentLibrary() + " 中的模板“" + name +
                                "”：" + store.LastErrorText());
-    texts.push_back(record->content);
+    selection.templates.push_back(record->content);
+    selection.templateNames.push_back(record->name);
     return {};
 }
 
@@ -34,7 +35,7 @@ Status NamedTemplates(Workspace& data, const std::string& choice, RunSelection& 
     LibraryStore& store = data.Store(LibraryKind::Template);
     if (slash == std::string::npos)
         return CollectTemplates(data, {TreeItemKind::Library, library, library, 0, 0}, selection);
-    return OneTemplate(store, choice.substr(slash + 1), selection.templates);
+    return OneTemplate(store, choice.substr(slash + 1), selection);
 }
 
 // The item "模板选中项" of the template tree, as the desktop program would run it; nothing when

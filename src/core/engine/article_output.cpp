@@ -123,10 +123,26 @@ std::string_view WithoutMark(std::string_view bytes, TextEncoding encoding) {
 // a piece and the encoded copy stays small.
 constexpr std::size_t kEncodePiece = std::size_t{1} << 20;
 
+// Writes bytes to fd a piece at a time, noticing a stop between pieces; 0 when done, else the
+// error (ECANCELED when stopped).
+int WriteBytes(int fd, std::string_view bytes, const OutputRun& run) {
+    bool first = true;
+    while (first || !bytes.empty()) {
+        if (!first && StopNow(run)) return ECANCELED;
+        const std::string_view piece = bytes.substr(0, kEncodePiece);
+        if (const Status wrote = WriteAll(fd, piece); !wrote) return wrote.ErrorNumber();
+        bytes.remove_prefix(piece.size());
+        first = false;
+    }
+    return 0;
+}
+
 // Encodes the article and writes it to fd, the byte-order mark only when `mark`; 0 when done,
 // else the error (ECANCELED when stopped).
 int WriteEncoded(int fd, std::string_view article, TextEncoding encoding, bool mark,
                  const OutputRun& run) {
+    if (run.articlesEncoded)
+        return WriteBytes(fd, mark ? article : WithoutMark(article, encoding), run);
     bool first = true;
     while (first || !article.empty()) {
         std::size_t length = std::min(article.size(), kEncodePiece);
@@ -158,7 +174,7 @@ int WriteArticleFile(const std::string& path, std::string_view article, TextEnco
 }
 
 ArticleWrite Finished(const std::string& path, int error) {
-    if (error == 0) return {WriteStatus::Written, ""};
+    if (error == 0) return {WriteStatus::Written, "", path};
     if (error == ECANCELED) return {WriteStatus::Stopped, ""};
     return FileFailure(path, error);
 }
@@ -214,7 +230,7 @@ ArticleWrite WriteToAccumulateFile(const OutputSettings& settings, OutputRun& ru
         return Finished(run.appendPath, error);
     }
     run.appendMarked = true;
-    return {WriteStatus::Written, ""};
+    return {WriteStatus::Written, "", run.appendPath};
 }
 
 ArticleWrite WriteSiteGroupArticle(const OutputSettings& settings, OutputRun& run,
@@ -333,6 +349,10 @@ ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const 
             break;
     }
     return WriteFolderArticle(settings, run, title, article, folderIndex);
+}
+
+std::string EncodeArticle(const OutputSettings& settings, std::string_view article) {
+    return WriteText("", article, settings.encoding).bytes;
 }
 
 bool EmptyAccumulateFile(OutputRun& run) {

@@ -51,6 +51,9 @@ struct OutputRun {
     std::filesystem::path protectedBase;
     // Polled in long writes and in the search for a free name; true abandons the article.
     std::function<bool()> stopRequested;
+    // The articles handed to WriteArticle are encoded already (EncodeArticle), so writing them
+    // is only writing.
+    bool articlesEncoded = false;
 };
 
 enum class WriteStatus {
@@ -64,6 +67,7 @@ enum class WriteStatus {
 struct ArticleWrite {
     WriteStatus status = WriteStatus::Failed;
     std::string error;
+    std::string path;  // the file written to, when written
     bool Written() const { return status == WriteStatus::Written; }
 };
 
@@ -87,6 +91,9 @@ bool EmptyAccumulateFile(OutputRun& run);
 // symbolic link.
 ArticleWrite WriteArticle(const OutputSettings& settings, OutputRun& run, const std::string& title,
                           const std::string& article, int folderIndex);
+
+// The article in the output's encoding with its byte-order mark, as WriteArticle writes it.
+std::string EncodeArticle(const OutputSettings& settings, std::string_view article);
 
 // Closes the accumulate file if one is open.
 void CloseOutput(OutputRun& run);

@@ -699,6 +699,12 @@ std::string ReferenceText(std::string_view name) {
     return ref;
 }
 
+std::vector<std::string_view> ReferencesInText(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (const Reference& r : FindReferences(text)) names.push_back(NameOf(text, r));
+    return names;
+}
+
 bool ExpandReferences(CompositionRun& run, std::string& text) {
     if (run.depth == 0) run.cutOff = false;
     if (Halted(run)) return false;
@@ -733,6 +739,7 @@ bool ComposeArticle(CompositionRun& run) {
     if (run.templates.empty()) return false;
     const auto k =
         run.templateBag.Draw(*run.hooks.random, 1, static_cast<std::int64_t>(run.templates.size()));
+    run.templateNumber = static_cast<int>(k);
     run.article = run.templates[static_cast<std::size_t>(k - 1)];
     if (run.options.crossElementSame) run.sharedValues.clear();
     return ExpandReferences(run, run.article);
@@ -777,6 +784,7 @@ std::string ProduceValue(CompositionRun& run, LoadedElement& element) {
     };
     std::string value = GenerateValue(element, *run.hooks.random, &longValue);
     if (longValue.cut) AddNotice(run, NoticeKind::ValueCut, element.name);
+    if (run.hooks.onDraw) run.hooks.onDraw({element.name, element.type, 0, value, false});
     return value;
 }
 

@@ -65,12 +65,23 @@ struct CompositionOptions {
     bool onlySleepingElements = false;  // 仅限调完休眠元素
 };
 
+// One value drawn for a reference: where an article's text came from.
+struct DrawnValue {
+    std::string element;
+    ElementType type = ElementType::Text;
+    int block = 0;        // text elements: the block drawn, from 1; 0 when none was left
+    std::string value;    // generated values only
+    bool ranOut = false;  // the element's sequence was used up at this draw
+};
+
 // What a composition calls out to.
 struct CompositionHooks {
     RandomGenerator* random = &DefaultRandom();
     // Called after every replacement (the gui processes pending events here); may set
     // stopRequested.
     std::function<void()> onStep;
+    // Called for every value drawn, in the order drawn; empty when nobody asks.
+    std::function<void(DrawnValue)> onDraw;
 };
 
 // The state of one run (a preview or a generation of many articles).
@@ -91,6 +102,7 @@ struct CompositionRun {
     std::string exhaustedElement;
     std::string article;
     std::string title;
+    int templateNumber = 0;  // the template of the article, from 1 in the list
 
     // Bounds hit and unknown names, in the order they happened.
     std::vector<RunNotice> notices;
@@ -120,5 +132,8 @@ std::string ProduceValue(CompositionRun& run, LoadedElement& element);
 
 // The reference text of a name: "【" + name + "】".
 std::string ReferenceText(std::string_view name);
+
+// The names of the references in text, left to right, as expansion finds them.
+std::vector<std::string_view> ReferencesInText(std::string_view text);
 
 }  // namespace proseloom

@@ -1,16 +1,21 @@
 #include "core/engine/generation_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
+
+#include "core/engine/article_writer.h"
 
 namespace proseloom {
 
 namespace {
 
 constexpr double kTolerance = 1e-7;
+// Articles up to this size are encoded on the composing thread.
+constexpr std::size_t kEncodeHereBytes = std::size_t{1} << 20;
 
 RunStart Refuse(GenerationRun& run, StartOutcome outcome, std::string warning) {
     EndRun(run);
@@ -32,10 +37,10 @@ void FillComposition(GenerationRun& run, const RunSelection& selection,
     composition.options = options;
     composition.lookup = selection.lookup;
     composition.hooks.random = &random;
-    run.output.stopRequested = [&run, stop = callbacks.stopRequested] {
-        if (stop && stop()) run.composition.stopRequested = true;
-        return run.composition.stopRequested;
-    };
+    if (callbacks.articleWritten)
+        composition.hooks.onDraw = [&run](DrawnValue drawn) {
+            run.draws.push_back(std::move(drawn));
+        };
     if (!callbacks.step && !callbacks.stopRequested) return;
     composition.hooks.onStep = [&composition, step = callbacks.step,
                                 stop = callbacks.stopRequested] {
@@ -50,38 +55,24 @@ bool StopNow(GenerationRun& run, const RunCallbacks& callbacks) {
     return run.composition.stopRequested;
 }
 
-// One article's way to disk; titleDropped when MakeTitle refused it.
-struct Attempt {
-    ArticleWrite write;
-    bool titleDropped = false;
-};
-
-Attempt ComposeTitleWrite(GenerationRun& run, const RunCallbacks& callbacks, int folderIndex) {
-    CompositionRun& composition = run.composition;
-    ComposeArticle(composition);
-    // An article composed while a stop was requested is discarded.
-    if (StopNow(run, callbacks)) return {{WriteStatus::Stopped, ""}};
-    if (!MakeTitle(composition, run.settings.title, run.titleWords))
-        return {{WriteStatus::Skipped, ""}, true};
-    return {WriteArticle(run.settings.output, run.output, composition.title, composition.article,
-                         folderIndex)};
-}
-
-// Counts articles written and attempts that met only existing titles.
+// Counts articles written and attempts that met only existing titles. Lives on the writer's
+// thread while the run goes.
 struct LoopState {
     GenerationResult& result;
+    std::atomic<int>& written;  // what progress reports, read on the composing thread
     int attempts = 0;
     int attemptsBeforeLastWrite = 0;
     int duplicatesInARow = 0;
 };
 
 // False when the run must end after this article.
-bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& output) {
-    const ArticleWrite& write = attempt.write;
+bool Tally(LoopState& state, const ArticleWrite& write, bool titleDropped,
+           const OutputSettings& output) {
     ++state.attempts;
     switch (write.status) {
         case WriteStatus::Written:
             ++state.result.written;
+            state.written.store(state.result.written, std::memory_order_relaxed);
             state.attemptsBeforeLastWrite = state.attempts;
             state.duplicatesInARow = 0;
             return true;
@@ -92,43 +83,124 @@ bool Tally(LoopState& state, const Attempt& attempt, const OutputSettings& outpu
             state.result.writeError = write.error;
             return false;
         case WriteStatus::Skipped:
-            ++(attempt.titleDropped ? state.result.longTitles : state.result.existingTitles);
+            ++(titleDropped ? state.result.longTitles : state.result.existingTitles);
             break;
     }
     // A dropped title is not a duplicate; only existing files show the titles are used up.
-    if (attempt.titleDropped || output.duplicateMode != DuplicateMode::Skip) return true;
+    if (titleDropped || output.duplicateMode != DuplicateMode::Skip) return true;
     if (++state.duplicatesInARow < std::max(kMinDuplicateAttempts, state.attemptsBeforeLastWrite))
         return true;
     state.result.duplicateAttempts = state.duplicatesInARow;
     return false;
 }
 
-// One iteration: one article, or one into each sub-folder of a multi-folder run. False once the
-// run must end.
-bool RunIteration(GenerationRun& run, const RunCallbacks& callbacks, LoopState& state) {
-    const OutputSettings& output = run.settings.output;
-    const int folders = ArticlesPerIteration(output);
-    for (int k = 1; k <= folders; ++k) {
-        if (!Tally(state, ComposeTitleWrite(run, callbacks, folders > 1 ? k : 0), output))
-            return false;
+// The writer's side of one article: write it (unless its title was refused), count it, and tell
+// where it went.
+bool WriteOut(GenerationRun& run, LoopState& state, WriteJob& job, const RunCallbacks& callbacks) {
+    ArticleWrite write{WriteStatus::Skipped, ""};
+    if (!job.titleDropped) {
+        run.output.articlesEncoded = job.encoded;
+        write =
+            WriteArticle(run.settings.output, run.output, job.title, job.article, job.folderIndex);
     }
-    if (!StopNow(run, callbacks)) return true;
-    state.result.stopped = true;
-    return false;
+    const bool goOn = Tally(state, write, job.titleDropped, run.settings.output);
+    if (write.Written() && callbacks.articleWritten) {
+        callbacks.articleWritten({write.path, job.title, job.templateNumber, std::move(job.draws)});
+    }
+    return goOn;
 }
 
+// How the composing side of a run ended: not yet, by itself, or by a stop request.
+enum class ComposeEnd { GoOn, Finished, Stopped };
+
+// Composes and titles one article and hands it to the writer.
+ComposeEnd ComposeOne(GenerationRun& run, const RunCallbacks& callbacks, ArticleWriter& writer,
+                      int folderIndex) {
+    CompositionRun& composition = run.composition;
+    run.draws.clear();
+    ComposeArticle(composition);
+    // An article composed while a stop was requested is discarded. A stop the run made itself
+    // (an element ran out or could not be read) still writes what came before.
+    if (StopNow(run, callbacks)) {
+        const bool own = !composition.readError.empty() || !composition.exhaustedElement.empty();
+        return own ? ComposeEnd::Finished : ComposeEnd::Stopped;
+    }
+    WriteJob job;
+    job.folderIndex = folderIndex;
+    job.templateNumber = composition.templateNumber;
+    job.titleDropped = !MakeTitle(composition, run.settings.title, run.titleWords);
+    // Encoding is done here, so the writer's thread only writes; a long article is left to the
+    // writer, which encodes it a piece at a time and so hears a stop within it.
+    if (!job.titleDropped) {
+        job.title = composition.title;
+        job.encoded = composition.article.size() <= kEncodeHereBytes;
+        job.article = job.encoded ? EncodeArticle(run.settings.output, composition.article)
+                                  : std::move(composition.article);
+    }
+    job.draws = std::move(run.draws);
+    // While the writer is behind, the window keeps answering and a stop is still heard.
+    const auto waiting = [&run, &callbacks] {
+        if (callbacks.step) callbacks.step();
+        return StopNow(run, callbacks);
+    };
+    switch (writer.Push(std::move(job), waiting)) {
+        case ArticleWriter::PushOutcome::Queued:
+            return ComposeEnd::GoOn;
+        case ArticleWriter::PushOutcome::Ended:
+            return ComposeEnd::Finished;
+        case ArticleWriter::PushOutcome::GaveUp:
+            break;
+    }
+    return ComposeEnd::Stopped;
+}
+
+// One iteration: one article, or one into each sub-folder of a multi-folder run.
+ComposeEnd ComposeIteration(GenerationRun& run, const RunCallbacks& callbacks,
+                            ArticleWriter& writer) {
+    const int folders = ArticlesPerIteration(run.settings.output);
+    for (int k = 1; k <= folders; ++k) {
+        if (const ComposeEnd end = ComposeOne(run, callbacks, writer, folders > 1 ? k : 0);
+            end != ComposeEnd::GoOn)
+            return end;
+    }
+    return StopNow(run, callbacks) ? ComposeEnd::Stopped : ComposeEnd::GoOn;
+}
+
+// Composing and writing overlap: this thread composes while the writer's thread writes, so a
+// run goes at the pace of the slower of the two.
 void GenerationLoop(GenerationRun& run, int count, const RunCallbacks& callbacks,
                     GenerationResult& result) {
     result.requested =
         static_cast<std::int64_t>(std::max(count, 0)) * ArticlesPerIteration(run.settings.output);
-    LoopState state{result};
-    for (int iteration = 1; iteration <= count; ++iteration) {
-        if (!RunIteration(run, callbacks, state)) break;
-        if (callbacks.progress && !callbacks.progress(result.written, iteration, count)) {
-            result.stopped = true;
-            break;
+    std::atomic<int> written{0};
+    LoopState state{result, written};
+    ComposeEnd end = ComposeEnd::GoOn;
+    int iterations = 0;
+    {
+        ArticleWriter writer([&run, &state, &callbacks](WriteJob& job) {
+            return WriteOut(run, state, job, callbacks);
+        });
+        // The writer polls only its own flag: the caller's stop hook belongs to this thread.
+        run.output.stopRequested = [&writer] { return writer.StopDue(); };
+        for (int iteration = 1; iteration <= count && end == ComposeEnd::GoOn; ++iteration) {
+            end = ComposeIteration(run, callbacks, writer);
+            iterations = iteration;
+            if (end == ComposeEnd::GoOn && callbacks.progress &&
+                !callbacks.progress(written.load(std::memory_order_relaxed), iteration, count))
+                end = ComposeEnd::Stopped;
         }
+        // What was composed before a stop is still written, as far as a short grace allows.
+        if (end == ComposeEnd::Stopped)
+            writer.Stop();
+        else
+            writer.Finish();
+        run.output.stopRequested = nullptr;
+        run.output.articlesEncoded = false;
     }
+    if (end == ComposeEnd::Stopped) result.stopped = true;
+    // The count the last progress call saw may lag behind the writer's.
+    if (end != ComposeEnd::Stopped && callbacks.progress && iterations > 0)
+        callbacks.progress(result.written, iterations, count);
     // A stop the run made itself is told by its cause, not as a stop request.
     result.readError = run.composition.readError;
     result.exhaustedElement = run.composition.exhaustedElement;

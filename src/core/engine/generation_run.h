@@ -23,9 +23,18 @@ struct RunSelection {
     bool templateSelected = false;  // an item of the template tree is selected
     std::vector<std::string>
         templates;  // one template's text, or the library's undeleted texts in record order
+    std::vector<std::string> templateNames;     // their names, in the same order, when known
     std::vector<std::string> elementLibraries;  // checked element libraries, in tree order
     // Where elements are read from (the library's store lookup, or in-memory elements).
     ElementLookup lookup;
+};
+
+// Where one written article went and what it was made of.
+struct ArticleRecord {
+    std::string path;  // the file written (the accumulate file when articles are appended)
+    std::string title;
+    int templateNumber = 0;         // from 1, in the order of the selection's templates
+    std::vector<DrawnValue> draws;  // every value drawn for it, in the order drawn
 };
 
 // Hooks of a run; each may be empty.
@@ -38,6 +47,9 @@ struct RunCallbacks {
     std::function<bool()> stopRequested;
     // Called after every iteration with the articles written so far; false stops the run.
     std::function<bool(int written, int iteration, int count)> progress;
+    // Called for every article written, in order. Runs on the thread that writes, not the
+    // caller's: it may touch only what nothing else uses during the run.
+    std::function<void(const ArticleRecord&)> articleWritten;
 };
 
 // Everything one run holds, from StartRun to EndRun. Its hooks point into it, so it stays put.
@@ -46,6 +58,7 @@ struct GenerationRun {
     CompositionRun composition;
     OutputRun output;
     TitleWords titleWords;
+    std::vector<DrawnValue> draws;  // of the article being composed, when asked for
 
     GenerationRun() = default;
     GenerationRun(const GenerationRun&) = delete;

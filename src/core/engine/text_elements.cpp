@@ -283,8 +283,14 @@ std::string DrawBlock(CompositionRun& run, LoadedElement& element) {
     const bool pathList = symbolSplit && params.pathList;
     // A path list with separators keeps cycling over its paths; each file has its own sequence.
     const bool listExhausts = !(pathList && !element.separatorList.empty());
+    // Only a sequence that is not drawn at random wears out; the draw after its last block
+    // finds it used up.
+    const bool runsOut = listExhausts && CycleModeOf(params) != CycleMode::Random &&
+                         element.position == element.blockCount;
     const auto b =
         NextIndex(run, element, element.position, element.blockCount, element.bag, listExhausts);
+    if (run.hooks.onDraw)
+        run.hooks.onDraw({element.name, element.type, b.value_or(0), {}, runsOut});
     if (!b) return {};
     const auto at = static_cast<std::size_t>(*b - 1);
     const std::string& block = element.blocks[at];

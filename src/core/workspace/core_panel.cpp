@@ -109,8 +109,10 @@ Status CollectTemplates(Workspace& data, const TreeItem& item, RunSelection& sel
     LibraryStore& store = data.Store(LibraryKind::Template);
     if (!store.SelectLibrary(item.libraryName)) return {};
     if (item.kind == TreeItemKind::Entry) {
-        if (auto record = store.ReadTemplateRecord(item.recordNumber))
+        if (auto record = store.ReadTemplateRecord(item.recordNumber)) {
             selection.templates.push_back(record->content);
+            selection.templateNames.push_back(record->name);
+        }
         return {};
     }
     auto records = store.ListRecords();
@@ -120,6 +122,7 @@ Status CollectTemplates(Workspace& data, const TreeItem& item, RunSelection& sel
         auto full = store.ReadTemplateRecord(record.recordNumber);
         if (!full) return Status::Failure(store.LastErrorText());
         selection.templates.push_back(full->content);
+        selection.templateNames.push_back(full->name);
     }
     return {};
 }

@@ -107,6 +107,7 @@ QWidget* Preview(const ShellContext& context) {
                         QStringLiteral("<p>今天天气不错，我和朋友去北京玩了一天。</p>\r\n"
                                        "<p>傍晚回到家，写下这篇游记。</p>"),
                         context.dataFolder);
+    window->ShowCapacity(QStringLiteral("可生成不同文章 4096 篇"), QString());
     return window;
 }
 

@@ -187,6 +187,7 @@ private:
     // Offers to save both shown entries, then reads the choices and the selection as a run needs
     // them; false when the user cancelled or the templates could not be read (already shown).
     bool PrepareRun(RunChoices& choices, RunSelection& selection);
+    void ShowCapacity(const RunChoices& choices, const RunSelection& selection);
     RunCallbacks Callbacks(RunKind kind);
     void SetRunning(RunKind kind);
 

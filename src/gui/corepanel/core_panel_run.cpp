@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/engine/capacity.h"
 #include "core/library/store_lookup.h"
 #include "core/settings/data_folder.h"
 #include "core/textio/paths.h"
@@ -163,6 +164,18 @@ void CorePanel::Generate() {
         CurrentPrompter().Inform(this, QStringLiteral("生成"), text);
 }
 
+// The capacity of what the preview was made from, in the preview window's bottom line.
+void CorePanel::ShowCapacity(const RunChoices& choices, const RunSelection& selection) {
+    const Result<CapacityEstimate> estimate =
+        EstimateCapacity(selection.templates, selection.lookup, choices.options);
+    if (!estimate) {
+        m_previewWindow->ShowCapacity(QStringLiteral("可生成篇数未知"), Q(estimate.Message()));
+        return;
+    }
+    m_previewWindow->ShowCapacity(Q(CapacitySummary(*estimate)),
+                                  Q(JoinText(CapacityLines(*estimate, choices.count), "\n")));
+}
+
 void CorePanel::Preview() {
     if (m_run == RunKind::Preview) {
         m_bar->SetPreviewCaption(QStringLiteral("稍等"));
@@ -198,6 +211,7 @@ void CorePanel::Preview() {
         m_previewWindow->setWindowFlag(Qt::Window);
     }
     m_previewWindow->ShowArticle(Q(result.title), Q(result.article), m_dataFolder);
+    ShowCapacity(choices, selection);
     OpenToolWindow(m_previewWindow, this);
     if (OptionTicked("预览时复制内容")) QApplication::clipboard()->setText(Q(result.article));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,7 +57,11 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
             [this] { QApplication::clipboard()->setText(m_title); });
     connect(copyArticle, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(m_article); });
+    m_capacity = new QLabel(this);
+    m_capacity->setObjectName(QStringLiteral("标签可生成篇数"));
+    m_capacity->setAccessibleName(QStringLiteral("可生成篇数"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_capacity);
     buttons->addStretch(1);
     buttons->addWidget(copyTitle);
     buttons->addWidget(copyArticle);
@@ -74,6 +79,13 @@ void PreviewWindow::ShowArticle(const QString& title, const QString& article,
     m_dataFolder = dataFolder;
     Refresh();
 }
+
+void PreviewWindow::ShowCapacity(const QString& summary, const QString& details) {
+    m_capacity->setText(summary);
+    m_capacity->setToolTip(details);
+}
+
+QString PreviewWindow::CapacitySummary() const { return m_capacity->text(); }
 
 void PreviewWindow::ShowPage(Page page) { m_tabs->setCurrentIndex(page); }
 

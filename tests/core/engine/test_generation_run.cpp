@@ -323,7 +323,13 @@ TEST_F(GenerationRunTest, ProgressReportsAndStops) {
     };
     const GenerationResult stopped = Generate(5, callbacks);
     EXPECT_EQ(stopped.written, 2);
-    EXPECT_EQ(calls, (std::vector<std::vector<int>>{{1, 1, 5}, {2, 2, 5}}));
+    // Articles are written while the next are composed: the count may lag behind the iteration.
+    ASSERT_EQ(calls.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(calls[i][0], i + 1);
+        EXPECT_EQ(calls[i][1], i + 1);
+        EXPECT_EQ(calls[i][2], 5);
+    }
     EXPECT_EQ(ShortfallLines(stopped), std::vector<std::string>{"已停止生成（还有 3 篇未生成）"});
 
     // A stop requested from outside discards the article being composed.
@@ -428,6 +434,89 @@ TEST_F(GenerationRunTest, ElementsComeFromTheStoreInIndexOrder) {
     m_selection.elementLibraries = {"乙库", "甲库"};
     const PreviewResult preview = PreviewArticle(m_settings, m_selection, m_options, m_random);
     EXPECT_EQ(preview.article, "乙库\r\n<p>正文</p>");
+}
+
+// Articles are written on a thread of their own while the next are composed: the order, the
+// records of where each came from, and a failure or a stop in the middle stay as they were.
+TEST_F(GenerationRunTest, WrittenArticlesKeepTheirOrderAndTellWhereTheyCameFrom) {
+    std::string titles;
+    for (int i = 1; i <= 300; ++i) titles += "t" + std::to_string(i) + "\r\n";
+    AddElement(TextElement("标题", titles, 2));
+    m_settings.output.mode = OutputMode::SingleFile;
+    m_settings.output.path = m_dir + "all.htm";
+    std::vector<ArticleRecord> records;
+    RunCallbacks callbacks;
+    callbacks.articleWritten = [&](const ArticleRecord& record) { records.push_back(record); };
+    EXPECT_EQ(Generate(300, callbacks).written, 300);
+    std::string expected;
+    for (int i = 1; i <= 300; ++i) expected += "t" + std::to_string(i) + "\r\n<p>正文</p>";
+    EXPECT_EQ(ReadBytes(m_settings.output.path), Utf8ToGb18030(expected));
+    ASSERT_EQ(records.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        const ArticleRecord& r = records[static_cast<std::size_t>(i)];
+        EXPECT_EQ(r.path, m_settings.output.path);
+        EXPECT_EQ(r.title, "t" + std::to_string(i + 1));
+        EXPECT_EQ(r.templateNumber, 1);
+        ASSERT_EQ(r.draws.size(), 2u);
+        EXPECT_EQ(r.draws[0].element, "标题");
+        EXPECT_EQ(r.draws[0].block, i + 1);
+        EXPECT_FALSE(r.draws[0].ranOut);
+        EXPECT_EQ(r.draws[1].element, "内容");
+        EXPECT_EQ(r.draws[1].block, 1);
+        // The one block of 内容 is used up again at every draw after the first.
+        EXPECT_EQ(r.draws[1].ranOut, i > 0);
+    }
+}
+
+TEST_F(GenerationRunTest, RecordsTellGeneratedValuesAndFilesWritten) {
+    NumberParams number;
+    number.minimum = 7;
+    number.maximum = 7;
+    AddElement({"数", "", static_cast<int>(ElementType::Number),
+                FormatElementParams(ElementParams{number}, ElementType::Number)});
+    m_selection.templates = {"【标题】【数】"};
+    std::vector<ArticleRecord> records;
+    RunCallbacks callbacks;
+    callbacks.articleWritten = [&](const ArticleRecord& record) { records.push_back(record); };
+    EXPECT_EQ(Generate(2, callbacks).written, 2);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].path, m_settings.output.path + "/乙7.htm");
+    ASSERT_EQ(records[1].draws.size(), 2u);
+    EXPECT_EQ(records[1].draws[1].element, "数");
+    EXPECT_EQ(records[1].draws[1].value, "7");
+}
+
+TEST_F(GenerationRunTest, AWriteFailureMidRunIsCountedAndTold) {
+    int seen = 0;
+    RunCallbacks callbacks;
+    // After the third article the save folder turns into a file: the fourth write fails.
+    callbacks.articleWritten = [&](const ArticleRecord&) {
+        if (++seen != 3) return;
+        fs::remove_all(m_settings.output.path);
+        std::ofstream(m_settings.output.path) << "x";
+    };
+    m_settings.output.duplicateMode = DuplicateMode::Rename;
+    const GenerationResult result = Generate(1000, callbacks);
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(result.writeError.rfind("无法写出文章：" + m_settings.output.path + "/丁.htm", 0), 0u)
+        << result.writeError;
+    EXPECT_FALSE(result.Succeeded());
+    const std::vector<std::string> lines = ShortfallLines(result);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("，停止生成（还有 997 篇未生成）"), std::string::npos) << lines[0];
+}
+
+TEST_F(GenerationRunTest, AStopWritesWhatWasComposedBeforeIt) {
+    m_settings.output.duplicateMode = DuplicateMode::Rename;
+    RunCallbacks callbacks;
+    callbacks.progress = [](int, int iteration, int) { return iteration < 100; };
+    const GenerationResult result = Generate(100000, callbacks);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.written, 100);
+    EXPECT_EQ(FilesIn(m_settings.output.path).size(), 100u);
+    EXPECT_EQ(ShortfallLines(result),
+              std::vector<std::string>{"已停止生成（还有 99900 篇未生成）"});
 }
 
 TEST(DurationTextTest, LargestFittingUnitWithTwoDecimals) {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -235,6 +236,20 @@ private slots:
         QVERIFY(preview);
         QVERIFY(preview->Article().endsWith(QStringLiteral("欢迎你")));
         QVERIFY(QDir(Folder() + QStringLiteral("/文章")).isEmpty());  // nothing written
+    }
+
+    void previewTellsHowManyArticlesTheSelectionGives() {
+        auto panel = MakePanel(Folder() + QStringLiteral("/文章"), QStringLiteral("100"));
+        panel->Preview();
+        PreviewWindow* preview = panel->PreviewShown();
+        QVERIFY(preview);
+        // 【北京】欢迎你 over the five blocks of 北京.
+        QCOMPARE(preview->CapacitySummary(), QStringLiteral("可生成不同文章 5 篇"));
+        auto* line = preview->findChild<QLabel*>(QStringLiteral("标签可生成篇数"));
+        QVERIFY(line && line->isVisible());
+        QVERIFY2(
+            line->toolTip().contains(QStringLiteral("生成 100 篇时预计完全相同的文章：约 95 篇")),
+            qPrintable(line->toolTip()));
     }
 };
 
