@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -120,6 +121,8 @@ void LoopbackServer::State::AcceptLoop() {
         // Sends wake up now and then, so a client that stopped reading cannot hold the stop.
         const timeval wait{0, 50000};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const int yes = 1;  // a head and a body sent apart must not wait for a delayed ack
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         std::lock_guard lock(mutex);
         Reap();
         ++connections;
