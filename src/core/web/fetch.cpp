@@ -296,6 +296,7 @@ void FetchSession::FetchEach(int jobs, const std::function<std::optional<FetchRe
             }
             engine.Start(std::move(*request), handedOut++);
         }
+        const std::size_t emittedBefore = emitted;
         for (auto it = engine.ready.find(emitted); it != engine.ready.end();
              it = engine.ready.find(emitted)) {
             FetchResult result = std::move(it->second);
@@ -303,6 +304,7 @@ void FetchSession::FetchEach(int jobs, const std::function<std::optional<FetchRe
             ++emitted;
             if (!done(std::move(result))) return engine.Clear();
         }
+        if (emitted != emittedBefore) continue;  // room for further requests first
         if (!more && emitted == handedOut) return;
         if (stopped && stopped()) return engine.Clear();
         int running = 0;

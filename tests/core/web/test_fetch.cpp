@@ -56,7 +56,9 @@ TEST(PrepareAddress, SchemeFragmentSpacesAndControls) {
         {"HTTPS://Example.com/", "https://Example.com/"},
         {"HtTp://h/x", "http://h/x"},
         {"  http://h/a b#part ", "http://h/a%20b"},
-        {"http://h/a\tb\x7f" "c", "http://h/a%09b%7Fc"},
+        {"http://h/a\tb\x7f"
+         "c",
+         "http://h/a%09b%7Fc"},
         {"http://h/中", "http://h/%E4%B8%AD"},
         {"http://h:8080/x?u=https://o/", "http://h:8080/x?u=https://o/"},
         {"ftp://h/file", ""},
