@@ -10,7 +10,8 @@ namespace proseloom {
 namespace {
 
 const std::vector<const WebTool*>& Tools() {
-    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool()};
+    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool(),
+                                                      &WebFindTool(), &WebTitlesTool()};
     return tools;
 }
 
@@ -27,6 +28,14 @@ void ShowGroupHelp(std::ostream& out) {
 }
 
 }  // namespace
+
+Result<TextEncoding> EncodingFlag(const ParsedArgs& args) {
+    const std::string name = args.Value("encoding").value_or("auto");
+    if (name == "auto") return TextEncoding::Auto;
+    if (name == "gbk") return TextEncoding::Gbk;
+    if (name == "utf8") return TextEncoding::Utf8;
+    return Status::Failure("--encoding 只能是 auto、gbk 或 utf8：" + name);
+}
 
 int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
     if (words.empty()) {

@@ -1,6 +1,5 @@
 // "web fetch" and "web complete".
 
-#include <charconv>
 #include <ostream>
 
 #include "cli/cli_app.h"
@@ -32,27 +31,6 @@ const char* kCompleteHelp =
     "把网页代码（文件，或没有 --in 时的标准输入）里的相对地址补全为以 网址 为页面地址的\n"
     "绝对地址，写到标准输出。\n";
 
-Result<TextEncoding> EncodingFlag(const ParsedArgs& args) {
-    const std::string name = args.Value("encoding").value_or("auto");
-    if (name == "auto") return TextEncoding::Auto;
-    if (name == "gbk") return TextEncoding::Gbk;
-    if (name == "utf8") return TextEncoding::Utf8;
-    return Status::Failure("--encoding 只能是 auto、gbk 或 utf8：" + name);
-}
-
-// A positive whole number of a flag, or `fallback` when the flag is absent.
-template <typename Number>
-Result<Number> PositiveFlag(const ParsedArgs& args, const std::string& name, Number fallback) {
-    const std::optional<std::string> text = args.Value(name);
-    if (!text) return fallback;
-    Number value{};
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || value <= 0) {
-        return Status::Failure("--" + name + " 需要正整数：" + *text);
-    }
-    return value;
-}
-
 Result<FetchRequest> RequestOf(const ParsedArgs& args) {
     if (args.positionals.size() != 1) return Status::Failure("web fetch 需要一个网址");
     FetchRequest request;
@@ -64,10 +42,10 @@ Result<FetchRequest> RequestOf(const ParsedArgs& args) {
     const std::optional<FetchTransport> named = TransportByName(transport);
     if (!named) return Status::Failure("--transport 只能是 request、worker 或 xml：" + transport);
     request.transport = *named;
-    Result<int> timeout = PositiveFlag(args, "timeout-ms", kDefaultFetchTimeoutMs);
+    Result<int> timeout = NumberFlag(args, "timeout-ms", kDefaultFetchTimeoutMs);
     if (!timeout) return timeout.GetStatus();
     request.limits.timeoutMs = *timeout;
-    Result<std::size_t> maxBytes = PositiveFlag(args, "max-bytes", kDefaultFetchMaxBytes);
+    Result<std::size_t> maxBytes = NumberFlag(args, "max-bytes", kDefaultFetchMaxBytes);
     if (!maxBytes) return maxBytes.GetStatus();
     request.limits.maxBytes = *maxBytes;
     return request;
