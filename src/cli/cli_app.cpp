@@ -34,7 +34,7 @@ const char* kMainHelp =
     "  tree       roots|children ...（目录树）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
-    "  web        网页工具 fetch|complete（不需要数据目录）\n"
+    "  web        网页工具 fetch|complete|find|titles（不需要数据目录）\n"
     "\n"
     "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
     "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"

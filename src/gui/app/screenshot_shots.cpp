@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
 #include "gui/webtools/preview_window.h"
+#include "gui/webtools/title_extractor_window.h"
 #include "gui/webtools/web_view.h"
 
 namespace proseloom {
@@ -244,6 +246,23 @@ QWidget* LargeListShot(const ShellContext& context) {
     return RunTool(window, "按钮处理");
 }
 
+// The title extractor after a run over three addresses, one of which could not be read.
+QWidget* TitleExtractorShot(const ShellContext& context) {
+    auto* window = new TitleExtractorWindow(*context.settings);
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框网址"))
+        ->setPlainText(QStringLiteral("http://127.0.0.1/新闻/1.html\nhttp://127.0.0.1/新闻/2.html\n"
+                                      "http://127.0.0.1:9/不存在.html"));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框结果"))
+        ->setPlainText(QStringLiteral(
+            "春日游记《春天的山谷》http://127.0.0.1/新闻/1.html|春天,山谷,游记|山谷里的花开了。\n"
+            "夏夜随笔《夏夜的风》http://127.0.0.1/新闻/2.html|夏夜,随笔|风从窗外吹进来。\n"
+            "《》http://127.0.0.1:9/不存在.html||"));
+    window->findChild<QLabel*>(QStringLiteral("标签状态"))
+        ->setText(QStringLiteral("已提取 3 行，1 个网址读取失败（页面元素为空）：3: "
+                                 "http://127.0.0.1:9/不存在.html: 无法连接"));
+    return window;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -284,6 +303,7 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("import_export_window"), ImportExport});
     shots.push_back({QStringLiteral("restore_deleted_window"), RestoreDeleted});
     shots.push_back({QStringLiteral("text_tool_15_去重打乱_大文本"), LargeListShot});
+    shots.push_back({QStringLiteral("title_extractor_window"), TitleExtractorShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +
