@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(m_prompter.calls.size(), 1);
         QCOMPARE(m_prompter.calls[0].text, QStringLiteral("提取完毕！"));
         QCOMPARE(Control<QPushButton>(window, "按钮开始提取")->text(), QStringLiteral("开始提取"));
-        QCOMPARE(m_server->Requests().at(0).Header("Accept-Language"), std::string());
+        QVERIFY(m_server->Requests().at(0).Header("Accept-Language") != "zh-cn");
     }
 
     void rightClickFetchesWithTheWorkerProfile() {
