@@ -63,7 +63,8 @@ int main() {
     }
     const std::string titles = std::string(PROSELOOM_CLI_PATH) + " web titles --jobs 8 --in '" +
                                list.string() + "' > /dev/null 2>&1";
-    const std::string curl = "curl -s --parallel --parallel-max 8 -K '" + config.string() + "' 2> /dev/null";
+    const std::string curl =
+        "curl -s --parallel --parallel-max 8 -K '" + config.string() + "' 2> /dev/null";
     const double ours = MedianSeconds(titles);
     const double theirs = MedianSeconds(curl);
     fs::remove_all(folder);
