@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "gzip_bytes.h"
+
 namespace proseloom::testing {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -70,8 +72,5 @@ private:
 
 // A port on 127.0.0.1 where nothing listens (bound, then closed).
 int UnusedLoopbackPort();
-
-// Gzip-compresses `bytes` (for bodies that are gzip files).
-std::string GzipBytes(const std::string& bytes);
 
 }  // namespace proseloom::testing

@@ -128,8 +128,7 @@ void ForEachOpeningTag(std::string_view page, std::string_view lowerPage, std::s
     for (std::size_t at = lowerPage.find(open); at != std::string_view::npos;
          at = lowerPage.find(open, at + 1)) {
         const std::size_t next = at + open.size();
-        if (next < lowerPage.size() &&
-            std::isalnum(static_cast<unsigned char>(lowerPage[next]))) {
+        if (next < lowerPage.size() && std::isalnum(static_cast<unsigned char>(lowerPage[next]))) {
             continue;
         }
         const std::size_t close = page.find('>', next);
@@ -147,8 +146,9 @@ std::string WithLazyImagesLoaded(const std::string& page) {
     std::string out;
     std::size_t copied = 0;
     ForEachOpeningTag(page, lower, "img", [&](std::size_t at, std::string_view tag) {
+        const std::string lowerTag = AsciiLowerCopy(tag);
         for (std::string_view name : kLazyImageAttributes) {
-            if (AsciiLowerCopy(tag).find(" " + std::string(name) + "=") == std::string::npos) {
+            if (lowerTag.find(" " + std::string(name) + "=") == std::string::npos) {
                 continue;
             }
             const std::string real = ValueOf(tag, name);
@@ -182,6 +182,7 @@ std::string FullWidth(std::string_view ascii) {
 }
 
 void ReplaceEach(std::string& text, std::string_view find, std::string_view replacement) {
+    if (text.find(find) == std::string::npos) return;  // most patterns are absent: no copy
     text = ReplaceAll(text, find, replacement);
 }
 
@@ -200,6 +201,21 @@ void CompleteParents(std::string& text, std::string_view directory) {
         for (int i = 0; i < n; ++i) parents += "../";
         ReplaceEach(text, parents, valid ? base + "/" : "/");
     }
+}
+
+// Every "&amp;", in any case, as "&".
+std::string WithoutAmpEntities(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        if (AsciiLowerCopy(std::string_view(text).substr(at + 1, 4)) != "amp;") continue;
+        out.append(text, copied, at + 1 - copied);
+        copied = at + 5;
+        at += 4;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 }  // namespace
@@ -246,7 +262,7 @@ std::string CompleteRelativeAddresses(std::string_view pageAddress, std::string_
                         attribute + std::string(quote) + "http");
         }
     }
-    return ReplaceAll(text, "&amp;", "&", false);
+    return WithoutAmpEntities(text);
 }
 
 }  // namespace proseloom

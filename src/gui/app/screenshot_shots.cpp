@@ -29,6 +29,7 @@
 #include "gui/texttools/text_tool_window.h"
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
+#include "gui/webtools/page_source_window.h"
 #include "gui/webtools/preview_window.h"
 #include "gui/webtools/title_extractor_window.h"
 #include "gui/webtools/web_view.h"
@@ -144,6 +145,23 @@ QWidget* ViewerShot(const ShellContext& context, bool web) {
         WaitFor(500);  // the page paints after it has loaded
     }
     return viewer;
+}
+
+// The page source viewer with a page's source in it and a word found.
+QWidget* PageSourceShot(const ShellContext& context) {
+    auto* window = new PageSourceWindow(*context.settings);
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框网址"))
+        ->setText(QStringLiteral("https://www.example.com/游记/春日.html"));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框代码"))
+        ->setPlainText(QStringLiteral(
+            "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>春日游记</title>\n</head>\n<body>\n"
+            "<h1>春日游记</h1>\n<p>今天天气不错，我和朋友去北京玩了一天。</p>\n"
+            "<img src=\"https://www.example.com/图片/春.jpg\">\n"
+            "<a href=\"https://www.example.com/游记/夏夜.html\">下一篇</a>\n</body>\n</html>"));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"))->setText(QStringLiteral("北京"));
+    window->show();
+    window->Find(false);
+    return window;
 }
 
 // The find dialog of the template tree; it searches nothing here.
@@ -296,6 +314,7 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("text_input"), TextInput});
     shots.push_back({QStringLiteral("preview_window"), Preview});
     shots.push_back({QStringLiteral("find_dialog"), FindDialogShot});
+    shots.push_back({QStringLiteral("page_source_window"), PageSourceShot});
     shots.push_back({QStringLiteral("viewer_编辑模式"),
                      [](const ShellContext& c) { return ViewerShot(c, false); }});
     shots.push_back({QStringLiteral("viewer_网页模式"),
