@@ -19,6 +19,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/common/tool_window.h"
+#include "gui/webtools/fetch_settings.h"
 
 namespace proseloom {
 
@@ -139,6 +140,7 @@ void TitleExtractorWindow::Run(bool allWorker) {
     settings.intervalMs = std::max(0, ReadIntegerText(m_interval->text().toStdString()));
     settings.encoding = static_cast<TextEncoding>(std::clamp(m_encoding->currentIndex(), 0, 2));
     settings.allWorker = allWorker;
+    settings.limits = FetchLimitsOf(m_settings);
     const std::vector<std::string> lines = SplitLines(m_addresses->toPlainText().toStdString());
     m_results->clear();
     m_failures.clear();
