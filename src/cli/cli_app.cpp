@@ -10,6 +10,7 @@
 #include "cli/similar_command.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
+#include "cli/web_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
 
@@ -39,6 +40,7 @@ const char* kMainHelp =
     "  similar    目录（找出相似的文章：原创度报告，不用数据目录）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
+    "  web        网页工具 fetch|complete|find|titles（不需要数据目录）\n"
     "\n"
     "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
     "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
@@ -109,6 +111,8 @@ GroupRunner FindFolderlessGroup(const std::string& name) {
         {"similar", RunSimilarCommand},
         {"text", [](const std::vector<std::string>& words, const std::string&,
                     CliStreams& io) { return RunTextCommand(words, io); }},
+        {"web", [](const std::vector<std::string>& words, const std::string&,
+                   CliStreams& io) { return RunWebCommand(words, io); }},
     };
     for (const auto& [group, run] : groups)
         if (name == group) return run;

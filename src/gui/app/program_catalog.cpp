@@ -8,6 +8,8 @@
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/viewer/article_viewer.h"
+#include "gui/webtools/page_source_window.h"
+#include "gui/webtools/title_extractor_window.h"
 
 namespace proseloom {
 namespace {
@@ -40,6 +42,8 @@ WindowCatalog ProgramCatalog() {
     catalog.tabs[10] = ToolTab<SequenceTextWindow>();
     catalog.tabs[11] = ToolTab<RandomTimeWindow>();
     catalog.tabs[14] = ToolTab<DedupShuffleWindow>();
+    catalog.webTools[0] = ToolTab<PageSourceWindow>();
+    catalog.webTools[3] = ToolTab<TitleExtractorWindow>();
     return catalog;
 }
 

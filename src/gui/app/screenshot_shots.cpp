@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -32,7 +33,9 @@
 #include "gui/texttools/text_tool_window.h"
 #include "gui/viewer/article_viewer.h"
 #include "gui/viewer/directory_tree.h"
+#include "gui/webtools/page_source_window.h"
 #include "gui/webtools/preview_window.h"
+#include "gui/webtools/title_extractor_window.h"
 #include "gui/webtools/web_view.h"
 
 namespace proseloom {
@@ -147,6 +150,23 @@ QWidget* ViewerShot(const ShellContext& context, bool web) {
         WaitFor(500);  // the page paints after it has loaded
     }
     return viewer;
+}
+
+// The page source viewer with a page's source in it and a word found.
+QWidget* PageSourceShot(const ShellContext& context) {
+    auto* window = new PageSourceWindow(*context.settings);
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框网址"))
+        ->setText(QStringLiteral("https://www.example.com/游记/春日.html"));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框代码"))
+        ->setPlainText(QStringLiteral(
+            "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>春日游记</title>\n</head>\n<body>\n"
+            "<h1>春日游记</h1>\n<p>今天天气不错，我和朋友去北京玩了一天。</p>\n"
+            "<img src=\"https://www.example.com/图片/春.jpg\">\n"
+            "<a href=\"https://www.example.com/游记/夏夜.html\">下一篇</a>\n</body>\n</html>"));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框关键字"))->setText(QStringLiteral("北京"));
+    window->show();
+    window->Find(false);
+    return window;
 }
 
 // The find dialog of the template tree; it searches nothing here.
@@ -297,6 +317,23 @@ QWidget* LargeListShot(const ShellContext& context) {
     return RunTool(window, "按钮处理");
 }
 
+// The title extractor after a run over three addresses, one of which could not be read.
+QWidget* TitleExtractorShot(const ShellContext& context) {
+    auto* window = new TitleExtractorWindow(*context.settings);
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框网址"))
+        ->setPlainText(QStringLiteral("http://127.0.0.1/新闻/1.html\nhttp://127.0.0.1/新闻/2.html\n"
+                                      "http://127.0.0.1:9/不存在.html"));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框结果"))
+        ->setPlainText(QStringLiteral(
+            "春日游记《春天的山谷》http://127.0.0.1/新闻/1.html|春天,山谷,游记|山谷里的花开了。\n"
+            "夏夜随笔《夏夜的风》http://127.0.0.1/新闻/2.html|夏夜,随笔|风从窗外吹进来。\n"
+            "《》http://127.0.0.1:9/不存在.html||"));
+    window->findChild<QLabel*>(QStringLiteral("标签状态"))
+        ->setText(QStringLiteral("已提取 3 行，1 个网址读取失败（页面元素为空）：3: "
+                                 "http://127.0.0.1:9/不存在.html: 无法连接"));
+    return window;
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -330,6 +367,7 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("text_input"), TextInput});
     shots.push_back({QStringLiteral("preview_window"), Preview});
     shots.push_back({QStringLiteral("find_dialog"), FindDialogShot});
+    shots.push_back({QStringLiteral("page_source_window"), PageSourceShot});
     shots.push_back({QStringLiteral("viewer_编辑模式"),
                      [](const ShellContext& c) { return ViewerShot(c, false); }});
     shots.push_back({QStringLiteral("viewer_网页模式"),
@@ -342,6 +380,7 @@ std::vector<Shot> Shots() {
                      [](const ShellContext& c) { return CompareShot(c, 1); }});
     shots.push_back({QStringLiteral("text_tool_07_比对_网址"),
                      [](const ShellContext& c) { return CompareShot(c, 2); }});
+    shots.push_back({QStringLiteral("title_extractor_window"), TitleExtractorShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

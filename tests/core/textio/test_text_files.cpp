@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 
 #include "core/textio/text_files.h"
+#include "gzip_bytes.h"
 #include "temp_folder.h"
 
 namespace proseloom {
@@ -18,19 +18,7 @@ const std::string kZhongWenGbk = "\xD6\xD0\xCE\xC4";  // 中文
 const std::string kZhongWenBig5 = "\xA4\xA4\xA4\xE5";
 const std::string kBom8 = "\xEF\xBB\xBF";
 
-std::string Gzip(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, data.size()), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+using testing::GzipBytes;
 
 std::string Html(const std::string& meta, const std::string& body) {
     return "<html><HEAD><title>t</title><meta name=x>" + meta + "</head><body>" + body +
@@ -99,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Html("<META content='text/html; CHARSET=utf-8'>", "é"), E::Utf8},
         ReadCase{"MalformedFourByte", "\xF0\x9F\x98\x41", E::Auto,
                  Gb18030ToUtf8("\xF0\x9F\x98\x41"), E::Gbk},
-        ReadCase{"GzipThenDetect", Gzip(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
+        ReadCase{"GzipThenDetect", GzipBytes(kBom8 + "中文"), E::Auto, "中文", E::Utf8}),
     [](const ::testing::TestParamInfo<ReadCase>& tested) {
         return std::string(tested.param.name);
     });
@@ -141,7 +129,7 @@ TEST(ReadText, FilesTooLargeForMemoryAreNotRead) {
 
 TEST(ReadText, GzipFileIsInflatedButLeftAsItIs) {
     TempFolder dir;
-    const std::string gz = Gzip(kZhongWenGbk);
+    const std::string gz = GzipBytes(kZhongWenGbk);
     ASSERT_TRUE(WriteFileBytes(dir.File("a.txt"), gz));
     const ReadTextResult r = ReadTextFile(dir.File("a.txt"));
     EXPECT_EQ(r.text, "中文");
@@ -257,7 +245,7 @@ TEST(ConvertCharset, ConvertsWithoutMarksAndRefusesUnknownNames) {
 TEST(GunzipBytes, DamagedStreamsGiveWhatCameBefore) {
     std::string original;
     for (int i = 0; i < 20000; ++i) original += std::to_string(i * 7919) + ",";
-    const std::string gz = Gzip(original);
+    const std::string gz = GzipBytes(original);
     EXPECT_EQ(GunzipBytes(gz), original);
 
     const std::string truncated = GunzipBytes(gz.substr(0, gz.size() / 2));
@@ -276,7 +264,7 @@ TEST(GunzipBytes, DamagedStreamsGiveWhatCameBefore) {
 
 TEST(GunzipBytes, OutputStopsAtTheLimit) {
     const std::string zeros(4 * 1024 * 1024, '\0');
-    const std::string bomb = Gzip(zeros);
+    const std::string bomb = GzipBytes(zeros);
     EXPECT_EQ(GunzipBytes(bomb, 100000), std::string(100000, '\0'));
     EXPECT_GE(kMaxInflatedBytes, std::size_t{256} * 1024 * 1024);
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The `web` group: the web tools on the command line, without a data folder.
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+#include "cli/cli_context.h"
+#include "core/textio/status.h"
+#include "core/textio/text_files.h"
+
+namespace proseloom {
+
+// One tool of the group.
+struct WebTool {
+    const char* name;
+    const char* summary;              // one line for "web --help"
+    const char* help;                 // its own --help
+    std::vector<OptionRule> options;  // all of its options
+    int (*run)(const ParsedArgs& args, CliStreams& io);
+};
+
+const WebTool& WebFetchTool();
+const WebTool& WebCompleteTool();
+const WebTool& WebFindTool();
+const WebTool& WebTitlesTool();
+
+// --encoding auto|gbk|utf8 (auto when absent).
+Result<TextEncoding> EncodingFlag(const ParsedArgs& args);
+
+// A whole number of at least `least` from flag `name`, or `fallback` when the flag is absent.
+template <typename Number>
+Result<Number> NumberFlag(const ParsedArgs& args, const std::string& name, Number fallback,
+                          Number least = 1) {
+    const std::optional<std::string> text = args.Value(name);
+    if (!text) return fallback;
+    Number value{};
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < least) {
+        return Status::Failure(
+            "--" + name +
+            (least == 1 ? " 需要正整数：" : " 需要不小于 " + std::to_string(least) + " 的整数：") +
+            *text);
+    }
+    return value;
+}
+
+// Runs "web TOOL ..." (the words after "web") and returns the exit code.
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io);
+
+}  // namespace proseloom
