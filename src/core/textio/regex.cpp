@@ -322,6 +322,25 @@ std::string ScriptRegex::Replace(std::string_view text, std::string_view replace
     return ReplaceMatches(text, replacement, set.matches, *m_code);
 }
 
+int ScriptRegex::ExecuteFrom(std::string_view text, std::size_t start, int limit) {
+    m_matches = FindMatches(m_code.get(), text, start, limit, m_matchLimit);
+    return static_cast<int>(m_matches.matches.size());
+}
+
+std::string ScriptRegex::Expansion(std::string_view text, int i,
+                                   std::string_view replacement) const {
+    std::string out;
+    if (!m_code || i < 1 || i > static_cast<int>(m_matches.matches.size())) return out;
+    AppendExpansion(out, replacement, text, m_matches.matches[static_cast<std::size_t>(i - 1)],
+                    *m_code);
+    return out;
+}
+
+std::string ScriptRegex::ReplaceKept(std::string_view text, std::string_view replacement) const {
+    if (!m_code) return std::string(text);
+    return ReplaceMatches(text, replacement, m_matches.matches, *m_code);
+}
+
 // ---- FullRegex ----
 
 FullRegexOptions FullRegexOptionsFromFlags(int flags) {

@@ -217,6 +217,7 @@ QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
 
 const std::vector<ToolRun>& ToolRuns() {
     static const std::vector<ToolRun> runs{
+        {2, "按钮替换", {{"编辑框源文本", "好文章要用好工具，文章写完再检查。"}}},
         {3,
          "按钮开始组合",
          {{"编辑框词1", "北京\n上海\n广州"},
@@ -224,6 +225,7 @@ const std::vector<ToolRun>& ToolRuns() {
           {"编辑框词3", "攻略\n推荐"},
           {"编辑框符号", " "}}},
         {4, "按钮合并", {}},
+        {5, "按钮筛选", {}},
         {7, "按钮合成", {}},
         {8, "按钮合成", {}},
         {9, "按钮生成汉字", {{"编辑框组数", "30"}}},

@@ -244,6 +244,29 @@ void ContentEditor::InsertText(std::string_view text) {
                  m_view->SendScintilla(Sci::SCI_GETSELECTIONEND), ToCrLf(text));
 }
 
+std::string_view ContentEditor::TextView() const {
+    return TextRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH));
+}
+
+std::pair<std::size_t, std::size_t> ContentEditor::Selection() const {
+    return {static_cast<std::size_t>(m_view->SendScintilla(Sci::SCI_GETSELECTIONSTART)),
+            static_cast<std::size_t>(m_view->SendScintilla(Sci::SCI_GETSELECTIONEND))};
+}
+
+void ContentEditor::Select(std::size_t start, std::size_t end) {
+    m_view->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(start), static_cast<long>(end));
+    m_view->SendScintilla(Sci::SCI_SCROLLCARET);
+}
+
+bool ContentEditor::ReplaceSpan(std::size_t start, std::size_t end, std::string_view text) {
+    if (IsReadOnly()) return false;
+    m_view->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    ReplaceRange(*m_view, static_cast<long>(start), static_cast<long>(end), text);
+    m_view->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    Select(start, start + text.size());
+    return true;
+}
+
 void ContentEditor::SetReadOnly(bool readOnly) {
     m_view->SendScintilla(Sci::SCI_SETREADONLY, readOnly);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -63,6 +64,16 @@ public:
     std::string GetText() const;
     // Replaces the selection (or inserts at the caret); the caret ends after the text.
     void InsertText(std::string_view text);
+
+    // The text as the control holds it, valid until the next change (no copy).
+    std::string_view TextView() const;
+    // Selection as byte offsets, start <= end.
+    std::pair<std::size_t, std::size_t> Selection() const;
+    // Selects bytes [start, end) and scrolls them into view.
+    void Select(std::size_t start, std::size_t end);
+    // Replaces bytes [start, end) as one undo step and selects the new text; false on a
+    // read-only editor.
+    bool ReplaceSpan(std::size_t start, std::size_t end, std::string_view text);
 
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const;
