@@ -157,7 +157,7 @@ void RawScintilla(const std::string& text, const char* name) {
 void FindAndReplace(ContentEditor& editor, const std::string& text, const std::string& word) {
     SettingsFile settings;
     if (!settings.Open(
-            (QDir::tempPath() + QStringLiteral("/proseloom-bench-find.ini")).toStdString()))
+            QString(QDir::tempPath() + QStringLiteral("/proseloom-bench-find.ini")).toStdString()))
         return;
     FindTarget target{[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {},
                       &editor};

@@ -126,7 +126,7 @@ void FindDialog::BuildControls() {
     grid->addWidget(LabelFor(this, QStringLiteral("查找选项：")), 1, 0);
     grid->addLayout(Row({m_ignoreCase, m_wholeName, m_regex}), 1, 1, 1, 2);
     grid->addWidget(LabelFor(this, QStringLiteral("查找目标：")), 2, 0);
-    grid->addLayout(Row({treeNames, content}), 2, 1, 1, 2);
+    grid->addLayout(Row({treeNames, m_content}), 2, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(showReplace);
     buttons->addStretch(1);

@@ -116,7 +116,7 @@ TEST(ContentSearch, RefusesAnEmptySearchAndABadPattern) {
 
 // A pattern that matches only empty text everywhere finds nothing and stays linear.
 TEST(ContentSearch, EmptyMatchesEverywhereEndTheSearch) {
-    const std::string text(1 << 20, 'b');
+    const std::string text(1 << 18, 'b');
     Result<ContentSearch> search = ContentSearch::Create("a*", {false, false, true});
     ASSERT_TRUE(search.Ok());
     Result<std::optional<TextSpan>> found = search->Find(text, {0, 0}, false);

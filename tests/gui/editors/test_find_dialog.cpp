@@ -61,7 +61,7 @@ void SetUp(FindDialog& dialog, const QString& text, Options options) {
 // The dialog on a tree and an editor showing `text`, the caret at byte `caret`.
 struct ContentSetup {
     FakeTree tree;
-    ContentEditor editor{QStringLiteral("元素内容")};
+    ContentEditor editor{QStringLiteral("元素内容"), ScrollMode::BothBars};
     std::unique_ptr<FindDialog> dialog;
 
     ContentSetup(SettingsFile& settings, const char* text, long caret) {
