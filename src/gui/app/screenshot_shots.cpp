@@ -144,12 +144,21 @@ QWidget* ViewerShot(const ShellContext& context, bool web) {
     return viewer;
 }
 
-// The find dialog of the template tree; it searches nothing here.
+// The find dialog of the template tree with its replace controls shown; it searches nothing here.
 QWidget* FindDialogShot(const ShellContext& context) {
-    return new FindDialog(
-        QStringLiteral("模板"),
-        {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
-        *context.settings);
+    auto* dialog =
+        new FindDialog(QStringLiteral("模板"),
+                       {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
+                       *context.settings);
+    const auto set = [dialog](const char16_t* name, const QString& text) {
+        if (auto* box = dialog->findChild<QLineEdit*>(QString::fromUtf16(name))) box->setText(text);
+    };
+    set(u"编辑框查找内容", QStringLiteral("(\\d+)年"));
+    set(u"编辑框替换内容", QStringLiteral("$1 年"));
+    for (const char16_t* name : {u"单选框当前内容", u"选择框使用正则", u"选择框显示替换功能"})
+        if (auto* box = dialog->findChild<QAbstractButton*>(QString::fromUtf16(name)))
+            box->setChecked(true);
+    return dialog;
 }
 
 // A loaded core panel kept hidden inside the tool window it serves, so the shot owns both.
