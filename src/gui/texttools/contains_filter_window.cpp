@@ -89,6 +89,7 @@ QLayout* ContainsFilterWindow::BatchRows() {
     m_saveFolder = LineBox("编辑框保存目录", QDir::homePath() + QStringLiteral("/包含词筛选结果"));
     auto* choose = Button("按钮选择", QStringLiteral(".."));
     choose->setAccessibleName(QStringLiteral("选择保存目录"));
+    choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 4);
     m_writeBack = CheckBox("选择框删掉筛选", QStringLiteral("删掉筛选结果写回原文件"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("进度条"));
