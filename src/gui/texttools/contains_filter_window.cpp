@@ -91,13 +91,7 @@ QLayout* ContainsFilterWindow::BatchRows() {
     choose->setAccessibleName(QStringLiteral("选择保存目录"));
     choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 4);
     m_writeBack = CheckBox("选择框删掉筛选", QStringLiteral("删掉筛选结果写回原文件"));
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("进度条"));
-    m_progress->setTextVisible(false);
-    m_progress->setValue(0);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("透明标签"));
-    m_status->setAlignment(Qt::AlignCenter);
+    QGridLayout* progress = ProgressBar(m_progress, m_status);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("分隔符："), this), 0, 0);
@@ -107,9 +101,6 @@ QLayout* ContainsFilterWindow::BatchRows() {
     grid->addWidget(Label(QStringLiteral("保存目录："), m_saveFolder), 2, 0);
     grid->addLayout(Row({m_saveFolder, choose, m_writeBack}), 2, 1);
     grid->setColumnStretch(1, 1);
-    auto* progress = new QGridLayout;
-    progress->addWidget(m_progress, 0, 0);
-    progress->addWidget(m_status, 0, 0);
     auto* rows = new QVBoxLayout;
     rows->addLayout(grid);
     rows->addLayout(progress);
