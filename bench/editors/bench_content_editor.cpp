@@ -2,8 +2,13 @@
 // references, and the same text as a single line. Run offscreen; figures are medians.
 #include <Qsci/qsciscintillabase.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +18,10 @@
 #include <vector>
 
 #include "core/library/element_index.h"
+#include "core/settings/settings_file.h"
 #include "core/textio/utf8.h"
 #include "gui/editors/content_editor.h"
+#include "gui/editors/find_dialog.h"
 
 namespace {
 
@@ -146,10 +153,51 @@ void RawScintilla(const std::string& text, const char* name) {
     Report((std::string(name) + ": keystroke in the middle").c_str(), keys, "");
 }
 
+// The find dialog on the shown 5 MB text: find next of a word that recurs, replace all of it.
+void FindAndReplace(ContentEditor& editor, const std::string& text, const std::string& word) {
+    SettingsFile settings;
+    if (!settings.Open(
+            QString(QDir::tempPath() + QStringLiteral("/proseloom-bench-find.ini")).toStdString()))
+        return;
+    FindTarget target{[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {},
+                      &editor};
+    FindDialog dialog(QStringLiteral("元素"), std::move(target), settings);
+    const auto control = [&dialog](const char* name) {
+        return dialog.findChild<QWidget*>(QString::fromUtf8(name));
+    };
+    static_cast<QRadioButton*>(control("单选框当前内容"))->setChecked(true);
+    static_cast<QCheckBox*>(control("选择框完整匹配"))->setChecked(false);
+    static_cast<QCheckBox*>(control("选择框使用正则"))->setChecked(false);
+    static_cast<QLineEdit*>(control("编辑框查找内容"))->setText(QString::fromStdString(word));
+    static_cast<QLineEdit*>(control("编辑框替换内容"))->setText(QStringLiteral("替换"));
+    editor.SetText(text);
+    Show(editor);
+    std::vector<double> finds;
+    for (int i = 0; i < 30; ++i) {
+        finds.push_back(Milliseconds([&] {
+            static_cast<QAbstractButton*>(control("按钮查找下一个"))->click();
+            Show(editor);
+        }));
+    }
+    Report("find next of a word in the 5 MB text", finds, "< 50 ms");
+    std::vector<double> replaces;
+    for (int i = 0; i < 5; ++i) {
+        editor.SetText(text);
+        Show(editor);
+        replaces.push_back(Milliseconds([&] {
+            static_cast<QAbstractButton*>(control("按钮替换全部"))->click();
+            Show(editor);
+        }));
+        editor.Control()->SendScintilla(Sci::SCI_UNDO);
+        if (editor.GetText() != text) std::printf("replace all took more than one undo step\n");
+    }
+    Report("replace all of a word in the 5 MB text, one undo step", replaces, "< 500 ms");
+}
+
 }  // namespace
 
-// Optional argument: only the part named (lines, single, template; plain, the comparison with an
-// uncoloured editor and a bare control, runs only when named).
+// Optional argument: only the part named (lines, single, find, template; plain, the comparison with
+// an uncoloured editor and a bare control, runs only when named).
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string only = argc > 1 ? argv[1] : "";
@@ -199,6 +247,7 @@ int main(int argc, char** argv) {
     Report("automatic input: typing b after 【 until the list shows", autoInput, "< 30 ms");
 
     if (run("single")) OpenAndType(element, oneLine, "element editor, 5 MB single line");
+    if (run("find")) FindAndReplace(element, text, names[names.size() / 2].substr(0, 3));
     if (!run("template")) return 0;
 
     ContentEditor templ(QStringLiteral("模板内容"), ScrollMode::Wrapped);

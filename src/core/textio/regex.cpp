@@ -135,11 +135,6 @@ std::vector<RegexSpan> SpansOf(std::string_view text, const PCRE2_SIZE* ovector,
     return spans;
 }
 
-std::size_t NextStart(std::string_view text, std::size_t offset) {
-    if (text.substr(offset, 2) == "\r\n") return offset + 2;
-    return NextCharEnd(text, offset);
-}
-
 bool IsLimitError(int rc) {
     return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
@@ -164,19 +159,24 @@ RegexMatchSet FindMatches(const CompiledPattern* pattern, std::string_view text,
     std::size_t offset = start;
     uint32_t options = 0;
     while (limit < 0 || static_cast<int>(set.matches.size()) < limit) {
-        const int rc = pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options,
-                                   data, context.get());
-        if (rc == PCRE2_ERROR_NOMATCH && options != 0 && offset < text.size()) {
-            offset = NextStart(text, offset);  // no non-empty match here: move on one character
-            options = 0;
-            continue;
+        // After an empty match: a non-empty one at the same place, else any match further on.
+        // Not anchored, so the compiled fast path serves it (an anchored retry at every empty
+        // match went through the interpreter, which looks at the rest of the subject each time).
+        int rc = pcre2_match(pattern->code.get(), Subject(text), text.size(), offset, options, data,
+                             context.get());
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+        if (rc >= 0 && options != 0 && ovector[0] == offset + 1 &&
+            text.substr(offset, 2) == "\r\n") {
+            // CR LF is one line end: nothing matches between its two characters.
+            rc = pcre2_match(pattern->code.get(), Subject(text), text.size(), offset + 2, 0, data,
+                             context.get());
+            ovector = pcre2_get_ovector_pointer(data);
         }
         set.limitHit = IsLimitError(rc);
         if (rc < 0) break;  // no match, or the engine gave up (match limit): keep what was found
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         set.matches.push_back(SpansOf(text, ovector, pattern->groups, counter));
         if (ovector[1] < ovector[0] || ovector[1] < offset) break;  // \K oddities: stop safely
-        options = ovector[0] == ovector[1] ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+        options = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
         offset = ovector[1];
     }
     return set;
@@ -320,6 +320,25 @@ std::string ScriptRegex::Replace(std::string_view text, std::string_view replace
     if (!m_code) return std::string(text);
     const RegexMatchSet set = FindMatches(m_code.get(), text, 0, m_global ? -1 : 1);
     return ReplaceMatches(text, replacement, set.matches, *m_code);
+}
+
+int ScriptRegex::ExecuteFrom(std::string_view text, std::size_t start, int limit) {
+    m_matches = FindMatches(m_code.get(), text, start, limit, m_matchLimit);
+    return static_cast<int>(m_matches.matches.size());
+}
+
+std::string ScriptRegex::Expansion(std::string_view text, int i,
+                                   std::string_view replacement) const {
+    std::string out;
+    if (!m_code || i < 1 || i > static_cast<int>(m_matches.matches.size())) return out;
+    AppendExpansion(out, replacement, text, m_matches.matches[static_cast<std::size_t>(i - 1)],
+                    *m_code);
+    return out;
+}
+
+std::string ScriptRegex::ReplaceKept(std::string_view text, std::string_view replacement) const {
+    if (!m_code) return std::string(text);
+    return ReplaceMatches(text, replacement, m_matches.matches, *m_code);
 }
 
 // ---- FullRegex ----

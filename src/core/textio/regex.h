@@ -61,6 +61,13 @@ public:
     // `text` with matches replaced (all when global); "$1".."$99", "$&", "$`", "$'", "$$" expand.
     // Gives `text` unchanged when no pattern compiled.
     std::string Replace(std::string_view text, std::string_view replacement);
+    // Finds at most `limit` matches (all when below 0) from byte `start` on, whatever the global
+    // option, and keeps them; gives their number. Lookbehind sees the text before `start`.
+    int ExecuteFrom(std::string_view text, std::size_t start, int limit);
+    // The replacement for kept match i (from 1), expanded as Replace expands it.
+    std::string Expansion(std::string_view text, int i, std::string_view replacement) const;
+    // `text` (the subject of the last search) with every kept match replaced.
+    std::string ReplaceKept(std::string_view text, std::string_view replacement) const;
     // The current pattern (empty when none was set).
     const std::string& Pattern() const { return m_pattern; }
     // The engine's message for the last pattern that did not compile; empty after success.

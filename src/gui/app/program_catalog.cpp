@@ -2,9 +2,11 @@
 
 #include "gui/corepanel/core_panel.h"
 #include "gui/texttools/compare_window.h"
+#include "gui/texttools/contains_filter_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
+#include "gui/texttools/replace_window.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/viewer/article_viewer.h"
@@ -33,8 +35,10 @@ WindowCatalog ProgramCatalog() {
     catalog.tabs[1] = [](const ShellContext& context, QWidget* parent) -> QWidget* {
         return new ArticleViewer(*context.settings, context.dataFolder, parent);
     };
+    catalog.tabs[2] = ToolTab<ReplaceWindow>();
     catalog.tabs[3] = ToolTab<KeywordCrossWindow>();
     catalog.tabs[4] = ToolTab<KeywordMergeWindow>();
+    catalog.tabs[5] = ToolTab<ContainsFilterWindow>();
     catalog.tabs[6] = ToolTab<CompareWindow>();
     catalog.tabs[7] = ToolTab<AnchorTextWindow>();
     catalog.tabs[8] = ToolTab<PhraseTemplateWindow>();

@@ -169,12 +169,21 @@ QWidget* PageSourceShot(const ShellContext& context) {
     return window;
 }
 
-// The find dialog of the template tree; it searches nothing here.
+// The find dialog of the template tree with its replace controls shown; it searches nothing here.
 QWidget* FindDialogShot(const ShellContext& context) {
-    return new FindDialog(
-        QStringLiteral("模板"),
-        {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
-        *context.settings);
+    auto* dialog =
+        new FindDialog(QStringLiteral("模板"),
+                       {[] { return std::vector<std::string>(); }, [] { return -1; }, [](int) {}},
+                       *context.settings);
+    const auto set = [dialog](const char16_t* name, const QString& text) {
+        if (auto* box = dialog->findChild<QLineEdit*>(QString::fromUtf16(name))) box->setText(text);
+    };
+    set(u"编辑框查找内容", QStringLiteral("(\\d+)年"));
+    set(u"编辑框替换内容", QStringLiteral("$1 年"));
+    for (const char16_t* name : {u"单选框当前内容", u"选择框使用正则", u"选择框显示替换功能"})
+        if (auto* box = dialog->findChild<QAbstractButton*>(QString::fromUtf16(name)))
+            box->setChecked(true);
+    return dialog;
 }
 
 // A loaded core panel kept hidden inside the tool window it serves, so the shot owns both.
@@ -265,6 +274,7 @@ QWidget* ToolAfterRun(const ShellContext& context, const ToolRun& run) {
 
 const std::vector<ToolRun>& ToolRuns() {
     static const std::vector<ToolRun> runs{
+        {2, "按钮替换", {{"编辑框源文本", "好文章要用好工具，文章写完再检查。"}}},
         {3,
          "按钮开始组合",
          {{"编辑框词1", "北京\n上海\n广州"},
@@ -273,6 +283,7 @@ const std::vector<ToolRun>& ToolRuns() {
           {"编辑框符号", " "}}},
         {4, "按钮合并", {}},
         {6, "按钮比对", {}},
+        {5, "按钮筛选", {}},
         {7, "按钮合成", {}},
         {8, "按钮合成", {}},
         {9, "按钮生成汉字", {{"编辑框组数", "30"}}},

@@ -304,6 +304,7 @@ FindDialog* CorePanel::ShowFindDialog(LibraryKind kind) {
             if (QTreeWidgetItem* item = tree->ItemAt(index)) tree->setCurrentItem(item);
             tree->setFocus();
         };
+        target.editor = area.editor;
         area.find = new FindDialog(KindQ(kind), std::move(target), m_settings, this);
     }
     OpenToolWindow(area.find, this);

@@ -15,6 +15,7 @@
 #include <array>
 
 #include "core/editing/content_editing.h"
+#include "core/editing/display_breaks.h"
 #include "core/editing/wrap_known_names.h"
 #include "core/textio/text_utils.h"
 #include "gui/common/font_choice.h"
@@ -125,9 +126,15 @@ protected:
         m_owner->DropFiles(files);
     }
 
-    // Pasted and dropped text arrives with CR LF line ends.
+    // Pasted and dropped text arrives with CR LF line ends. (No display breaks here: the
+    // control's paste turns every line break into CR LF.)
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         return Bytes(ToCrLf(View(QsciScintillaBase::fromMimeData(source, rectangular))));
+    }
+
+    // Copied and dragged text leaves without the display breaks.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
+        return QsciScintillaBase::toMimeData(Bytes(WithoutDisplayBreaks(View(text))), rectangular);
     }
 
 private:
@@ -223,7 +230,7 @@ void ContentEditor::ElementsRemoved(const std::vector<std::size_t>& candidatePos
 }
 
 void ContentEditor::SetText(std::string_view text) {
-    const std::string lines = ToCrLf(text);
+    const std::string lines = WithDisplayBreaks(ToCrLf(text));
     const bool readOnly = IsReadOnly();
     m_view->SendScintilla(Sci::SCI_SETREADONLY, 0);
     m_view->SendScintilla(Sci::SCI_CLEARALL);
@@ -234,14 +241,35 @@ void ContentEditor::SetText(std::string_view text) {
     UpdateMarginWidth();
 }
 
-std::string ContentEditor::GetText() const {
-    return std::string(TextRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH)));
-}
+std::string ContentEditor::GetText() const { return WithoutDisplayBreaks(TextView()); }
 
 void ContentEditor::InsertText(std::string_view text) {
     if (IsReadOnly()) return;
     ReplaceRange(*m_view, m_view->SendScintilla(Sci::SCI_GETSELECTIONSTART),
-                 m_view->SendScintilla(Sci::SCI_GETSELECTIONEND), ToCrLf(text));
+                 m_view->SendScintilla(Sci::SCI_GETSELECTIONEND), WithDisplayBreaks(ToCrLf(text)));
+}
+
+std::string_view ContentEditor::TextView() const {
+    return TextRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH));
+}
+
+std::pair<std::size_t, std::size_t> ContentEditor::Selection() const {
+    return {static_cast<std::size_t>(m_view->SendScintilla(Sci::SCI_GETSELECTIONSTART)),
+            static_cast<std::size_t>(m_view->SendScintilla(Sci::SCI_GETSELECTIONEND))};
+}
+
+void ContentEditor::Select(std::size_t start, std::size_t end) {
+    m_view->SendScintilla(Sci::SCI_SETSEL, static_cast<long>(start), static_cast<long>(end));
+    m_view->SendScintilla(Sci::SCI_SCROLLCARET);
+}
+
+bool ContentEditor::ReplaceSpan(std::size_t start, std::size_t end, std::string_view text) {
+    if (IsReadOnly()) return false;
+    m_view->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    ReplaceRange(*m_view, static_cast<long>(start), static_cast<long>(end), text);
+    m_view->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    Select(start, start + text.size());
+    return true;
 }
 
 void ContentEditor::SetReadOnly(bool readOnly) {
@@ -297,7 +325,7 @@ void ContentEditor::WrapKnownNames() {
     const std::string wrapped = proseloom::WrapKnownNames(text, *m_wrapNames);
     if (wrapped == text) return;
     const long caret = m_view->SendScintilla(Sci::SCI_GETCURRENTPOS);
-    ReplaceRange(*m_view, 0, static_cast<long>(text.size()), wrapped);
+    ReplaceRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH), WithDisplayBreaks(wrapped));
     m_view->SendScintilla(Sci::SCI_GOTOPOS, std::min<long>(caret, wrapped.size()));
     m_highlighter->RestyleAll();
 }
@@ -305,7 +333,8 @@ void ContentEditor::WrapKnownNames() {
 void ContentEditor::PasteAll() {
     if (IsReadOnly()) return;
     const QByteArray text = QApplication::clipboard()->text().toUtf8();
-    ReplaceRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH), ToCrLf(View(text)));
+    ReplaceRange(*m_view, 0, m_view->SendScintilla(Sci::SCI_GETLENGTH),
+                 WithDisplayBreaks(ToCrLf(View(text))));
     m_view->SendScintilla(Sci::SCI_GOTOPOS, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -58,11 +59,23 @@ public:
     // before the removal) go instead of every element's being rebuilt.
     void ElementsRemoved(const std::vector<std::size_t>& candidatePositions);
 
-    // The whole text, UTF-8; every line break becomes CR LF. Works on a read-only editor too.
+    // The whole text, UTF-8; every line break becomes CR LF. A line of more than
+    // kLongestShownLine bytes is shown in pieces; GetText gives it back whole. Works on a
+    // read-only editor too.
     void SetText(std::string_view text);
     std::string GetText() const;
     // Replaces the selection (or inserts at the caret); the caret ends after the text.
     void InsertText(std::string_view text);
+
+    // The text as the control shows it (with display breaks), valid until the next change.
+    std::string_view TextView() const;
+    // Selection as byte offsets, start <= end.
+    std::pair<std::size_t, std::size_t> Selection() const;
+    // Selects bytes [start, end) and scrolls them into view.
+    void Select(std::size_t start, std::size_t end);
+    // Replaces bytes [start, end) as one undo step and selects the new text; false on a
+    // read-only editor.
+    bool ReplaceSpan(std::size_t start, std::size_t end, std::string_view text);
 
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const;

@@ -98,13 +98,7 @@ void DedupShuffleWindow::BuildControls() {
     m_folderButton->setContextMenuPolicy(Qt::CustomContextMenu);
     m_folderButton->setToolTip(QStringLiteral("右击：文件名不分大小写"));
     m_filesButton = Button("按钮选择文件", kFilesCaption);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("进度条"));
-    m_progress->setTextVisible(false);
-    m_progress->setValue(0);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("透明标签"));
-    m_status->setAlignment(Qt::AlignCenter);
+    QGridLayout* progress = ProgressBar(m_progress, m_status);
 
     auto* boxes = new QHBoxLayout;
     const std::tuple<QPlainTextEdit*, QString, QPushButton*> columns[] = {
@@ -135,9 +129,6 @@ void DedupShuffleWindow::BuildControls() {
          Label(QStringLiteral("子序号："), m_field), m_field, m_process});
     row(3, Label(QStringLiteral("文件编码："), m_encoding),
         {m_encoding, m_filter, m_folderButton, m_filesButton});
-    auto* progress = new QGridLayout;
-    progress->addWidget(m_progress, 0, 0);
-    progress->addWidget(m_status, 0, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes, 1);

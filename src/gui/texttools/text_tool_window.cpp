@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -181,6 +183,20 @@ QPushButton* TextToolWindow::ClearButton(const char* name, const QString& captio
             target->clear();
     });
     return button;
+}
+
+QGridLayout* TextToolWindow::ProgressBar(QProgressBar*& bar, QLabel*& label) {
+    bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("进度条"));
+    bar->setTextVisible(false);
+    bar->setValue(0);
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("透明标签"));
+    label->setAlignment(Qt::AlignCenter);
+    auto* cell = new QGridLayout;
+    cell->addWidget(bar, 0, 0);
+    cell->addWidget(label, 0, 0);
+    return cell;
 }
 
 void TextToolWindow::ShowHelp(const QStringList& lines) {

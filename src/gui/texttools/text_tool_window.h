@@ -23,8 +23,10 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -72,6 +74,8 @@ protected:
     // Empties target.
     QPushButton* ClearButton(const char* name, const QString& caption, QPlainTextEdit* target,
                              const QString& targetName);
+    // A batch's progress bar (进度条) with a centred label over it (透明标签), in one cell.
+    QGridLayout* ProgressBar(QProgressBar*& bar, QLabel*& label);
     // Shows a fixed help text in the text dialog titled "帮助".
     void ShowHelp(const QStringList& lines);
 

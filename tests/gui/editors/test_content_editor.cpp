@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/editing/content_editing.h"
+#include "core/editing/display_breaks.h"
 #include "core/library/element_index.h"
 #include "gui/editors/content_editor.h"
 
@@ -218,15 +219,18 @@ private slots:
         std::string text;
         while (text.size() < 300 * 1024) text += text.size() % 3 ? "【北京】ab" : "【标题】cd";
         editor.SetText(text);
+        QCOMPARE(editor.GetText(), text);
+        // Positions below are the control's: the line is shown in pieces.
+        const std::string shown(editor.TextView());
         editor.Control()->SendScintilla(Sci::SCI_DOCUMENTEND);
-        const std::size_t tail = text.size() - 20000;
-        QCOMPARE(ShownStyles(editor, tail, text.size()),
-                 ExpectedStyles(text, m_index, tail, text.size()));
+        const std::size_t tail = shown.size() - 1000;  // what a wrapped editor shows at its end
+        QCOMPARE(ShownStyles(editor, tail, shown.size()),
+                 ExpectedStyles(shown, m_index, tail, shown.size()));
         // An edit far before the part shown recolours what is shown.
         editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, 0UL, 0L);
         editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, 1UL, "x");
         editor.Control()->SendScintilla(Sci::SCI_DOCUMENTEND);
-        const std::string edited = editor.GetText();
+        const std::string edited(editor.TextView());
         QCOMPARE(ShownStyles(editor, tail, edited.size()),
                  ExpectedStyles(edited, m_index, tail, edited.size()));
         // Edits near the end: break a reference, mend it, cut its end off.
@@ -240,7 +244,7 @@ private slots:
             editor.Control()->SendScintilla(Sci::SCI_SETTARGETRANGE, edit.from, edit.to);
             editor.Control()->SendScintilla(Sci::SCI_REPLACETARGET, std::strlen(edit.text),
                                             edit.text);
-            const std::string now = editor.GetText();
+            const std::string now(editor.TextView());
             QCOMPARE(ShownStyles(editor, tail, now.size()),
                      ExpectedStyles(now, m_index, tail, now.size()));
         }
@@ -253,6 +257,33 @@ private slots:
         QCOMPARE(editor.GetText(), std::string("甲") + '\0' + "乙\r\n丙\r\n丁\r\n𠀀");
         editor.SetText("");
         QCOMPARE(editor.GetText(), std::string());
+    }
+
+    // A line of megabytes is shown in pieces (the control lays out a whole line at every
+    // change); the text comes back byte for byte, typed into, copied and pasted back.
+    void aHugeLineIsShownInPiecesAndKeptWhole() {
+        ContentEditor& editor = Shown();
+        std::string line;
+        while (line.size() < 1024 * 1024) line += "【北京】今天天气不错";
+        editor.SetText(line);
+        QVERIFY(editor.Control()->SendScintilla(Sci::SCI_GETLINECOUNT) > 100);
+        QCOMPARE(editor.GetText(), line);
+        std::size_t middle = editor.TextView().size() / 2;
+        while ((static_cast<unsigned char>(editor.TextView()[middle]) & 0xC0) == 0x80) --middle;
+        editor.Select(middle, middle);
+        Type(editor, QStringLiteral("甲"));
+        const std::string typed(editor.TextView().substr(0, middle));
+        const std::size_t before = WithoutDisplayBreaks(typed).size();
+        std::string expected = line;
+        expected.insert(before, "甲");
+        QCOMPARE(editor.GetText(), expected);
+        editor.Control()->SendScintilla(Sci::SCI_SELECTALL);
+        editor.Control()->SendScintilla(Sci::SCI_COPY);
+        const std::string copied = QApplication::clipboard()->text().toStdString();
+        QCOMPARE(copied, expected);
+        editor.SetText("");
+        editor.Control()->SendScintilla(Sci::SCI_PASTE);
+        QCOMPARE(editor.GetText(), expected);
     }
 
     void pasteBecomesCrLf() {

@@ -1,7 +1,10 @@
+#include <Qsci/qsciscintillabase.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +15,7 @@
 #include "core/editing/find_names.h"
 #include "core/settings/settings_file.h"
 #include "gui/common/accessibility.h"
+#include "gui/editors/content_editor.h"
 #include "gui/editors/find_dialog.h"
 #include "gui/support/recording_prompter.h"
 
@@ -53,6 +57,35 @@ void SetUp(FindDialog& dialog, const QString& text, Options options) {
     Control<QCheckBox>(dialog, "选择框完整匹配")->setChecked(options.wholeName);
     Control<QCheckBox>(dialog, "选择框使用正则")->setChecked(options.regex);
 }
+
+// The dialog on a tree and an editor showing `text`, the caret at byte `caret`.
+struct ContentSetup {
+    FakeTree tree;
+    ContentEditor editor{QStringLiteral("元素内容"), ScrollMode::BothBars};
+    std::unique_ptr<FindDialog> dialog;
+
+    ContentSetup(SettingsFile& settings, const char* text, long caret) {
+        tree.names = {"元素库", "甲"};
+        editor.SetText(text);
+        editor.Select(static_cast<std::size_t>(caret), static_cast<std::size_t>(caret));
+        FindTarget target = tree.Target();
+        target.editor = &editor;
+        dialog = std::make_unique<FindDialog>(QStringLiteral("元素"), std::move(target), settings);
+        Control<QRadioButton>(*dialog, "单选框当前内容")->setChecked(true);
+        Control<QCheckBox>(*dialog, "选择框显示替换功能")->setChecked(true);
+    }
+
+    void Press(const char* button) { Control<QPushButton>(*dialog, button)->click(); }
+    QString Text() const { return QString::fromStdString(editor.GetText()); }
+    // The selected text and where it starts.
+    QString Selected() const {
+        const auto [start, end] = editor.Selection();
+        const std::string text = editor.GetText();
+        return QString::number(start) + u':' +
+               QString::fromStdString(text.substr(start, end - start));
+    }
+    QString Replaced() const { return Control<QLabel>(*dialog, "标签替换结果")->text(); }
+};
 
 }  // namespace
 
@@ -113,7 +146,7 @@ private slots:
         QVERIFY2(UnnamedControls(&dialog).isEmpty(),
                  qPrintable(UnnamedControls(&dialog).join(u',')));
 
-        // The replace controls show only on request and do nothing.
+        // The replace controls show only on request and work only on the shown text.
         dialog.show();
         auto* replace = Control<QPushButton>(dialog, "按钮替换");
         QVERIFY(!replace->isVisible());
@@ -219,6 +252,173 @@ private slots:
         Control<QPushButton>(dialog, "按钮粘贴查找")->click();
         QCOMPARE(Control<QLineEdit>(dialog, "编辑框查找内容")->text(),
                  QStringLiteral("剪贴的名称"));
+    }
+
+    void contentFindAndReplace_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("wholeName");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<QString>("expectedSelection");  // "start:text"; empty: not checked
+        QTest::addColumn<QString>("expectedLabel");
+        const QString next = QStringLiteral("按钮查找下一个");
+        const QString previous = QStringLiteral("按钮查找上一个");
+        const QString all = QStringLiteral("按钮替换全部");
+        QTest::newRow("plain") << "ab ab" << 1 << "ab" << false << false << false << next << ""
+                               << "ab ab"
+                               << "3:ab"
+                               << "";
+        QTest::newRow("case compared")
+            << "AB ab" << 0 << "ab" << false << false << false << next << ""
+            << "AB ab"
+            << "3:ab"
+            << "";
+        QTest::newRow("case ignored")
+            << "xAB ab" << 0 << "ab" << true << false << false << next << ""
+            << "xAB ab"
+            << "1:AB"
+            << "";
+        QTest::newRow("whole match")
+            << "cats cat" << 0 << "cat" << true << true << false << next << ""
+            << "cats cat"
+            << "5:cat"
+            << "";
+        QTest::newRow("Chinese inside a sentence, whole match")
+            << "我去北京玩" << 0 << "北京" << true << true << false << next << ""
+            << "我去北京玩"
+            << "6:北京"
+            << "";
+        QTest::newRow("wraps to the start")
+            << "ab xx" << 3 << "ab" << false << false << false << next << ""
+            << "ab xx"
+            << "0:ab"
+            << "";
+        QTest::newRow("backwards wraps to the end")
+            << "ab ab" << 0 << "ab" << false << false << false << previous << ""
+            << "ab ab"
+            << "3:ab"
+            << "";
+        QTest::newRow("replace all, plain")
+            << "ab Ab ab" << 0 << "ab" << false << false << false << all << "$1"
+            << "$1 Ab $1"
+            << ""
+            << "已替换 2 处";
+        QTest::newRow("replace all, regex with groups")
+            << "2024年 1999年" << 0 << "(\\d+)年" << false << false << true << all << "$1 年"
+            << "2024 年 1999 年"
+            << ""
+            << "已替换 2 处";
+        QTest::newRow("replace all, nothing found")
+            << "abc" << 0 << "x" << false << false << false << all << "y"
+            << "abc"
+            << ""
+            << "已替换 0 处";
+    }
+
+    void contentFindAndReplace() {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QString, find);
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, wholeName);
+        QFETCH(bool, regex);
+        QFETCH(QString, button);
+        QFETCH(QString, with);
+        QFETCH(QString, expectedText);
+        QFETCH(QString, expectedSelection);
+        QFETCH(QString, expectedLabel);
+        ContentSetup setup(*m_settings, text.toUtf8().constData(), caret);
+        SetUp(*setup.dialog, find, {ignoreCase, wholeName, regex});
+        Control<QLineEdit>(*setup.dialog, "编辑框替换内容")->setText(with);
+        setup.Press(button.toUtf8().constData());
+        QCOMPARE(setup.Text(), expectedText);
+        if (!expectedSelection.isEmpty()) QCOMPARE(setup.Selected(), expectedSelection);
+        QCOMPARE(setup.Replaced(), expectedLabel);
+        QCOMPARE(setup.tree.selections, 0);  // the tree is left alone
+        QVERIFY(m_prompter.calls.isEmpty());
+    }
+
+    // The first press selects the next match; the next one replaces it and selects the one after.
+    void replaceFoundReplacesTheSelectedMatch() {
+        ContentSetup setup(*m_settings, "a1 b2", 0);
+        SetUp(*setup.dialog, QStringLiteral("(\\w)(\\d)"), {false, false, true});
+        Control<QLineEdit>(*setup.dialog, "编辑框替换内容")->setText(QStringLiteral("$2$1"));
+        setup.Press("按钮替换");
+        QCOMPARE(setup.Text(), QStringLiteral("a1 b2"));
+        QCOMPARE(setup.Selected(), QStringLiteral("0:a1"));
+        setup.Press("按钮替换");
+        QCOMPARE(setup.Text(), QStringLiteral("1a b2"));
+        QCOMPARE(setup.Selected(), QStringLiteral("3:b2"));
+        QCOMPARE(setup.Replaced(), QStringLiteral("已替换 1 处"));
+    }
+
+    // Replace all is one undo step: one undo gives the text back.
+    void undoRestoresAReplaceAll() {
+        ContentSetup setup(*m_settings, "甲乙甲\r\n甲", 0);
+        SetUp(*setup.dialog, QStringLiteral("甲"), {false, false, false});
+        Control<QLineEdit>(*setup.dialog, "编辑框替换内容")->setText(QStringLiteral("丙丁"));
+        setup.Press("按钮替换全部");
+        QCOMPARE(setup.Text(), QStringLiteral("丙丁乙丙丁\r\n丙丁"));
+        QCOMPARE(setup.Replaced(), QStringLiteral("已替换 3 处"));
+        setup.editor.Control()->SendScintilla(QsciScintillaBase::SCI_UNDO);
+        QCOMPARE(setup.Text(), QStringLiteral("甲乙甲\r\n甲"));
+        QVERIFY(!setup.editor.Control()->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+    }
+
+    void aReadOnlyEntryIsNeverChanged_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("替换查找到的") << QStringLiteral("按钮替换");
+        QTest::newRow("替换全部") << QStringLiteral("按钮替换全部");
+    }
+
+    void aReadOnlyEntryIsNeverChanged() {
+        QFETCH(QString, button);
+        ContentSetup setup(*m_settings, "ab ab", 0);
+        setup.editor.SetReadOnly(true);
+        SetUp(*setup.dialog, QStringLiteral("ab"), {false, false, false});
+        Control<QLineEdit>(*setup.dialog, "编辑框替换内容")->setText(QStringLiteral("x"));
+        setup.editor.Select(0, 2);
+        setup.Press(button.toUtf8().constData());
+        QCOMPARE(setup.Text(), QStringLiteral("ab ab"));
+        QCOMPARE(m_prompter.calls.size(), 1);
+        QCOMPARE(m_prompter.calls[0].kind, QStringLiteral("warn"));
+        QVERIFY(m_prompter.calls[0].text.contains(QStringLiteral("只读")));
+        // Finding still works in it.
+        setup.Press("按钮查找下一个");
+        QCOMPARE(setup.Selected(), QStringLiteral("3:ab"));
+    }
+
+    // A pattern the engine gives up on is an error and changes nothing.
+    void aPatternTheEngineGivesUpOnChangesNothing() {
+        const std::string text = "x" + std::string(40, 'a') + "b x";
+        ContentSetup setup(*m_settings, text.c_str(), 1);
+        SetUp(*setup.dialog, QStringLiteral("x|(a+)+$"), {false, false, true});
+        Control<QLineEdit>(*setup.dialog, "编辑框替换内容")->setText(QStringLiteral("y"));
+        for (const char* button : {"按钮替换全部", "按钮查找下一个"}) {
+            m_prompter.calls.clear();
+            setup.Press(button);
+            QCOMPARE(setup.Text(), QString::fromStdString(text));
+            QCOMPARE(m_prompter.calls.size(), 1);
+            QCOMPARE(m_prompter.calls[0].kind, QStringLiteral("warn"));
+        }
+        QVERIFY(!setup.editor.Control()->SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+    }
+
+    // The tree target keeps searching names while an editor is there too.
+    void theTreeTargetStillSearchesNames() {
+        ContentSetup setup(*m_settings, "甲", 0);
+        setup.tree.selected = 0;
+        Control<QRadioButton>(*setup.dialog, "单选框树名称")->setChecked(true);
+        SetUp(*setup.dialog, QStringLiteral("甲"), {true, true, false});
+        setup.Press("按钮查找下一个");
+        QCOMPARE(setup.tree.selected, 1);
+        QCOMPARE(setup.Selected(), QStringLiteral("0:"));
+        QVERIFY(!Control<QPushButton>(*setup.dialog, "按钮替换全部")->isEnabled());
     }
 
     void controlsSurviveARestart() {

@@ -20,17 +20,6 @@ namespace {
 
 const QString k777 = u"777\n123\n321\n222\n333\n222\n321\n222\n555\n655\n777"_s;
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 }  // namespace
 
 class DedupShuffleWindowTest : public QObject {

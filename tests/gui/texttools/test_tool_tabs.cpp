@@ -13,10 +13,12 @@
 #include "gui/common/accessibility.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/texttools/compare_window.h"
+#include "gui/texttools/contains_filter_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
 #include "gui/texttools/large_text_box.h"
+#include "gui/texttools/replace_window.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/texttools/tool_fixture.h"
@@ -46,6 +48,8 @@ const Tab kTabs[] = {
     {"RandomTimeWindow", "随机时间生成器", Make<RandomTimeWindow>()},
     {"DedupShuffleWindow", "文本去重打乱器", Make<DedupShuffleWindow>()},
     {"CompareWindow", "关键词比对器", Make<CompareWindow>()},
+    {"ReplaceWindow", "文本内容替换器", Make<ReplaceWindow>()},
+    {"ContainsFilterWindow", "包含词筛选器", Make<ContainsFilterWindow>()},
 };
 
 // A value for every saved control unlike the one it starts with.
