@@ -20,6 +20,7 @@
 #include "gui/common/caption_flash.h"
 #include "gui/common/control_persistence.h"
 #include "gui/common/tool_window.h"
+#include "gui/webtools/fetch_settings.h"
 #include "gui/webtools/web_view.h"
 
 namespace proseloom {
@@ -38,21 +39,6 @@ template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromUtf8(name));
     return widget;
-}
-
-// The fetch limits of the settings section 网页抓取; absent keys keep the defaults.
-FetchLimits LimitsOf(SettingsFile& settings) {
-    const std::string section = settings.Section();
-    settings.SetSection(kFetchSettingsSection);
-    FetchLimits limits;
-    limits.timeoutMs = settings.ReadIntKey(kFetchTimeoutKey, limits.timeoutMs);
-    const double bytes =
-        settings.ReadNumberKey(kFetchMaxBytesKey, static_cast<double>(limits.maxBytes));
-    if (bytes > 0) limits.maxBytes = static_cast<std::size_t>(bytes);
-    limits.maxRedirects = settings.ReadIntKey(kFetchMaxRedirectsKey, limits.maxRedirects);
-    limits.caFile = settings.ReadTextKey(kFetchCaFileKey);
-    settings.SetSection(section);
-    return limits;
 }
 
 }  // namespace
@@ -159,7 +145,7 @@ void PageSourceWindow::Read(bool complete, bool worker) {
     request.encoding = static_cast<TextEncoding>(std::max(0, m_encoding->currentIndex()));
     const bool https = m_address->text().contains(QStringLiteral("https://"), Qt::CaseInsensitive);
     request.transport = (https || worker) ? FetchTransport::Worker : FetchTransport::RequestObject;
-    request.limits = LimitsOf(m_settings);
+    request.limits = SavedFetchLimits(m_settings);
     m_reading = true;
     m_stop = false;
     m_read->setText(QStringLiteral("读取中.."));
