@@ -4,17 +4,15 @@
 
 namespace proseloom {
 
-FetchLimits SavedFetchLimits(SettingsFile& settings) {
+FetchLimits FetchLimitsOf(SettingsFile& settings) {
     const std::string section = settings.Section();
     settings.SetSection(kFetchSettingsSection);
     FetchLimits limits;
-    if (const int ms = settings.ReadIntKey(kFetchTimeoutKey, 0); ms > 0) limits.timeoutMs = ms;
-    if (const double bytes = settings.ReadNumberKey(kFetchMaxBytesKey, 0); bytes >= 1) {
-        limits.maxBytes = static_cast<std::size_t>(bytes);
-    }
-    if (const int hops = settings.ReadIntKey(kFetchMaxRedirectsKey, -1); hops >= 0) {
-        limits.maxRedirects = hops;
-    }
+    limits.timeoutMs = settings.ReadIntKey(kFetchTimeoutKey, limits.timeoutMs);
+    const double bytes =
+        settings.ReadNumberKey(kFetchMaxBytesKey, static_cast<double>(limits.maxBytes));
+    if (bytes > 0) limits.maxBytes = static_cast<std::size_t>(bytes);
+    limits.maxRedirects = settings.ReadIntKey(kFetchMaxRedirectsKey, limits.maxRedirects);
     limits.caFile = settings.ReadTextKey(kFetchCaFileKey);
     settings.SetSection(section);
     return limits;

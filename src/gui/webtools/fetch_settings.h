@@ -6,8 +6,8 @@ namespace proseloom {
 
 class SettingsFile;
 
-// The fetch limits of the settings section 网页抓取 (time-out, bytes, redirects, CA file); absent
-// or unusable keys keep the defaults. The current section is left as it was.
-FetchLimits SavedFetchLimits(SettingsFile& settings);
+// The fetch limits of the settings section 网页抓取; absent keys keep the defaults. The current
+// section of `settings` is kept.
+FetchLimits FetchLimitsOf(SettingsFile& settings);
 
 }  // namespace proseloom

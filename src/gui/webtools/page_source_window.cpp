@@ -145,7 +145,7 @@ void PageSourceWindow::Read(bool complete, bool worker) {
     request.encoding = static_cast<TextEncoding>(std::max(0, m_encoding->currentIndex()));
     const bool https = m_address->text().contains(QStringLiteral("https://"), Qt::CaseInsensitive);
     request.transport = (https || worker) ? FetchTransport::Worker : FetchTransport::RequestObject;
-    request.limits = SavedFetchLimits(m_settings);
+    request.limits = FetchLimitsOf(m_settings);
     m_reading = true;
     m_stop = false;
     m_read->setText(QStringLiteral("读取中.."));
