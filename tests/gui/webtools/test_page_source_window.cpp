@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -61,6 +62,23 @@ private slots:
         QCOMPARE(source->toPlainText(), QStringLiteral("<a href=\"%1\">中文</a>")
                                             .arg(QString::fromStdString(server.Url("/d/x.html"))));
         QCOMPARE(Child<QPushButton>(window, "按钮读取")->text(), QStringLiteral("读取网址"));
+    }
+
+    void limitsComeFromTheSettings() {
+        LoopbackServer server;
+        server.Serve("/big", Route{.body = std::string(5000, 'b')});
+        QTemporaryDir dir;
+        SettingsFile settings;
+        QVERIFY(settings.Open(dir.filePath(QStringLiteral("s.ini")).toStdString()));
+        settings.SetSection("网页抓取");
+        QVERIFY(settings.WriteNumberKey("最大字节数", 1000));
+        PageSourceWindow window(settings);
+        window.show();
+        Child<QLineEdit>(window, "编辑框网址")->setText(QString::fromStdString(server.Url("/big")));
+        window.Read(false, false);
+        auto* read = Child<QPushButton>(window, "按钮读取");
+        QCOMPARE(Child<QPlainTextEdit>(window, "编辑框代码")->toPlainText(), QString());
+        QVERIFY(read->toolTip().contains(QStringLiteral("1000 字节")));
     }
 
     void findWrapsAround() {
