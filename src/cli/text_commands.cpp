@@ -12,8 +12,9 @@ namespace {
 
 const std::vector<const TextTool*>& Tools() {
     static const std::vector<const TextTool*> tools = {
-        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(),  &AnchorTool(), &FillTool(),
-        &RandomTool(), &SeqTool(),     &TimeTool(),  &FilterTool(), &ReplaceTool()};
+        &DedupeTool(),  &ShuffleTool(), &CrossTool(), &MergeTool(), &AnchorTool(),
+        &FillTool(),    &RandomTool(),  &SeqTool(),   &TimeTool(),  &FilterTool(),
+        &ReplaceTool(), &PinyinTool(),  &CodecTool(), &CountTool()};
     return tools;
 }
 
