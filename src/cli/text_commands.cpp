@@ -12,9 +12,10 @@ namespace {
 
 const std::vector<const TextTool*>& Tools() {
     static const std::vector<const TextTool*> tools = {
-        &DedupeTool(),  &ShuffleTool(), &CrossTool(), &MergeTool(), &AnchorTool(),
-        &FillTool(),    &RandomTool(),  &SeqTool(),   &TimeTool(),  &FilterTool(),
-        &ReplaceTool(), &PinyinTool(),  &CodecTool(), &CountTool()};
+        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(), &AnchorTool(), &FillTool(),
+        &RandomTool(), &SeqTool(), &TimeTool(), &FilterTool(), &ReplaceTool(),
+        // The converters.
+        &PinyinTool(), &CodecTool(), &CountTool()};
     return tools;
 }
 
