@@ -3,6 +3,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/text_support.h"
+#include "core/textio/text_utils.h"
 #include "core/texttools/codec.h"
 #include "core/texttools/pinyin_convert.h"
 #include "core/texttools/text_count.h"

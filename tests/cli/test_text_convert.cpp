@@ -130,7 +130,7 @@ TEST_F(TextConvertTest, BadInputAndUsage) {
         const CliOutcome outcome = Text(c.args);
         EXPECT_EQ(outcome.code, c.code) << c.args.back();
         EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
-        if (c.code == 1) EXPECT_EQ(outcome.out, "") << c.args.back();
+        EXPECT_EQ(outcome.out, "") << c.args.back();
     }
 }
 

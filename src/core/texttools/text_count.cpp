@@ -1,8 +1,6 @@
 #include "core/texttools/text_count.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "core/textio/text_utils.h"
 #include "core/textio/utf8.h"
@@ -49,23 +47,6 @@ std::int64_t CountOccurrences(std::string_view text, std::string_view needle) {
          at = FindNoCase(text, needle, at + std::max<std::size_t>(length, 1), length))
         ++count;
     return count;
-}
-
-std::string SizeText(std::uint64_t bytes) {
-    if (bytes < 1024) return std::to_string(bytes) + " B";
-    static const char* const kUnits[] = {" KB", " MB", " GB", " TB", " PB", " EB"};
-    double value = static_cast<double>(bytes);
-    int unit = -1;
-    while (value >= 1024 && unit < 5) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
-    std::string shown = text;
-    while (shown.back() == '0') shown.pop_back();
-    if (shown.back() == '.') shown.pop_back();
-    return shown + kUnits[unit];
 }
 
 }  // namespace proseloom

@@ -1,5 +1,5 @@
 #pragma once
-// The counts of the tool 编解码 (字数, 空格数, 行数, 长度 and occurrences).
+// The counts of the tool 编解码 (字数, 空格数, 行数 and occurrences; 长度 is textio's SizeText).
 
 #include <cstdint>
 #include <string>
@@ -19,9 +19,5 @@ std::int64_t CountLines(std::string_view text);
 
 // Occurrences of `needle` without regard to case, not overlapping; an empty needle has none.
 std::int64_t CountOccurrences(std::string_view text, std::string_view needle);
-
-// A byte count as a size: below 1024 "N B", else in KB, MB, GB, TB, PB or EB with up to two
-// decimals ("1.5 KB").
-std::string SizeText(std::uint64_t bytes);
 
 }  // namespace proseloom

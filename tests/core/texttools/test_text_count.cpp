@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
-
 #include "core/texttools/text_count.h"
 
 namespace proseloom {
@@ -29,23 +26,6 @@ TEST(TextCount, OccurrencesIgnoreCaseAndDoNotOverlap) {
 TEST(TextCount, AnEmptyTextOccursNever) {
     EXPECT_EQ(CountOccurrences("abc", ""), 0);
     EXPECT_EQ(CountOccurrences("", ""), 0);
-}
-
-TEST(TextCount, SizeTexts) {
-    const struct {
-        std::uint64_t bytes;
-        const char* text;
-    } cases[] = {
-        {0, "0 B"},
-        {1023, "1023 B"},
-        {1024, "1 KB"},
-        {1536, "1.5 KB"},
-        {1234567, "1.18 MB"},
-        {1048575, "1024 KB"},  // 1023.999 rounds to two decimals
-        {std::uint64_t{5} << 40, "5 TB"},
-        {std::numeric_limits<std::uint64_t>::max(), "16 EB"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace
