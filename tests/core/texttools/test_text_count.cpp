@@ -7,7 +7,7 @@ namespace {
 
 TEST(TextCount, CharactersSpacesAndLines) {
     EXPECT_EQ(CountCharacters("中a\r\n"), 3);
-    EXPECT_EQ(CountCharacters("a\r\r\nb\n\n"), 5);
+    EXPECT_EQ(CountCharacters("a\r\r\nb\n\n"), 6);
     EXPECT_EQ(CountCharacters(""), 0);
     EXPECT_EQ(CountSpaces(" a 中　b "), 3);  // U+3000 is no space here
     EXPECT_EQ(CountLines("abc"), 1);
