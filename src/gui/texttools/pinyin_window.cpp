@@ -26,8 +26,10 @@ void PinyinWindow::BuildControls() {
     auto* inputHead = new QHBoxLayout;
     inputHead->addWidget(Label(QStringLiteral("汉字："), m_input));
     inputHead->addStretch(1);
-    inputHead->addWidget(
-        PasteButton("按钮粘贴汉字", QStringLiteral("粘贴汉字"), m_input, QStringLiteral("汉字")));
+    QPushButton* paste =
+        PasteButton("按钮粘贴汉字", QStringLiteral("粘贴汉字"), m_input, QStringLiteral("汉字"));
+    paste->setAccessibleName(paste->text());  // the caption names its box already
+    inputHead->addWidget(paste);
 
     auto* modes = new QButtonGroup(this);
     m_firstOfLine = RadioButton(modes, "单选框首字母大写", QStringLiteral("首字母大写"));
