@@ -76,13 +76,24 @@ bool IsValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
-    while (true) {
-        i = SkipAscii(p, i, size);
-        if (i >= size) return true;
+    while (i < size) {
+        // Chinese text is mostly multi-byte characters in a row: skip ASCII only where it starts.
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            i = SkipAscii(p, i, size);
+            continue;
+        }
+        // Most Chinese characters: a lead byte E1 to EC needs only two trail bytes.
+        if (b >= 0xE1 && b <= 0xEC && i + 2 < size && ((p[i + 1] & p[i + 2]) & 0xC0) == 0x80 &&
+            ((p[i + 1] | p[i + 2]) & 0x40) == 0) {
+            i += 3;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Strict);
         if (length == 0) return false;
         i += length;
     }
+    return true;
 }
 
 std::size_t NextCharEnd(std::string_view text, std::size_t i) {

@@ -130,22 +130,28 @@ std::string HtmlUnescape(std::string_view text, bool namedOnly) {
 }
 
 std::string UrlEncode(std::string_view text, bool utf8, bool keepAmpEq, bool encodeAll) {
-    const std::string bytes = utf8 ? std::string(text) : Utf8ToGb18030(text);
+    const std::string converted = utf8 ? std::string() : Utf8ToGb18030(text);
+    const std::string_view bytes = utf8 ? text : std::string_view(converted);
+    bool keep[256] = {};
+    for (int c = 0; c < 256 && !encodeAll; ++c)
+        keep[c] = IsAsciiAlnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+    keep[static_cast<unsigned char>('&')] = keepAmpEq;
+    keep[static_cast<unsigned char>('=')] = keepAmpEq;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (char ch : bytes) {
+    std::string out(bytes.size() * 3, '\0');
+    char* to = out.data();
+    for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool keep = (!encodeAll && (IsAsciiAlnum(c) || c == '.' || c == '_' || c == '-')) ||
-                          (keepAmpEq && (c == '&' || c == '='));
-        if (keep) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+        if (keep[c]) {
+            *to++ = ch;
+            continue;
         }
+        to[0] = '%';
+        to[1] = kHex[c >> 4];
+        to[2] = kHex[c & 0x0F];
+        to += 3;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
