@@ -1,6 +1,7 @@
 #include "core/textio/web_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
@@ -117,6 +118,23 @@ bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The bytes UrlEncode copies, for each choice of encodeAll and keepAmpEq.
+const std::array<bool, 256>& KeptBytes(bool encodeAll, bool keepAmpEq) {
+    static const std::array<std::array<bool, 256>, 4> tables = [] {
+        std::array<std::array<bool, 256>, 4> all{};
+        for (int choice = 0; choice < 4; ++choice) {
+            for (int c = 0; c < 256; ++c) {
+                const auto byte = static_cast<unsigned char>(c);
+                const bool plain = IsAsciiAlnum(byte) || c == '.' || c == '_' || c == '-';
+                const bool ampEq = c == '&' || c == '=';
+                all[choice][byte] = ampEq ? (choice & 1) != 0 : plain && (choice & 2) == 0;
+            }
+        }
+        return all;
+    }();
+    return tables[(encodeAll ? 2 : 0) + (keepAmpEq ? 1 : 0)];
+}
+
 }  // namespace
 
 std::string HtmlEscape(std::string_view text) {
@@ -132,11 +150,7 @@ std::string HtmlUnescape(std::string_view text, bool namedOnly) {
 std::string UrlEncode(std::string_view text, bool utf8, bool keepAmpEq, bool encodeAll) {
     const std::string converted = utf8 ? std::string() : Utf8ToGb18030(text);
     const std::string_view bytes = utf8 ? text : std::string_view(converted);
-    bool keep[256] = {};
-    for (int c = 0; c < 256 && !encodeAll; ++c)
-        keep[c] = IsAsciiAlnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-    keep[static_cast<unsigned char>('&')] = keepAmpEq;
-    keep[static_cast<unsigned char>('=')] = keepAmpEq;
+    const std::array<bool, 256>& keep = KeptBytes(encodeAll, keepAmpEq);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out(bytes.size() * 3, '\0');
     char* to = out.data();

@@ -31,7 +31,20 @@ int HexValue(char c) {
 
 // "%2F" and "%3F" back to "/" and "?".
 std::string KeepPathMarks(std::string_view encoded) {
-    return ReplaceAll(ReplaceAll(encoded, "%2F", "/", false), "%3F", "?", false);
+    std::string out;
+    out.reserve(encoded.size());
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const bool mark = encoded[i] == '%' && i + 2 < encoded.size() &&
+                          (encoded[i + 1] == '2' || encoded[i + 1] == '3') &&
+                          (encoded[i + 2] == 'F' || encoded[i + 2] == 'f');
+        if (!mark) {
+            out += encoded[i];
+            continue;
+        }
+        out += encoded[i + 1] == '2' ? '/' : '?';
+        i += 2;
+    }
+    return out;
 }
 
 std::string AsciiUpperCopy(std::string_view text) {
