@@ -27,20 +27,13 @@ void AppendUnit(std::string& out, char32_t unit, std::string_view unitPrefix) {
     out += kHex[unit & 0xF];
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The value of `count` hexadecimal digits at text[at], or none.
 std::optional<char32_t> HexAt(std::string_view text, std::size_t at, std::size_t count) {
     if (at + count > text.size()) return std::nullopt;
     char32_t value = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const int digit = HexValue(text[at + k]);
-        if (digit < 0) return std::nullopt;
+        const int digit = DigitValue(text[at + k]);
+        if (digit >= 16) return std::nullopt;
         value = value * 16 + static_cast<char32_t>(digit);
     }
     return value;

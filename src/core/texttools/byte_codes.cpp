@@ -40,13 +40,6 @@ Status Base64Failure(std::string_view reason) {
 
 const char* BaseName(int base) { return base == 16 ? "十六进制" : base == 2 ? "二进制" : "十进制"; }
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
 // The byte an item stands for, or -1.
 int ByteOf(std::string_view item, int base) {
     int value = 0;

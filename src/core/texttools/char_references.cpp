@@ -114,13 +114,6 @@ void AppendCode(std::string& out, char32_t code) {
     }
 }
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
 // The value of a text made only of digits of `base`; none when empty or another character
 // is in it. Values past the Unicode range stop growing.
 std::optional<char32_t> Number(std::string_view digits, int base) {

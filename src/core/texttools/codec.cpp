@@ -22,13 +22,6 @@ constexpr std::string_view kRightQuote = "”";
 // E2).
 constexpr std::string_view kSpecialStarts = "\r\"\t\xE2";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "%2F" and "%3F" back to "/" and "?".
 std::string KeepPathMarks(std::string_view encoded) {
     std::string out;
@@ -275,9 +268,9 @@ std::string UrlDecode(std::string_view text, bool utf8) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '%' && i + 2 < bytes.size()) {
-            const int high = HexValue(bytes[i + 1]);
-            const int low = HexValue(bytes[i + 2]);
-            if (high >= 0 && low >= 0) {
+            const int high = DigitValue(bytes[i + 1]);
+            const int low = DigitValue(bytes[i + 2]);
+            if (high < 16 && low < 16) {
                 out += static_cast<char>(high * 16 + low);
                 i += 2;
                 continue;
