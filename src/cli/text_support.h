@@ -41,6 +41,9 @@ const TextTool& TimeTool();
 const TextTool& FilterTool();
 const TextTool& ReplaceTool();
 const TextTool& CompareTool();
+const TextTool& PinyinTool();
+const TextTool& CodecTool();
+const TextTool& CountTool();
 
 // The help lines of the options every tool takes.
 extern const char* const kSharedOptionsHelp;

@@ -1,5 +1,7 @@
 #include "core/textio/utf8.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace proseloom {
@@ -76,13 +78,33 @@ bool IsValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
-    while (true) {
-        i = SkipAscii(p, i, size);
-        if (i >= size) return true;
+    while (i < size) {
+        // ASCII bytes ahead are skipped eight at a time, up to the first one that is not.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const std::uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        } else if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        // Most Chinese characters: a lead byte E1 to EC needs only two trail bytes.
+        const unsigned char b = p[i];
+        if (b >= 0xE1 && b <= 0xEC && i + 2 < size && ((p[i + 1] & p[i + 2]) & 0xC0) == 0x80 &&
+            ((p[i + 1] | p[i + 2]) & 0x40) == 0) {
+            i += 3;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(p + i, size - i, Utf8Check::Strict);
         if (length == 0) return false;
         i += length;
     }
+    return true;
 }
 
 std::size_t NextCharEnd(std::string_view text, std::size_t i) {

@@ -78,6 +78,15 @@ void AppendUtf8(std::string& out, char32_t c);
 
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// The value of a hexadecimal digit (either case); 99 for any other character, so that a test
+// against a base below 16 also rejects it.
+inline int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
 // `text` with ASCII letters lowered; other bytes unchanged.
 std::string AsciiLowerCopy(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "core/textio/web_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/textio/text_files.h"
 #include "core/textio/text_utils.h"
@@ -117,6 +118,23 @@ bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The bytes UrlEncode copies, for each choice of encodeAll and keepAmpEq.
+const std::array<bool, 256>& KeptBytes(bool encodeAll, bool keepAmpEq) {
+    static const std::array<std::array<bool, 256>, 4> tables = [] {
+        std::array<std::array<bool, 256>, 4> all{};
+        for (int choice = 0; choice < 4; ++choice) {
+            for (int c = 0; c < 256; ++c) {
+                const auto byte = static_cast<unsigned char>(c);
+                const bool plain = IsAsciiAlnum(byte) || c == '.' || c == '_' || c == '-';
+                const bool ampEq = c == '&' || c == '=';
+                all[choice][byte] = ampEq ? (choice & 1) != 0 : plain && (choice & 2) == 0;
+            }
+        }
+        return all;
+    }();
+    return tables[(encodeAll ? 2 : 0) + (keepAmpEq ? 1 : 0)];
+}
+
 }  // namespace
 
 std::string HtmlEscape(std::string_view text) {
@@ -130,22 +148,24 @@ std::string HtmlUnescape(std::string_view text, bool namedOnly) {
 }
 
 std::string UrlEncode(std::string_view text, bool utf8, bool keepAmpEq, bool encodeAll) {
-    const std::string bytes = utf8 ? std::string(text) : Utf8ToGb18030(text);
+    const std::string converted = utf8 ? std::string() : Utf8ToGb18030(text);
+    const std::string_view bytes = utf8 ? text : std::string_view(converted);
+    const std::array<bool, 256>& keep = KeptBytes(encodeAll, keepAmpEq);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (char ch : bytes) {
+    std::string out(bytes.size() * 3, '\0');
+    char* to = out.data();
+    for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool keep = (!encodeAll && (IsAsciiAlnum(c) || c == '.' || c == '_' || c == '-')) ||
-                          (keepAmpEq && (c == '&' || c == '='));
-        if (keep) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+        if (keep[c]) {
+            *to++ = ch;
+            continue;
         }
+        to[0] = '%';
+        to[1] = kHex[c >> 4];
+        to[2] = kHex[c & 0x0F];
+        to += 3;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -12,12 +12,14 @@
 
 #include "gui/common/accessibility.h"
 #include "gui/common/text_input_dialog.h"
+#include "gui/texttools/codec_window.h"
 #include "gui/texttools/compare_window.h"
 #include "gui/texttools/contains_filter_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
 #include "gui/texttools/large_text_box.h"
+#include "gui/texttools/pinyin_window.h"
 #include "gui/texttools/replace_window.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
@@ -46,6 +48,8 @@ const Tab kTabs[] = {
     {"RandomTextWindow", "随机文本生成器", Make<RandomTextWindow>()},
     {"SequenceTextWindow", "编号文本生成器", Make<SequenceTextWindow>()},
     {"RandomTimeWindow", "随机时间生成器", Make<RandomTimeWindow>()},
+    {"PinyinWindow", "汉字拼音转换器", Make<PinyinWindow>()},
+    {"CodecWindow", "编码转换器", Make<CodecWindow>()},
     {"DedupShuffleWindow", "文本去重打乱器", Make<DedupShuffleWindow>()},
     {"CompareWindow", "关键词比对器", Make<CompareWindow>()},
     {"ReplaceWindow", "文本内容替换器", Make<ReplaceWindow>()},
