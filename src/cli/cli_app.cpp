@@ -9,6 +9,7 @@
 #include "cli/run_settings.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
+#include "cli/web_commands.h"
 #include "core/settings/data_folder.h"
 #include "core/workspace/tree_state.h"
 
@@ -34,6 +35,7 @@ const char* kMainHelp =
     "  tree       roots|children ...（目录树）\n"
     "  text       文本工具 "
     "dedupe|shuffle|cross|merge|anchor|fill|random|seq|time（不需要数据目录）\n"
+    "  web        网页工具 fetch|complete（不需要数据目录）\n"
     "\n"
     "--home DIR 选择数据目录（也可写在命令之后；否则依次为 PROSELOOM_HOME、程序旁的\n"
     "“程序数据”、~/.local/share/ProseLoom）。每个命令都有 --help。\n"
@@ -103,6 +105,8 @@ GroupRunner FindFolderlessGroup(const std::string& name) {
         {"tree", RunTreeCommand},
         {"text", [](const std::vector<std::string>& words, const std::string&,
                     CliStreams& io) { return RunTextCommand(words, io); }},
+        {"web", [](const std::vector<std::string>& words, const std::string&,
+                   CliStreams& io) { return RunWebCommand(words, io); }},
     };
     for (const auto& [group, run] : groups)
         if (name == group) return run;

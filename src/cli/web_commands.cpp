@@ -1,0 +1,55 @@
+#include "cli/web_commands.h"
+
+#include <ostream>
+
+#include "cli/cli_app.h"
+#include "cli/run_interrupt.h"
+
+namespace proseloom {
+
+namespace {
+
+const std::vector<const WebTool*>& Tools() {
+    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool()};
+    return tools;
+}
+
+void ShowGroupHelp(std::ostream& out) {
+    out << "用法：proseloom-cli web 工具 [选项]\n"
+           "网页工具；结果写到标准输出（UTF-8），不需要数据目录。\n"
+           "\n工具：\n";
+    for (const WebTool* tool : Tools()) {
+        std::string name = tool->name;
+        name.resize(10, ' ');
+        out << "  " << name << tool->summary << "\n";
+    }
+    out << "\n每个工具都有 --help。退出码：0 完成，1 失败，2 用法错误。\n";
+}
+
+}  // namespace
+
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
+    if (words.empty()) {
+        ShowGroupHelp(io.err);
+        return kExitUsage;
+    }
+    if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+        ShowGroupHelp(io.out);
+        return kExitDone;
+    }
+    const WebTool* tool = nullptr;
+    for (const WebTool* candidate : Tools())
+        if (words[0] == candidate->name) tool = candidate;
+    if (!tool) return Fail(io, kExitUsage, "未知的网页工具：" + words[0]);
+    const ParsedArgs args =
+        ParseArgs(std::vector<std::string>(words.begin() + 1, words.end()), tool->options);
+    if (args.help) {
+        io.out << tool->help;
+        return kExitDone;
+    }
+    if (!args.error.empty()) return Fail(io, kExitUsage, args.error);
+    ResetInterrupt();
+    return tool->run(args, io);
+}
+
+}  // namespace proseloom
