@@ -26,8 +26,10 @@ void ShowGroupHelp(std::ostream& out) {
 
 const std::vector<const TextTool*>& TextTools() {
     static const std::vector<const TextTool*> tools = {
-        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(),  &AnchorTool(), &FillTool(),
-        &RandomTool(), &SeqTool(),     &TimeTool(),  &FilterTool(), &ReplaceTool()};
+        &DedupeTool(), &ShuffleTool(), &CrossTool(), &MergeTool(), &AnchorTool(), &FillTool(),
+        &RandomTool(), &SeqTool(), &TimeTool(), &FilterTool(), &ReplaceTool(),
+        // The converters.
+        &PinyinTool(), &CodecTool(), &CountTool()};
     return tools;
 }
 

@@ -40,6 +40,9 @@ const TextTool& SeqTool();
 const TextTool& TimeTool();
 const TextTool& FilterTool();
 const TextTool& ReplaceTool();
+const TextTool& PinyinTool();
+const TextTool& CodecTool();
+const TextTool& CountTool();
 
 // The help lines of the options every tool takes.
 extern const char* const kSharedOptionsHelp;

@@ -11,25 +11,6 @@
 
 namespace proseloom {
 
-std::string SizeText(std::uint64_t bytes) {
-    if (bytes < 1024) return std::to_string(bytes) + " B";
-    static const char* const kUnits[] = {" KB", " MB", " GB", " TB", " PB", " EB"};
-    double value = static_cast<double>(bytes);
-    std::size_t unit = 0;
-    value /= 1024;
-    while (value >= 1024 && unit + 1 < std::size(kUnits)) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string number = text;
-    // Rounded to two decimals and written without trailing zeros: 1.5 KB, 2 KB.
-    while (number.back() == '0') number.pop_back();
-    if (number.back() == '.') number.pop_back();
-    return number + kUnits[unit];
-}
-
 std::vector<DeletedRow> ListDeletedRows(LibraryStore& store,
                                         const std::vector<std::string>& libraries,
                                         std::vector<std::string>* unreadable) {

@@ -8,6 +8,7 @@
 #include "core/library/library_store.h"
 #include "core/library/tree_order.h"
 #include "core/textio/status.h"
+#include "core/textio/text_utils.h"  // SizeText, for the sizes of the listed entries
 
 namespace proseloom {
 
@@ -20,9 +21,6 @@ struct DeletedRow {
     std::string preview;         // the first kDeletedPreviewChars characters
     std::string problem;         // why the content could not be read (size and preview unknown)
 };
-
-// "1.5 KB" style text of a byte count: below 1024 "n B", else two decimals at most and the unit.
-std::string SizeText(std::uint64_t bytes);
 
 // The records marked deleted in every library of the store (in the given order, else the store's
 // order), reading only the preview and the size of each content; libraries that cannot be opened

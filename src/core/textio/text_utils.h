@@ -2,6 +2,7 @@
 // Small operations on UTF-8 text: markers, word lists, list replacement, character counting
 // and cutting. A character is a code point; CR LF counts as one where characters are counted.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,5 +95,8 @@ std::string CharLeft(std::string_view text, int n);
 
 // The longest start of `text` of at most `maxBytes` bytes that ends at a character boundary.
 std::string CutToByteLimit(std::string_view text, std::size_t maxBytes);
+
+// "1.5 KB" style text of a byte count: below 1024 "n B", else two decimals at most and the unit.
+std::string SizeText(std::uint64_t bytes);
 
 }  // namespace proseloom

@@ -1,9 +1,11 @@
 #include "gui/app/program_catalog.h"
 
 #include "gui/corepanel/core_panel.h"
+#include "gui/texttools/codec_window.h"
 #include "gui/texttools/dedup_shuffle_window.h"
 #include "gui/texttools/keyword_cross_window.h"
 #include "gui/texttools/keyword_merge_window.h"
+#include "gui/texttools/pinyin_window.h"
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/viewer/article_viewer.h"
@@ -37,6 +39,8 @@ WindowCatalog ProgramCatalog() {
     catalog.tabs[9] = ToolTab<RandomTextWindow>();
     catalog.tabs[10] = ToolTab<SequenceTextWindow>();
     catalog.tabs[11] = ToolTab<RandomTimeWindow>();
+    catalog.tabs[12] = ToolTab<PinyinWindow>();
+    catalog.tabs[13] = ToolTab<CodecWindow>();
     catalog.tabs[14] = ToolTab<DedupShuffleWindow>();
     return catalog;
 }
