@@ -21,7 +21,7 @@ std::string LongTailFileName(std::string_view seed) {
 Status LongTailFiles::Open(std::string_view seed) {
     if (Status closed = Close(); !closed) return closed;
     m_path = m_folder + "/" + LongTailFileName(seed);
-    if (!EnsureFolders(m_folder)) return WriteFailure(m_path, Status::Failure("无法创建文件夹"));
+    if (!EnsureFolders(m_path)) return WriteFailure(m_path, Status::Failure("无法创建文件夹"));
     const bool again = !m_opened.insert(m_path).second;
     Result<UniqueFd> opened = again ? OpenForAppend(m_path) : CreateFileForWriting(m_path, true);
     if (!opened) return WriteFailure(m_path, opened.GetStatus());
