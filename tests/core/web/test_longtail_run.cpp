@@ -217,6 +217,54 @@ TEST_F(LongTailRun, AnUnknownPageIsToldOncePerEngine) {
     EXPECT_EQ(FileLines("女装"), (Phrases{"女装品牌", "装女"}));
 }
 
+TEST_F(LongTailRun, ASeedListedTwiceKeepsItsFile) {
+    Run({"女装", "女鞋", "女装"});
+    EXPECT_EQ(FileLines("女装").size(), 7u);
+    EXPECT_EQ(SeedKeywords("女装\n女鞋\n女装\n"), (Phrases{"女装", "女鞋"}));
+}
+
+TEST_F(LongTailRun, ASlashInASeedStaysInsideTheFolder) {
+    m_baidu["女装/童装"] = {"女装/童装夏季"};
+    m_options.filters.mustContain = false;
+    Run({"女装/童装"});
+    EXPECT_EQ(FileLines("女装/童装"), (Phrases{"女装/童装夏季"}));
+    EXPECT_TRUE(std::filesystem::exists(m_options.folder + "/女装／童装.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_options.folder + "/女装"));
+}
+
+TEST(LongTailFileName, FitsTwoHundredFiftyFiveBytes) {
+    const std::string seed = std::string(300, 'a') + "/b";
+    const std::string name = LongTailFileName(seed);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".txt");
+    std::string chinese;
+    for (int i = 0; i < 100; ++i) chinese += "装";
+    const std::string cut = LongTailFileName(chinese);
+    EXPECT_EQ(cut.size(), 83u * 3 + 4);  // whole characters only
+    EXPECT_EQ(LongTailFileName(" a/b "), "a／b.txt");
+}
+
+TEST_F(LongTailRun, AFileThatCannotBeCreatedIsToldOnceAndNothingIsLost) {
+    testing::WriteBytes(m_temp.Path() / "plain", "x");
+    m_options.folder = (m_temp.Path() / "plain" / kLongTailFolderName).string();
+    const LongTailReport report = Run({"女装", "女鞋"});
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_EQ(m_warnings[0].rfind("无法写入文件：", 0), 0u) << m_warnings[0];
+    EXPECT_EQ(report.unwrittenFiles, 2);
+    EXPECT_EQ(m_seen.size(), 8u);
+    EXPECT_EQ(report.collected, 8);
+}
+
+TEST_F(LongTailRun, EmptyPhrasesAreSkipped) {
+    m_options.filters.mustContain = false;
+    m_options.levels = 2;
+    m_baidu["女装"] = {"<img src=\"x.png\">", "女装夏季", "<b> </b>"};
+    m_haosou.clear();
+    Run({"女装"});
+    EXPECT_EQ(FileLines("女装"), (Phrases{"女装夏季", "女装夏季新款"}));
+    for (const std::string& word : SearchedWords()) EXPECT_NE(word.substr(4), "") << word;
+}
+
 TEST(SeedKeywords, TrimmedWithoutEmptyLinesOrRepeats) {
     EXPECT_EQ(SeedKeywords(" 女装 \r\n\r\n女鞋\n女装\n  \n"), (Phrases{"女装", "女鞋"}));
 }
