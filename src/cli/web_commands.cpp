@@ -10,7 +10,8 @@ namespace proseloom {
 namespace {
 
 const std::vector<const WebTool*>& Tools() {
-    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool()};
+    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool(),
+                                                      &WebLongTailTool()};
     return tools;
 }
 
@@ -26,9 +27,16 @@ void ShowGroupHelp(std::ostream& out) {
     out << "\n每个工具都有 --help。退出码：0 完成，1 失败，2 用法错误。\n";
 }
 
+std::string& HomeSlot() {
+    static std::string home;
+    return home;
+}
+
 }  // namespace
 
-int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
+const std::string& WebHomeOption() { return HomeSlot(); }
+
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io, const std::string& home) {
     if (words.empty()) {
         ShowGroupHelp(io.err);
         return kExitUsage;
@@ -49,6 +57,7 @@ int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
     }
     if (!args.error.empty()) return Fail(io, kExitUsage, args.error);
     ResetInterrupt();
+    HomeSlot() = home;
     return tool->run(args, io);
 }
 

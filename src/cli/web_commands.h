@@ -20,8 +20,14 @@ struct WebTool {
 
 const WebTool& WebFetchTool();
 const WebTool& WebCompleteTool();
+const WebTool& WebLongTailTool();
 
 // Runs "web TOOL ..." (the words after "web") and returns the exit code.
-int RunWebCommand(const std::vector<std::string>& words, CliStreams& io);
+// `home`: the --home given before "web", for the tools that write into the data folder.
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io,
+                  const std::string& home = {});
+
+// The --home of the running "web" command; empty when none was given.
+const std::string& WebHomeOption();
 
 }  // namespace proseloom
