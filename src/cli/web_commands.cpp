@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<const WebTool*>& Tools() {
     static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool(),
-                                                      &WebLongTailTool()};
+                                                      &WebLongTailTool(), &WebThesaurusTool()};
     return tools;
 }
 

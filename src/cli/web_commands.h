@@ -21,6 +21,7 @@ struct WebTool {
 const WebTool& WebFetchTool();
 const WebTool& WebCompleteTool();
 const WebTool& WebLongTailTool();
+const WebTool& WebThesaurusTool();
 
 // Runs "web TOOL ..." (the words after "web") and returns the exit code.
 // `home`: the --home given before "web", for the tools that write into the data folder.

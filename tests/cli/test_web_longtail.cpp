@@ -70,3 +70,20 @@ TEST_F(WebLongTailTest, BadUsageExitsTwo) {
 
 }  // namespace
 }  // namespace proseloom
+
+namespace proseloom {
+namespace {
+
+TEST_F(WebLongTailTest, ThesaurusPrintsOneLinePerWord) {
+    server.Serve("/jfyc/result_lv1.html",
+                 Route{.body = "【词语】绿<div class=\"text_area14\"><strong>近义词：</strong>青  "
+                               "碧</p><strong>反义词：</strong>红</p></div>"});
+    const CliOutcome run = Run(
+        {"web", "thesaurus", "绿|x", "--site", server.Url(""), "--template", "#查询词#{#结果词#}"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "绿\t绿{青|碧}\t绿{红}\t绿{}\n");
+    EXPECT_NE(run.err.find("没有拼音，已跳过：x"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace proseloom
