@@ -111,8 +111,8 @@ GroupRunner FindFolderlessGroup(const std::string& name) {
         {"similar", RunSimilarCommand},
         {"text", [](const std::vector<std::string>& words, const std::string&,
                     CliStreams& io) { return RunTextCommand(words, io); }},
-        {"web", [](const std::vector<std::string>& words, const std::string&,
-                   CliStreams& io) { return RunWebCommand(words, io); }},
+        {"web", [](const std::vector<std::string>& words, const std::string& home,
+                   CliStreams& io) { return RunWebCommand(words, io, home); }},
     };
     for (const auto& [group, run] : groups)
         if (name == group) return run;

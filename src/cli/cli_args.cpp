@@ -31,6 +31,7 @@ size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionRule>& rules,
         }
         if (inlineValue) {
             parsed.values[name] = *inlineValue;
+            parsed.allValues[name].push_back(*inlineValue);
             return 0;
         }
         if (at + 1 >= args.size()) {
@@ -38,6 +39,7 @@ size_t TakeOption(ParsedArgs& parsed, const std::vector<OptionRule>& rules,
             return 0;
         }
         parsed.values[name] = args[at + 1];
+        parsed.allValues[name].push_back(args[at + 1]);
         return 1;
     }
     if (name.rfind("no-", 0) == 0 && !inlineValue) {

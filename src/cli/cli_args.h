@@ -18,7 +18,8 @@ struct OptionRule {
 // A command line cut into positional words, option values and switches.
 struct ParsedArgs {
     std::vector<std::string> positionals;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> values;                  // the last value of each option
+    std::map<std::string, std::vector<std::string>> allValues;  // every value, in order
     std::map<std::string, bool> switches;
     bool help = false;  // --help or -h was given
     std::string error;  // a usage error, empty when the line was understood

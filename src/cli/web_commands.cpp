@@ -10,8 +10,9 @@ namespace proseloom {
 namespace {
 
 const std::vector<const WebTool*>& Tools() {
-    static const std::vector<const WebTool*> tools = {&WebFetchTool(), &WebCompleteTool(),
-                                                      &WebFindTool(), &WebTitlesTool()};
+    static const std::vector<const WebTool*> tools = {&WebFetchTool(),    &WebCompleteTool(),
+                                                      &WebFindTool(),     &WebTitlesTool(),
+                                                      &WebLongTailTool(), &WebThesaurusTool()};
     return tools;
 }
 
@@ -27,6 +28,11 @@ void ShowGroupHelp(std::ostream& out) {
     out << "\n每个工具都有 --help。退出码：0 完成，1 失败，2 用法错误。\n";
 }
 
+std::string& HomeSlot() {
+    static std::string home;
+    return home;
+}
+
 }  // namespace
 
 Result<TextEncoding> EncodingFlag(const ParsedArgs& args) {
@@ -37,7 +43,9 @@ Result<TextEncoding> EncodingFlag(const ParsedArgs& args) {
     return Status::Failure("--encoding 只能是 auto、gbk 或 utf8：" + name);
 }
 
-int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
+const std::string& WebHomeOption() { return HomeSlot(); }
+
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io, const std::string& home) {
     if (words.empty()) {
         ShowGroupHelp(io.err);
         return kExitUsage;
@@ -58,6 +66,7 @@ int RunWebCommand(const std::vector<std::string>& words, CliStreams& io) {
     }
     if (!args.error.empty()) return Fail(io, kExitUsage, args.error);
     ResetInterrupt();
+    HomeSlot() = home;
     return tool->run(args, io);
 }
 

@@ -25,6 +25,8 @@ const WebTool& WebFetchTool();
 const WebTool& WebCompleteTool();
 const WebTool& WebFindTool();
 const WebTool& WebTitlesTool();
+const WebTool& WebLongTailTool();
+const WebTool& WebThesaurusTool();
 
 // --encoding auto|gbk|utf8 (auto when absent).
 Result<TextEncoding> EncodingFlag(const ParsedArgs& args);
@@ -47,6 +49,11 @@ Result<Number> NumberFlag(const ParsedArgs& args, const std::string& name, Numbe
 }
 
 // Runs "web TOOL ..." (the words after "web") and returns the exit code.
-int RunWebCommand(const std::vector<std::string>& words, CliStreams& io);
+// `home`: the --home given before "web", for the tools that write into the data folder.
+int RunWebCommand(const std::vector<std::string>& words, CliStreams& io,
+                  const std::string& home = {});
+
+// The --home of the running "web" command; empty when none was given.
+const std::string& WebHomeOption();
 
 }  // namespace proseloom

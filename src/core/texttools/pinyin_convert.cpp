@@ -15,24 +15,6 @@
 namespace proseloom {
 namespace {
 
-// A reading's letter without its tone: ü (with or without a tone) is "v"; combining marks go.
-std::string PlainSyllable(std::string_view reading) {
-    static const std::map<char32_t, char> marked = {
-        {U'ā', 'a'}, {U'á', 'a'}, {U'ǎ', 'a'}, {U'à', 'a'}, {U'ē', 'e'}, {U'é', 'e'}, {U'ě', 'e'},
-        {U'è', 'e'}, {U'ê', 'e'}, {U'ế', 'e'}, {U'ề', 'e'}, {U'ī', 'i'}, {U'í', 'i'}, {U'ǐ', 'i'},
-        {U'ì', 'i'}, {U'ō', 'o'}, {U'ó', 'o'}, {U'ǒ', 'o'}, {U'ò', 'o'}, {U'ū', 'u'}, {U'ú', 'u'},
-        {U'ǔ', 'u'}, {U'ù', 'u'}, {U'ü', 'v'}, {U'ǖ', 'v'}, {U'ǘ', 'v'}, {U'ǚ', 'v'}, {U'ǜ', 'v'},
-        {U'ń', 'n'}, {U'ň', 'n'}, {U'ǹ', 'n'}, {U'ḿ', 'm'}};
-    std::string plain;
-    for (std::size_t i = 0; i < reading.size();) {
-        const char32_t c = DecodeChar(reading, i);
-        if (c >= 'a' && c <= 'z') plain += static_cast<char>(c);
-        if (c >= 'A' && c <= 'Z') plain += static_cast<char>(c - 'A' + 'a');
-        if (const auto found = marked.find(c); found != marked.end()) plain += found->second;
-    }
-    return plain;
-}
-
 // A syllable padded to eight bytes, so that writing one is a single fixed-size copy.
 struct Syllable {
     std::array<char, 8> letters{};
