@@ -8,6 +8,7 @@
 #include "cli/similar_command.h"
 #include "cli/text_commands.h"
 #include "cli/viewer_commands.h"
+#include "cli/web_commands.h"
 
 namespace proseloom {
 
@@ -32,7 +33,7 @@ void WriteRow(std::ostream& out, const std::string& path, const std::vector<std:
 void WriteCommandTable(std::ostream& out) {
     std::vector<std::string> names;
     for (const CliCommand* command : CliCommands()) names.push_back(command->name);
-    for (const char* group : {"viewer", "tree", "text", "similar"}) names.push_back(group);
+    for (const char* group : {"viewer", "tree", "text", "similar", "web"}) names.push_back(group);
     std::vector<std::string> topWords = names;
     topWords.push_back("help");
     WriteRow(out, "", topWords, {{"home", true}, {"version"}}, false);
@@ -50,6 +51,11 @@ void WriteCommandTable(std::ostream& out) {
     WriteRow(out, "text", tools, {});
     for (const TextTool* tool : TextTools())
         WriteRow(out, std::string("text ") + tool->name, {}, TextToolRules(*tool));
+    std::vector<std::string> webTools;
+    for (const WebTool* tool : WebTools()) webTools.push_back(tool->name);
+    WriteRow(out, "web", webTools, {});
+    for (const WebTool* tool : WebTools())
+        WriteRow(out, std::string("web ") + tool->name, {}, tool->options);
 }
 
 }  // namespace proseloom

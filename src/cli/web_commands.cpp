@@ -7,20 +7,20 @@
 
 namespace proseloom {
 
-namespace {
-
-const std::vector<const WebTool*>& Tools() {
+const std::vector<const WebTool*>& WebTools() {
     static const std::vector<const WebTool*> tools = {&WebFetchTool(),    &WebCompleteTool(),
                                                       &WebFindTool(),     &WebTitlesTool(),
                                                       &WebLongTailTool(), &WebThesaurusTool()};
     return tools;
 }
 
+namespace {
+
 void ShowGroupHelp(std::ostream& out) {
     out << "用法：proseloom-cli web 工具 [选项]\n"
            "网页工具；结果写到标准输出（UTF-8），不需要数据目录。\n"
            "\n工具：\n";
-    for (const WebTool* tool : Tools()) {
+    for (const WebTool* tool : WebTools()) {
         std::string name = tool->name;
         name.resize(10, ' ');
         out << "  " << name << tool->summary << "\n";
@@ -55,7 +55,7 @@ int RunWebCommand(const std::vector<std::string>& words, CliStreams& io, const s
         return kExitDone;
     }
     const WebTool* tool = nullptr;
-    for (const WebTool* candidate : Tools())
+    for (const WebTool* candidate : WebTools())
         if (words[0] == candidate->name) tool = candidate;
     if (!tool) return Fail(io, kExitUsage, "未知的网页工具：" + words[0]);
     const ParsedArgs args =

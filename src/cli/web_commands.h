@@ -28,6 +28,9 @@ const WebTool& WebTitlesTool();
 const WebTool& WebLongTailTool();
 const WebTool& WebThesaurusTool();
 
+// Every web tool, in the order help lists them (also the command table's).
+const std::vector<const WebTool*>& WebTools();
+
 // --encoding auto|gbk|utf8 (auto when absent).
 Result<TextEncoding> EncodingFlag(const ParsedArgs& args);
 
