@@ -1,9 +1,13 @@
 #include "cli/web_commands.h"
 
+#include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "cli/cli_app.h"
 #include "cli/run_interrupt.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/settings_file.h"
 
 namespace proseloom {
 
@@ -44,6 +48,21 @@ Result<TextEncoding> EncodingFlag(const ParsedArgs& args) {
 }
 
 const std::string& WebHomeOption() { return HomeSlot(); }
+
+SavedWebSetting SavedWebSection(const ParsedArgs& args, const std::string& section) {
+    const std::string path =
+        SettingsFilePath(ResolveDataFolder(args.Value("home").value_or(WebHomeOption())));
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(path, missing))
+        return [](const std::string&) { return std::optional<std::string>(); };
+    auto file = std::make_shared<SettingsFile>();
+    file->Open(path);
+    return [file, section](const std::string& key) -> std::optional<std::string> {
+        if (!file->ReadRawKey(section, key)) return std::nullopt;
+        file->SetSection(section);
+        return file->ReadTextKey(key);
+    };
+}
 
 int RunWebCommand(const std::vector<std::string>& words, CliStreams& io, const std::string& home) {
     if (words.empty()) {

@@ -2,6 +2,8 @@
 // The `web` group: the web tools on the command line, without a data folder.
 
 #include <charconv>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +60,10 @@ int RunWebCommand(const std::vector<std::string>& words, CliStreams& io,
 
 // The --home of the running "web" command; empty when none was given.
 const std::string& WebHomeOption();
+
+// A key of `section` in the settings file of the data folder (--home), so the command line asks
+// the services the windows ask; none when the key or the file is absent (nothing is created).
+using SavedWebSetting = std::function<std::optional<std::string>(const std::string& key)>;
+SavedWebSetting SavedWebSection(const ParsedArgs& args, const std::string& section);
 
 }  // namespace proseloom

@@ -32,7 +32,8 @@ const char* kLongTailHelp =
     "  --[no-]fuzzy        不含关键词时按相似度（大于 69）放行（默认是）\n"
     "  --include \"a|b\"     必须包含其中一个词\n"
     "  --exclude \"c|d\"     不能包含其中任何一个词\n"
-    "  --engine-base 引擎=网址  该引擎的地址（协议和主机），可重复\n"
+    "  --engine-base 引擎=网址  该引擎的地址（协议和主机），可重复；其余设置取自数据目录\n"
+    "                      设置文件的 [长尾词采集器] 一节（与窗口相同）\n"
     "  --out-dir 目录      结果目录（默认数据目录）\n"
     "Ctrl-C 停止采集，已采到的都已写入文件。无法识别的网页、读取失败和写不了的文件会在\n"
     "标准错误上提示。退出码：0 完成，1 文件写不了或被中断，2 用法错误。\n";
@@ -57,9 +58,10 @@ Result<std::vector<EngineProfile>> EnginesOf(const ParsedArgs& args) {
             return Status::Failure("--engine-base 需要 引擎=网址：" + pair);
         settings[std::string(EngineCaption(*engine)) + "地址"] = pair.substr(equals + 1);
     }
-    const SettingLookup lookup = [&settings](const std::string& key) {
+    const SavedWebSetting saved = SavedWebSection(args, kLongTailSection);
+    const SettingLookup lookup = [&settings, &saved](const std::string& key) {
         const auto value = settings.find(key);
-        return value == settings.end() ? std::nullopt : std::optional<std::string>(value->second);
+        return value == settings.end() ? saved(key) : std::optional<std::string>(value->second);
     };
     std::vector<EngineProfile> engines;
     for (int i = 0; i < kLongTailEngineCount; ++i)

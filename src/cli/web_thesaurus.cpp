@@ -19,7 +19,8 @@ const char* kThesaurusHelp =
     "查询近义词、反义词和相关词；每个词一行：词<TAB>近义词<TAB>反义词<TAB>相关词。\n"
     "  --template 模板   #结果词# 为结果词，#查询词# 为查询的词（默认 #结果词#）\n"
     "  --separator 分隔符 结果词之间的分隔（默认 |）\n"
-    "  --site 网址       词库网站的地址（协议和主机）\n"
+    "  --site 网址       词库网站的地址（协议和主机；默认取自设置文件 [中文词库查询器] 的\n"
+    "                    网站地址）\n"
     "没有拼音的词跳过并在标准错误上提示；查不到的词也在标准错误上提示。\n"
     "退出码：0 都查到了，1 有词查不到或被中断，2 用法错误。\n";
 
@@ -32,7 +33,9 @@ std::string Line(std::string text) {
 int RunThesaurusTool(const ParsedArgs& args, CliStreams& io) {
     if (args.positionals.size() != 1) return Fail(io, kExitUsage, "web thesaurus 需要一个词表");
     ThesaurusOptions options;
-    options.site = args.Value("site").value_or(kDefaultThesaurusSite);
+    options.site =
+        args.Value("site").value_or(SavedWebSection(args, kThesaurusSection)(kThesaurusSiteKey)
+                                        .value_or(kDefaultThesaurusSite));
     options.wordTemplate = args.Value("template").value_or("#结果词#");
     options.separator = args.Value("separator").value_or("|");
     ThesaurusHooks hooks;

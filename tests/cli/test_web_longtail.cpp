@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/data_folder.h"
+#include "core/settings/settings_file.h"
 #include "core/textio/text_files.h"
 #include "loopback_server.h"
 #include "support_cli.h"
@@ -53,6 +55,26 @@ TEST_F(WebLongTailTest, DefaultsToTheDataFolderAndTellsUnknownPages) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("页面格式无法识别：百度"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::exists(Home() / "长尾词" / "女装.txt"));
+}
+
+// The services the windows were pointed at in the settings are the command line's too.
+TEST_F(WebLongTailTest, TakesTheServicesFromTheSavedSettings) {
+    server.Serve("/jfyc/result_lv.html",
+                 Route{.body = "【词语】绿<div class=\"text_area14\"><strong>近义词：</strong>青"
+                               "</p><strong>反义词：</strong>红</p></div>"});
+    SettingsFile settings;
+    ASSERT_TRUE(settings.Open(SettingsFilePath(Home().string())));
+    settings.SetSection("长尾词采集器");
+    settings.WriteTextKey("百度地址", server.Url("/bd"));
+    settings.SetSection("中文词库查询器");
+    settings.WriteTextKey("网站地址", server.Url(""));
+    const CliOutcome run = Run({"web", "longtail", "--keywords", (Temp() / "seeds.txt").string(),
+                                "--engines", "baidu", "--delay", "0", "--levels", "1"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "女装\t女装夏季\n女装\t装女\n");
+    const CliOutcome query = Run({"web", "thesaurus", "绿"});
+    EXPECT_EQ(query.code, 0) << query.err;
+    EXPECT_EQ(query.out, "绿\t青\t红\t\n");
 }
 
 TEST_F(WebLongTailTest, BadUsageExitsTwo) {

@@ -1,5 +1,6 @@
 #include "core/web/longtail_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unordered_set>
@@ -62,10 +63,8 @@ private:
     }
 
     void Idle() {
-        if (m_hooks.idle)
-            m_hooks.idle();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
+        if (m_hooks.idle) m_hooks.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitStepMs));
     }
 
     void RunSeed(const std::string& seed) {
@@ -118,7 +117,12 @@ private:
         request.address = EngineAddress(engine, word);
         request.transport = engine.transport;
         request.limits = m_options.limits;
-        const FetchResult page = m_session.Fetch(request, {}, [this] { return Stopped(); });
+        const FetchResult page = m_session.Fetch(
+            request,
+            [this](const FetchProgress&) {
+                if (m_hooks.idle) m_hooks.idle();
+            },
+            [this] { return Stopped(); });
         const auto index = static_cast<std::size_t>(engine.engine);
         if (!page.Ok()) {
             if (page.failure != FetchFailure::Stopped && !m_warnedEngine[index])
@@ -145,9 +149,11 @@ private:
     }
 
     void Delay() {
+        // At most a day; anything not a number waits nothing.
+        const double seconds = m_options.delaySeconds >= 0 ? m_options.delaySeconds : 0.0;
         const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(
-                                                   std::max(0.0, m_options.delaySeconds) * 1000.0));
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(static_cast<long long>(std::min(seconds, 86400.0) * 1000.0));
         while (std::chrono::steady_clock::now() < until && !Stopped()) Idle();
     }
 

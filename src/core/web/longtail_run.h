@@ -36,8 +36,8 @@ struct LongTailHooks {
     std::function<bool()> stop;        // true: end the run after the current word
     std::function<bool()> switchSeed;  // true once: end the current seed after the word
     std::function<bool()> paused;      // while true after a word, the run waits
-    // Called every 10 ms while the run waits (a window handles its events here); when empty
-    // the run sleeps.
+    // Called while the run waits (every 10 ms) and while a page comes in (at most every 50 ms):
+    // a window on the same thread handles its events here.
     std::function<void()> idle;
 };
 

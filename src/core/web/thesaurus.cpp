@@ -56,7 +56,10 @@ private:
         FetchRequest request;
         request.address = m_options.site + path;
         request.limits = m_options.limits;
-        return m_session.Fetch(request, {}, [this] { return Stopped(); }).text;
+        const auto progress = [this](const FetchProgress&) {
+            if (m_hooks.idle) m_hooks.idle();
+        };
+        return m_session.Fetch(request, progress, [this] { return Stopped(); }).text;
     }
 
     void Append(std::string& to, std::string_view list, std::string_view word) {

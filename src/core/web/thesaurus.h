@@ -28,6 +28,9 @@ struct ThesaurusHooks {
     std::function<void(const Status& message)> message;  // a word skipped
     std::function<void(int tries)> tries;                // pages tried so far for a word
     std::function<bool()> stop;
+    // Called while a page comes in (at most every 50 ms): a window on the same thread handles
+    // its events here.
+    std::function<void()> idle;
 };
 
 struct ThesaurusResult {

@@ -12,7 +12,9 @@
 #include "gui/texttools/template_fill_windows.h"
 #include "gui/texttools/text_generator_windows.h"
 #include "gui/viewer/article_viewer.h"
+#include "gui/webtools/longtail_window.h"
 #include "gui/webtools/page_source_window.h"
+#include "gui/webtools/thesaurus_window.h"
 #include "gui/webtools/title_extractor_window.h"
 
 namespace proseloom {
@@ -51,6 +53,10 @@ WindowCatalog ProgramCatalog() {
     catalog.tabs[13] = ToolTab<CodecWindow>();
     catalog.tabs[14] = ToolTab<DedupShuffleWindow>();
     catalog.webTools[0] = ToolTab<PageSourceWindow>();
+    catalog.webTools[1] = [](const ShellContext& context, QWidget* parent) -> QWidget* {
+        return new LongTailWindow(*context.settings, context.dataFolder, parent);
+    };
+    catalog.webTools[2] = ToolTab<ThesaurusWindow>();
     catalog.webTools[3] = ToolTab<TitleExtractorWindow>();
     return catalog;
 }

@@ -14,9 +14,12 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <map>
 
 #include "core/records/element_records.h"
+#include "core/textio/text_utils.h"
 #include "gui/app/program_catalog.h"
+#include "gui/common/prompter.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/corepanel/core_panel.h"
 #include "gui/corepanel/element_panel_widget.h"
@@ -37,6 +40,7 @@
 #include "gui/webtools/preview_window.h"
 #include "gui/webtools/title_extractor_window.h"
 #include "gui/webtools/web_view.h"
+#include "loopback_server.h"
 
 namespace proseloom {
 namespace {
@@ -347,6 +351,76 @@ QWidget* TitleExtractorShot(const ShellContext& context) {
     return window;
 }
 
+// The closing message of a run would wait for a click that never comes.
+class QuietPrompter : public QtPrompter {
+public:
+    void Inform(QWidget*, const QString&, const QString&) override {}
+    void Warn(QWidget*, const QString&, const QString&) override {}
+};
+
+// Clicks a start button with the closing messages silenced; returns once the run has.
+QWidget* RunQuietly(QWidget* window, const char* button) {
+    Prompter& previous = CurrentPrompter();
+    QuietPrompter quiet;
+    SetPrompter(&quiet);
+    window->findChild<QAbstractButton*>(QString::fromUtf8(button))->click();
+    SetPrompter(&previous);
+    return window;
+}
+
+// The long-tail collector after two levels over 百度 on a local server shaped as its pages.
+QWidget* LongTailShot(const ShellContext& context) {
+    testing::LoopbackServer server;
+    const std::map<std::string, std::string> related = {
+        {"%E5%A5%B3%E8%A3%85", "女装夏季新款|女装品牌排行榜|装女|女装搭配技巧"},
+        {"%E5%A5%B3%E8%A3%85%E5%A4%8F%E5%AD%A3%E6%96%B0%E6%AC%BE",
+         "女装夏季新款连衣裙|女装夏季新款短袖"},
+        {"%E5%A5%B3%E9%9E%8B", "女鞋品牌|女鞋夏季凉鞋|女鞋 平底"}};
+    server.Serve("/s", [related](const testing::ServedRequest& request) {
+        const auto found = related.find(request.target.substr(request.target.find('=') + 1));
+        std::string links;
+        if (found != related.end())
+            for (const std::string& phrase : SplitText(found->second, "|"))
+                links += "<a href=\"/s?x\">" + phrase + "</a>";
+        return testing::Route{
+            .headers = {{"Content-Type", "text/html; charset=utf-8"}},
+            .body = "<div id=\"content_left\"></div><div id=\"rs\">" + links + "</div>"};
+    });
+    context.settings->SetSection("长尾词采集器");
+    context.settings->WriteTextKey("百度地址", server.Url(""));
+    QWidget* window = ProgramCatalog().webTools[1](context, nullptr);
+    for (const char* name : {"选择框搜狗", "选择框好搜"})
+        window->findChild<QCheckBox*>(QString::fromUtf8(name))->setChecked(false);
+    window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框关键词"))
+        ->setPlainText(QStringLiteral("女装\n女鞋"));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框层次"))->setText(QStringLiteral("2"));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框延时秒"))->setText(QStringLiteral("0"));
+    return RunQuietly(window, "按钮开始采集");
+}
+
+// The thesaurus query for two words with the custom format, on a local dictionary site.
+QWidget* ThesaurusShot(const ShellContext& context) {
+    testing::LoopbackServer server;
+    auto entry = [](const std::string& word, const std::string& synonyms,
+                    const std::string& antonyms) {
+        return testing::Route{.body = "<html>【词语】" + word +
+                                      "<div class=\"text_area14\"><p><strong>近义词：</strong>" +
+                                      synonyms + "</p><p><strong>反义词：</strong>" + antonyms +
+                                      "</p></div></html>"};
+    };
+    server.Serve("/jfyc/result_qiangda.html", entry("强大", "壮大  强盛  雄厚", "弱小  薄弱"));
+    server.Serve("/jfyc/result_meili.html", entry("美丽", "漂亮  秀丽  美观", "丑陋"));
+    server.Serve("/jfyc/search_%E5%BC%BA%E5%A4%A7_1.html",
+                 testing::Route{.body = "<ul class=\"txt_list_06\"><li><a>强盛</a></li>\r\n"
+                                        "<li><a>强劲</a></li></ul>"});
+    context.settings->SetSection("中文词库查询器");
+    context.settings->WriteTextKey("网站地址", server.Url(""));
+    QWidget* window = ProgramCatalog().webTools[2](context, nullptr);
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框词"))->setText(QStringLiteral("强大|美丽"));
+    window->findChild<QCheckBox*>(QStringLiteral("选择框自定义返回格式"))->setChecked(true);
+    return RunQuietly(window, "按钮获取");
+}
+
 }  // namespace
 
 std::vector<Shot> Shots() {
@@ -394,6 +468,8 @@ std::vector<Shot> Shots() {
     shots.push_back({QStringLiteral("text_tool_07_比对_网址"),
                      [](const ShellContext& c) { return CompareShot(c, 2); }});
     shots.push_back({QStringLiteral("title_extractor_window"), TitleExtractorShot});
+    shots.push_back({QStringLiteral("longtail_window"), LongTailShot});
+    shots.push_back({QStringLiteral("thesaurus_window"), ThesaurusShot});
     for (int code = 0; code <= 4; ++code) {
         const auto type = static_cast<ElementType>(code);
         const QString name = QStringLiteral("element_panel_%1_").arg(code) +

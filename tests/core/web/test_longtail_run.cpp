@@ -210,6 +210,16 @@ TEST_F(LongTailRun, SwitchAndPauseAreAskedAfterEachWord) {
     EXPECT_EQ(FileLines("女鞋"), (Phrases{"女鞋品牌"}));
 }
 
+// A window on the run's thread handles its events in the idle hook: also while a slow page comes.
+TEST_F(LongTailRun, IdleIsCalledWhileAPageIsAwaited) {
+    m_server.Serve("/bd/s", Route{.body = "<div id=content_left></div>", .delayMs = 400});
+    m_options.engines.resize(1);
+    int idles = 0;
+    m_hooks.idle = [&idles] { ++idles; };
+    Run({"女装"});
+    EXPECT_GE(idles, 4);
+}
+
 TEST_F(LongTailRun, AnUnknownPageIsToldOncePerEngine) {
     m_server.Serve("/bd/s", Route{200, {}, "<html>captcha</html>"});
     Run({"女装", "女鞋"});

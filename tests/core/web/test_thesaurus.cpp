@@ -36,6 +36,7 @@ protected:
     ThesaurusOptions options;
     ThesaurusHooks hooks;
     std::vector<std::string> messages;
+    bool stopped = false;
 };
 
 TEST_F(Thesaurus, FindsTheWordOnTheThirdNumberedPage) {
@@ -64,6 +65,18 @@ TEST_F(Thesaurus, AWordWithoutReadingIsSkippedWithAMessage) {
     EXPECT_EQ(result.synonyms, "青\r\n");
     for (const auto& request : server.Requests())
         EXPECT_EQ(request.target.find("result_.html"), std::string::npos);
+}
+
+TEST_F(Thesaurus, IdleIsCalledWhileAPageIsAwaited) {
+    server.Serve("/jfyc/result_man.html", Route{.body = "<html></html>", .delayMs = 400});
+    int idles = 0;
+    hooks.idle = [&idles] { ++idles; };
+    hooks.tries = [this](int tries) {
+        if (tries > 1) stopped = true;
+    };
+    hooks.stop = [this] { return stopped; };
+    RunThesaurus({"慢"}, options, hooks);
+    EXPECT_GE(idles, 4);
 }
 
 TEST_F(Thesaurus, AWordNotFoundInTenPagesEndsTheQuery) {
