@@ -10,13 +10,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/settings/settings_file.h"
 #include "core/textio/text_utils.h"
 #include "core/web/longtail_files.h"
+#include "gui/common/caption_flash.h"
 #include "gui/common/control_persistence.h"
+#include "gui/common/named_controls.h"
 #include "gui/common/prompter.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/common/tool_window.h"
@@ -45,31 +46,6 @@ const char* kHelpText =
     "长尾含关键词：就是抓取的长尾词必须有原始关键词！\r\n"
     "模糊匹配：当长尾词不包含关键词时，可以模糊匹配单字，只要相似度大于70%就通过。\r\n\r\n\r\n"
     "必须包含和不能包含，如果有多个词的话，都可以用“|” ";
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
-}
-
-QCheckBox* Check(const char* name, const char* caption, bool checked, QWidget* parent) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setChecked(checked);
-    return box;
-}
-
-QLineEdit* Edit(const char* name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromUtf8(name));
-    return edit;
-}
-
-QLabel* Label(const char* caption, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
@@ -122,13 +98,13 @@ QLayout* LongTailWindow::BuildKeywordColumn() {
     m_keywords = new QPlainTextEdit(QStringLiteral("女装\n女鞋\n男装\n减肥\n丰胸"), this);
     m_keywords->setObjectName(QStringLiteral("编辑框关键词"));
     m_keywords->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* paste = Button("按钮复制1", "粘贴", this);
+    auto* paste = NamedButton("按钮复制1", "粘贴", this);
     paste->setToolTip(QStringLiteral("用剪贴板的文本替换关键词列表"));
     paste->setAccessibleName(QStringLiteral("粘贴关键词"));
-    m_switch = Button("按钮换词", "换词", this);
+    m_switch = NamedButton("按钮换词", "换词", this);
     m_switch->setToolTip(QStringLiteral("当前关键词采完正在搜索的词就换下一个关键词"));
     auto* head = new QHBoxLayout;
-    head->addWidget(Label("关键词：", m_keywords, this));
+    head->addWidget(BuddyLabel("关键词：", m_keywords, this));
     head->addStretch(1);
     head->addWidget(paste);
     head->addWidget(m_switch);
@@ -146,13 +122,13 @@ QLayout* LongTailWindow::BuildResultColumn() {
     m_phrases->setObjectName(QStringLiteral("编辑框长尾词"));
     m_phrases->setLineWrapMode(QPlainTextEdit::NoWrap);
     SetControlTag(m_phrases, NoSaveTag());  // the phrases are in the result files
-    auto* copy = Button("按钮复制", "复制", this);
+    auto* copy = NamedButton("按钮复制", "复制", this);
     copy->setAccessibleName(QStringLiteral("复制长尾词"));
-    auto* clear = Button("按钮清空", "清空", this);
+    auto* clear = NamedButton("按钮清空", "清空", this);
     clear->setAccessibleName(QStringLiteral("清空长尾词"));
-    auto* help = Button("按钮帮助", "帮助", this);
+    auto* help = NamedButton("按钮帮助", "帮助", this);
     auto* head = new QHBoxLayout;
-    head->addWidget(Label("结果长尾词：", m_phrases, this));
+    head->addWidget(BuddyLabel("结果长尾词：", m_phrases, this));
     head->addStretch(1);
     head->addWidget(copy);
     head->addWidget(clear);
@@ -174,25 +150,25 @@ QLayout* LongTailWindow::BuildRunRow() {
         const auto engine = static_cast<LongTailEngine>(i);
         const std::string caption(EngineCaption(engine));
         m_engines[static_cast<std::size_t>(i)] =
-            Check(names[i], caption.c_str(), engine <= LongTailEngine::Haosou, this);
+            NamedCheck(names[i], caption.c_str(), engine <= LongTailEngine::Haosou, this);
         row->addWidget(m_engines[static_cast<std::size_t>(i)]);
     }
     row->addSpacing(12);
-    m_levels = Edit("编辑框层次", QStringLiteral("3"), this);
-    m_maximum = Edit("编辑框上限", QStringLiteral("1000"), this);
+    m_levels = NamedEdit("编辑框层次", QStringLiteral("3"), this);
+    m_maximum = NamedEdit("编辑框上限", QStringLiteral("1000"), this);
     m_maximum->setToolTip(QStringLiteral("每个关键词最多采集的数量；0 为不限"));
-    m_delay = Edit("编辑框延时秒", QStringLiteral("4"), this);
+    m_delay = NamedEdit("编辑框延时秒", QStringLiteral("4"), this);
     m_delay->setToolTip(QStringLiteral("每搜索一个词后的延时，可有小数"));
     const std::pair<const char*, QLineEdit*> numbers[] = {
         {"层次：", m_levels}, {"上限：", m_maximum}, {"延时秒：", m_delay}};
     for (auto [caption, edit] : numbers) {
         edit->setMaximumWidth(64);
-        row->addWidget(Label(caption, edit, this));
+        row->addWidget(BuddyLabel(caption, edit, this));
         row->addWidget(edit);
     }
     row->addStretch(1);
-    m_start = Button("按钮开始采集", "开始采集", this);
-    m_pause = Button("按钮暂停采集", "暂停采集", this);
+    m_start = NamedButton("按钮开始采集", "开始采集", this);
+    m_pause = NamedButton("按钮暂停采集", "暂停采集", this);
     row->addWidget(m_start);
     row->addWidget(m_pause);
     connect(m_start, &QPushButton::clicked, this, &LongTailWindow::StartOrStop);
@@ -201,15 +177,15 @@ QLayout* LongTailWindow::BuildRunRow() {
 }
 
 QLayout* LongTailWindow::BuildFilterRow() {
-    m_mustContain = Check("选择框必须含", "长尾含关键词", true, this);
-    m_fuzzy = Check("选择框模糊匹配", "模糊匹配", true, this);
+    m_mustContain = NamedCheck("选择框必须含", "长尾含关键词", true, this);
+    m_fuzzy = NamedCheck("选择框模糊匹配", "模糊匹配", true, this);
     m_fuzzy->setToolTip(QStringLiteral("不含关键词时，与关键词的相似度大于 69 也通过"));
-    m_include = Check("选择框包含", "必须包含", false, this);
-    m_includeWords = Edit("编辑框包含", {}, this);
+    m_include = NamedCheck("选择框包含", "必须包含", false, this);
+    m_includeWords = NamedEdit("编辑框包含", {}, this);
     m_includeWords->setPlaceholderText(kWordsHint);
     m_includeWords->setAccessibleName(QStringLiteral("必须包含的词"));
-    m_exclude = Check("选择框不包含", "不能包含", false, this);
-    m_excludeWords = Edit("编辑框不包含", {}, this);
+    m_exclude = NamedCheck("选择框不包含", "不能包含", false, this);
+    m_excludeWords = NamedEdit("编辑框不包含", {}, this);
     m_excludeWords->setPlaceholderText(kWordsHint);
     m_excludeWords->setAccessibleName(QStringLiteral("不能包含的词"));
     auto* row = new QHBoxLayout;
@@ -349,8 +325,7 @@ void LongTailWindow::TogglePause() {
 
 void LongTailWindow::SwitchKeyword() {
     m_switchAsked = true;
-    m_switch->setText(QStringLiteral("马上"));
-    QTimer::singleShot(1000, this, [this] { m_switch->setText(kSwitchCaption); });
+    FlashCaption(m_switch, QStringLiteral("马上"), 1000);
 }
 
 void LongTailWindow::ShowHelp() {

@@ -15,6 +15,7 @@
 #include "core/textio/text_utils.h"
 #include "core/web/thesaurus.h"
 #include "gui/common/control_persistence.h"
+#include "gui/common/named_controls.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/common/tool_window.h"
 #include "gui/webtools/fetch_settings.h"
@@ -36,24 +37,6 @@ const char* kHelpText =
     "查询不到数据是怎么回事？\r\n\r\n1.该词语查询结果为空\r\n"
     "2.请填写简短词组如‘强大’重试\r\n3.可能目标网站出现故障，有待修复";
 
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
-}
-
-QLineEdit* Edit(const char* name, const char* text, QWidget* parent) {
-    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-    edit->setObjectName(QString::fromUtf8(name));
-    return edit;
-}
-
-QLabel* Label(const char* caption, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QString Shown(const std::string& crlfText) {
     return QString::fromStdString(ReplaceAll(crlfText, "\r\n", "\n"));
 }
@@ -73,14 +56,14 @@ ThesaurusWindow::ThesaurusWindow(SettingsFile& settings, QWidget* parent)
 ThesaurusWindow::~ThesaurusWindow() { SaveSettings(); }
 
 void ThesaurusWindow::BuildControls() {
-    m_words = Edit("编辑框词", "", this);
+    m_words = NamedEdit("编辑框词", {}, this);
     m_words->setPlaceholderText(QStringLiteral("多个词语以 | 隔开"));
-    m_start = Button("按钮获取", "获取", this);
+    m_start = NamedButton("按钮获取", "获取", this);
     m_start->setToolTip(QStringLiteral("右击：查询剪贴板里的词"));
     m_start->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* help = Button("按钮帮助", "帮助", this);
+    auto* help = NamedButton("按钮帮助", "帮助", this);
     auto* query = new QHBoxLayout;
-    query->addWidget(Label("查询词语：", m_words, this));
+    query->addWidget(BuddyLabel("查询词语：", m_words, this));
     query->addWidget(m_words, 1);
     query->addWidget(m_start);
     query->addWidget(help);
@@ -102,14 +85,14 @@ void ThesaurusWindow::BuildControls() {
 
     m_customFormat = new QCheckBox(QStringLiteral("自定义返回格式 >>>"), this);
     m_customFormat->setObjectName(QStringLiteral("选择框自定义返回格式"));
-    m_template = Edit("编辑框组合模板", "#查询词#{#结果词#}", this);
-    m_separator = Edit("编辑框分隔符", "|", this);
+    m_template = NamedEdit("编辑框组合模板", QStringLiteral("#查询词#{#结果词#}"), this);
+    m_separator = NamedEdit("编辑框分隔符", QStringLiteral("|"), this);
     m_separator->setMaximumWidth(80);
     auto* format = new QHBoxLayout;
     format->addWidget(m_customFormat);
-    format->addWidget(Label("组合模板：", m_template, this));
+    format->addWidget(BuddyLabel("组合模板：", m_template, this));
     format->addWidget(m_template, 1);
-    format->addWidget(Label("结果词分隔符：", m_separator, this));
+    format->addWidget(BuddyLabel("结果词分隔符：", m_separator, this));
     format->addWidget(m_separator);
 
     m_status = new QLabel(this);
@@ -141,7 +124,7 @@ QLayout* ThesaurusWindow::BuildResultColumn(QWidget* head, const char* box, cons
                                             const char* copyName, QPlainTextEdit*& result) {
     result = new QPlainTextEdit(this);
     result->setObjectName(QString::fromUtf8(box));
-    auto* copyButton = Button(copy, "复制", this);
+    auto* copyButton = NamedButton(copy, "复制", this);
     copyButton->setAccessibleName(QString::fromUtf8(copyName));
     if (auto* label = qobject_cast<QLabel*>(head)) label->setBuddy(result);
     auto* top = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "core/textio/text_utils.h"
 #include "core/web/title_extractor.h"
 #include "gui/common/control_persistence.h"
+#include "gui/common/named_controls.h"
 #include "gui/common/prompter.h"
 #include "gui/common/text_input_dialog.h"
 #include "gui/common/tool_window.h"
@@ -37,18 +38,6 @@ const char* kHelpText =
     "特别说明：由于保存模板支持精确标签代码的设置，也就是<标签名>这样的格式，"
     "所以如果你要将提取出来的结果再组合为代码，那就只能使用《代表<，》代表>，"
     "提取完成之后，再对结果进行替换还原。";
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
-}
-
-QLabel* Label(const char* caption, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 }  // namespace
 
@@ -85,10 +74,10 @@ void TitleExtractorWindow::BuildControls() {
     m_encoding->setObjectName(QStringLiteral("组合框编码"));
     m_encoding->addItems(
         {QStringLiteral("自动解码"), QStringLiteral("GBK"), QStringLiteral("UTF-8")});
-    auto* paste = Button("按钮粘贴", "粘贴网址列表", this);
-    auto* copy = Button("按钮复制", "复制结果列表", this);
-    auto* help = Button("按钮1", "引用帮助", this);
-    m_start = Button("按钮开始提取", "开始提取", this);
+    auto* paste = NamedButton("按钮粘贴", "粘贴网址列表", this);
+    auto* copy = NamedButton("按钮复制", "复制结果列表", this);
+    auto* help = NamedButton("按钮1", "引用帮助", this);
+    m_start = NamedButton("按钮开始提取", "开始提取", this);
     m_start->setToolTip(QStringLiteral("左键开始；右键开始时每个网址都用 worker 方式读取"));
     m_start->setContextMenuPolicy(Qt::CustomContextMenu);
     m_status = new QLabel(this);
@@ -97,9 +86,9 @@ void TitleExtractorWindow::BuildControls() {
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* options = new QHBoxLayout;
-    options->addWidget(Label("保存模板：", m_template, this));
+    options->addWidget(BuddyLabel("保存模板：", m_template, this));
     options->addWidget(m_template, 1);
-    options->addWidget(Label("间隔毫秒：", m_interval, this));
+    options->addWidget(BuddyLabel("间隔毫秒：", m_interval, this));
     options->addWidget(m_interval);
     options->addWidget(m_encoding);
     options->addWidget(help);

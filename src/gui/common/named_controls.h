@@ -1,0 +1,20 @@
+#pragma once
+// Controls made with their object name (the settings key and the name tests and automation find
+// them by) and caption in one call.
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace proseloom {
+
+QPushButton* NamedButton(const char* name, const char* caption, QWidget* parent);
+QCheckBox* NamedCheck(const char* name, const char* caption, bool checked, QWidget* parent);
+QLineEdit* NamedEdit(const char* name, const QString& text, QWidget* parent);
+// A label that names `buddy` (its accessible name and Alt key come from it).
+QLabel* BuddyLabel(const char* caption, QWidget* buddy, QWidget* parent);
+
+}  // namespace proseloom
