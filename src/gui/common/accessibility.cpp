@@ -94,8 +94,25 @@ void Give(QWidget* widget, const char* marker, const QString& current, const QSt
     widget->setProperty(marker, value);
 }
 
+// The caption of a button that has one, else empty.
+QString CaptionName(const QWidget* widget) {
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button ? WithoutMnemonic(button->text()).trimmed() : QString();
+}
+
+// A button with a caption is left to Qt, which reads the caption out as it changes (开始 turns
+// into 停止 during a run); a name given here would stay behind. One given earlier is taken back.
+void NameByCaption(QWidget* widget) {
+    const QString given = widget->property(kGivenName).toString();
+    if (given.isEmpty() || widget->accessibleName() != given) return;
+    widget->setAccessibleName({});
+    widget->setProperty(kGivenName, QVariant());
+}
+
 void NameOne(QWidget* widget, const BuddyLabels& buddies) {
-    if (IsControl(widget))
+    if (IsControl(widget) && !CaptionName(widget).isEmpty())
+        NameByCaption(widget);
+    else if (IsControl(widget))
         Give(widget, kGivenName, widget->accessibleName(), ReadableName(widget, buddies),
              &QWidget::setAccessibleName);
     if (!widget->toolTip().isEmpty())
@@ -133,12 +150,17 @@ void SetAccessibleNames(QWidget* root) {
     for (QWidget* widget : root->findChildren<QWidget*>()) NameOne(widget, buddies);
 }
 
+QString AccessibleNameOf(const QWidget* widget) {
+    const QString own = widget->accessibleName();
+    return own.isEmpty() ? CaptionName(widget) : own;
+}
+
 void NameControlsWhenShown(QCoreApplication* app) { app->installEventFilter(new ShowWatcher(app)); }
 
 QStringList UnnamedControls(QWidget* root) {
     QStringList unnamed;
     for (const QWidget* widget : root->findChildren<QWidget*>())
-        if (IsControl(widget) && widget->accessibleName().isEmpty())
+        if (IsControl(widget) && AccessibleNameOf(widget).isEmpty())
             unnamed << QString::fromUtf8(widget->metaObject()->className()) + u' ' +
                            widget->objectName();
     return unnamed;

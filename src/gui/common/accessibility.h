@@ -7,11 +7,14 @@ class QWidget;
 
 namespace proseloom {
 
-// Gives every control below `root` without an accessible name one a person can read: a button's
-// caption without '&', an input box's label without the trailing colon, else the control's object
-// name; a tooltip becomes the accessible description where none is set. Names given here follow a
-// changed caption on the next call; names a window sets itself are kept.
+// Gives every control below `root` without an accessible name one a person can read: an input
+// box's label without the trailing colon, else the control's object name; a tooltip becomes the
+// accessible description where none is set. A button with a caption is named by its caption
+// (without '&') as it changes, so it gets no fixed name. Names a window sets itself are kept.
 void SetAccessibleNames(QWidget* root);
+
+// The name a screen reader hears: the accessible name, else a button's caption without '&'.
+QString AccessibleNameOf(const QWidget* widget);
 
 // Names the controls of every window when it is shown, and a control shown later inside one (a
 // tab window built on first use), for as long as `app` lives.

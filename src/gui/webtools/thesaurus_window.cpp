@@ -221,6 +221,7 @@ void ThesaurusWindow::Run() {
         notes << QStringLiteral("查不到：%1，查询到此为止")
                      .arg(QString::fromStdString(result.notFound));
     if (result.stopped) notes << QStringLiteral("查询已停止");
+    if (notes.isEmpty()) notes << QStringLiteral("查询完毕");
     m_status->setText(notes.join(QStringLiteral("；")));
 }
 

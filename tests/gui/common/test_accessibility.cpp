@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ private slots:
             {rich, QStringLiteral("数量")},      {spin, QStringLiteral("位数")},
             {bare, QStringLiteral("编辑框3")},   {iconOnly, QStringLiteral("图片疑点说明")},
         };
-        for (const auto& [control, name] : expected) QCOMPARE(control->accessibleName(), name);
+        for (const auto& [control, name] : expected) QCOMPARE(AccessibleNameOf(control), name);
         // The edit box inside the spin box is reached by the keyboard too: it carries the box's
         // name.
         QCOMPARE(spin->findChild<QLineEdit*>()->accessibleName(), QStringLiteral("位数"));
@@ -85,17 +86,20 @@ private slots:
         QCOMPARE(tipped->accessibleName(), QStringLiteral("按钮2"));
     }
 
-    void givenNamesFollowALaterCaption() {
+    // A screen reader hears the caption a run changes at once, not the one of the last naming.
+    void buttonNamesFollowTheirCaption() {
         QWidget window;
         new QVBoxLayout(&window);
         auto* button = Add<QPushButton>(&window, "按钮开始");
         button->setText(QStringLiteral("开始"));
         SetAccessibleNames(&window);
-        button->setText(QStringLiteral("停止"));
+        button->setText(QStringLiteral("停止(&S)"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 QStringLiteral("停止(S)"));
         button->setToolTip(QStringLiteral("停止生成"));
         SetAccessibleNames(&window);
-        QCOMPARE(button->accessibleName(), QStringLiteral("停止"));
         QCOMPARE(button->accessibleDescription(), QStringLiteral("停止生成"));
+        QCOMPARE(AccessibleNameOf(button), QStringLiteral("停止(S)"));
     }
 
     void controlShownLaterIsNamedWhenShown() {

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "gui/common/accessibility.h"
 #include "gui/corepanel/library_toolbar.h"
 #include "gui/corepanel/library_tree_view.h"
 
@@ -90,7 +91,7 @@ private slots:
         QCOMPARE(bar.PressedType(), std::optional<int>(1));  // one pressed at a time
         bar.ShowStateFor(TreeItemKind::Library);
         QCOMPARE(bar.PressedType(), std::nullopt);  // released when no element is shown
-        QCOMPARE(bar.Button(kNewButton)->accessibleName(), QStringLiteral("新建"));
+        QCOMPARE(AccessibleNameOf(bar.Button(kNewButton)), QStringLiteral("新建"));
 
         LibraryToolbar templates(LibraryKind::Template);
         QCOMPARE(templates.Button(11)->toolTip(),

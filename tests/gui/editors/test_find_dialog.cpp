@@ -132,7 +132,7 @@ private slots:
         for (auto [name, caption] : buttons) {
             auto* button = Control<QAbstractButton>(dialog, name);
             QCOMPARE(button->text(), QString::fromUtf8(caption));
-            QCOMPARE(button->accessibleName(), QString::fromUtf8(caption));
+            QCOMPARE(AccessibleNameOf(button), QString::fromUtf8(caption));
         }
         QVERIFY(Control<QCheckBox>(dialog, "选择框忽略大小写")->isChecked());
         QVERIFY(Control<QCheckBox>(dialog, "选择框完整匹配")->isChecked());

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "gui/common/accessibility.h"
 #include "gui/texttools/codec_window.h"
 #include "gui/texttools/pinyin_window.h"
 #include "gui/texttools/tool_fixture.h"
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(Control<QCheckBox>(window, "选择框UTF8")->isChecked());
         QVERIFY(Control<QCheckBox>(window, "选择框逐行URL")->isChecked());
         QVERIFY(!Control<QCheckBox>(window, "选择框全编码")->isChecked());
-        QCOMPARE(Control<QCheckBox>(window, "选择框全编码")->accessibleName(), u"编码&="_s);
+        QCOMPARE(AccessibleNameOf(Control<QCheckBox>(window, "选择框全编码")), u"编码&="_s);
     }
 
     void codecButtonsConvert_data() {

@@ -108,12 +108,12 @@ private slots:
         // Two paste buttons called only "粘贴" would leave a screen reader guessing.
         QSet<QString> names;
         for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (control->focusPolicy() == Qt::NoFocus || control->accessibleName().isEmpty() ||
+            const QString name = AccessibleNameOf(control);
+            if (control->focusPolicy() == Qt::NoFocus || name.isEmpty() ||
                 qobject_cast<QWidget*>(control->parent()) != window.get())
                 continue;
-            QVERIFY2(!names.contains(control->accessibleName()),
-                     qPrintable(control->accessibleName()));
-            names.insert(control->accessibleName());
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
         }
     }
 

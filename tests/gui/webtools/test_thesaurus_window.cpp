@@ -98,6 +98,7 @@ private slots:
         QCOMPARE(Control<QPlainTextEdit>(window, "编辑框近义词")->toPlainText(), synonyms);
         QCOMPARE(Control<QPlainTextEdit>(window, "编辑框相关词")->toPlainText(), related);
         QCOMPARE(Control<QPushButton>(window, "按钮获取")->text(), QStringLiteral("获取"));
+        QCOMPARE(Control<QLabel>(window, "标签状态")->text(), QStringLiteral("查询完毕"));
     }
 
     // A word the site does not hold ends the query, and the window says which.
