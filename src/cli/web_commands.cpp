@@ -57,11 +57,7 @@ SavedWebSetting SavedWebSection(const ParsedArgs& args, const std::string& secti
         return [](const std::string&) { return std::optional<std::string>(); };
     auto file = std::make_shared<SettingsFile>();
     file->Open(path);
-    return [file, section](const std::string& key) -> std::optional<std::string> {
-        if (!file->ReadRawKey(section, key)) return std::nullopt;
-        file->SetSection(section);
-        return file->ReadTextKey(key);
-    };
+    return [file, section](const std::string& key) { return file->FindTextKey(section, key); };
 }
 
 int RunWebCommand(const std::vector<std::string>& words, CliStreams& io, const std::string& home) {

@@ -33,9 +33,11 @@ std::string Line(std::string text) {
 int RunThesaurusTool(const ParsedArgs& args, CliStreams& io) {
     if (args.positionals.size() != 1) return Fail(io, kExitUsage, "web thesaurus 需要一个词表");
     ThesaurusOptions options;
-    options.site =
-        args.Value("site").value_or(SavedWebSection(args, kThesaurusSection)(kThesaurusSiteKey)
-                                        .value_or(kDefaultThesaurusSite));
+    if (std::optional<std::string> site = args.Value("site"))
+        options.site = *site;
+    else if (std::optional<std::string> saved =
+                 SavedWebSection(args, kThesaurusSection)(kThesaurusSiteKey))
+        options.site = *saved;
     options.wordTemplate = args.Value("template").value_or("#结果词#");
     options.separator = args.Value("separator").value_or("|");
     ThesaurusHooks hooks;

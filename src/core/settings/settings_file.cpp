@@ -199,10 +199,15 @@ std::optional<std::string> SettingsFile::ReadRawKey(const std::string& section,
 
 std::string SettingsFile::ReadTextKey(const std::string& key,
                                       const std::string& defaultText) const {
-    auto raw = ReadRawKey(m_section, key);
-    if (!raw) return defaultText;
+    return FindTextKey(m_section, key).value_or(defaultText);
+}
+
+std::optional<std::string> SettingsFile::FindTextKey(const std::string& section,
+                                                     const std::string& key) const {
+    auto raw = ReadRawKey(section, key);
+    if (!raw) return std::nullopt;
     auto text = DecodeSettingsText(*raw);
-    if (!text) return defaultText;
+    if (!text) return std::nullopt;
     return ReplaceAll(*text, kLineBreakMark, kCrLf);
 }
 

@@ -33,6 +33,9 @@ public:
     // a present key with an empty value gives "".
     bool WriteTextKey(const std::string& key, const std::string& text);
     std::string ReadTextKey(const std::string& key, const std::string& defaultText = {}) const;
+    // The text of a key of `section` (the current section stays); none when absent or unreadable.
+    std::optional<std::string> FindTextKey(const std::string& section,
+                                           const std::string& key) const;
 
     // Number as plain decimal text (1, 0.5, -3). A missing or non-numeric value gives the default.
     bool WriteNumberKey(const std::string& key, double number);

@@ -32,4 +32,12 @@ QLabel* BuddyLabel(const char* caption, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
+QLabel* StatusLine(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("标签状态"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 }  // namespace proseloom

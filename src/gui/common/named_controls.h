@@ -16,5 +16,7 @@ QCheckBox* NamedCheck(const char* name, const char* caption, bool checked, QWidg
 QLineEdit* NamedEdit(const char* name, const QString& text, QWidget* parent);
 // A label that names `buddy` (its accessible name and Alt key come from it).
 QLabel* BuddyLabel(const char* caption, QWidget* buddy, QWidget* parent);
+// The status line of a tool window ("标签状态"): wrapped, its text selectable for copying.
+QLabel* StatusLine(QWidget* parent);
 
 }  // namespace proseloom

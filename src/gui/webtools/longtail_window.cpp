@@ -49,18 +49,6 @@ const char* kHelpText =
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-// The engine keys of the section as the user set them; absent keys keep the built-in values.
-SettingLookup SectionLookup(SettingsFile& settings) {
-    return [&settings](const std::string& key) -> std::optional<std::string> {
-        if (!settings.ReadRawKey(kLongTailSection, key)) return std::nullopt;
-        const std::string section = settings.Section();
-        settings.SetSection(kLongTailSection);
-        std::string value = settings.ReadTextKey(key);
-        settings.SetSection(section);
-        return value;
-    };
-}
-
 }  // namespace
 
 LongTailWindow::LongTailWindow(SettingsFile& settings, const QString& dataFolder, QWidget* parent)
@@ -82,10 +70,7 @@ void LongTailWindow::BuildControls() {
     auto* columns = new QHBoxLayout;
     columns->addLayout(BuildKeywordColumn(), 2);
     columns->addLayout(BuildResultColumn(), 3);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("标签状态"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = StatusLine(this);
     m_status->setAccessibleName(QStringLiteral("采集提示"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
@@ -230,7 +215,10 @@ void LongTailWindow::StartOrStop() {
 
 LongTailOptions LongTailWindow::OptionsFromControls() {
     LongTailOptions options;
-    const SettingLookup lookup = SectionLookup(m_settings);
+    // The engine keys the user set; absent keys keep the built-in values.
+    const SettingLookup lookup = [this](const std::string& key) {
+        return m_settings.FindTextKey(kLongTailSection, key);
+    };
     for (int i = 0; i < kLongTailEngineCount; ++i)
         if (m_engines[static_cast<std::size_t>(i)]->isChecked())
             options.engines.push_back(EngineProfileFrom(static_cast<LongTailEngine>(i), lookup));

@@ -68,9 +68,7 @@ void ThesaurusWindow::BuildControls() {
     query->addWidget(m_start);
     query->addWidget(help);
 
-    m_queryRelated = new QCheckBox(QStringLiteral("查相关词："), this);
-    m_queryRelated->setObjectName(QStringLiteral("选择框查询相关词"));
-    m_queryRelated->setChecked(true);
+    m_queryRelated = NamedCheck("选择框查询相关词", "查相关词：", true, this);
     auto* columns = new QHBoxLayout;
     columns->addLayout(BuildResultColumn(new QLabel(QStringLiteral("近义词："), this),
                                          "编辑框近义词", "按钮复制近义词", "复制近义词",
@@ -83,8 +81,7 @@ void ThesaurusWindow::BuildControls() {
     m_related->setPlaceholderText(QStringLiteral("右击“查询”按钮可查询剪贴板的词"));
     m_related->setAccessibleName(QStringLiteral("相关词"));
 
-    m_customFormat = new QCheckBox(QStringLiteral("自定义返回格式 >>>"), this);
-    m_customFormat->setObjectName(QStringLiteral("选择框自定义返回格式"));
+    m_customFormat = NamedCheck("选择框自定义返回格式", "自定义返回格式 >>>", false, this);
     m_template = NamedEdit("编辑框组合模板", QStringLiteral("#查询词#{#结果词#}"), this);
     m_separator = NamedEdit("编辑框分隔符", QStringLiteral("|"), this);
     m_separator->setMaximumWidth(80);
@@ -95,10 +92,7 @@ void ThesaurusWindow::BuildControls() {
     format->addWidget(BuddyLabel("结果词分隔符：", m_separator, this));
     format->addWidget(m_separator);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("标签状态"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = StatusLine(this);
     m_status->setAccessibleName(QStringLiteral("查询提示"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(query);
@@ -177,8 +171,8 @@ void ThesaurusWindow::Run() {
         options.wordTemplate = m_template->text().toStdString();
         options.separator = m_separator->text().toStdString();
     }
-    m_settings.SetSection(kThesaurusSection);
-    options.site = m_settings.ReadTextKey(kThesaurusSiteKey, kDefaultThesaurusSite);
+    options.site = m_settings.FindTextKey(kThesaurusSection, kThesaurusSiteKey)
+                       .value_or(kDefaultThesaurusSite);
     options.limits = FetchLimitsOf(m_settings);
     std::vector<std::string> words;
     for (const std::string& word : SplitText(m_words->text().toStdString(), "|"))

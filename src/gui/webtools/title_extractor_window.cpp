@@ -80,10 +80,7 @@ void TitleExtractorWindow::BuildControls() {
     m_start = NamedButton("按钮开始提取", "开始提取", this);
     m_start->setToolTip(QStringLiteral("左键开始；右键开始时每个网址都用 worker 方式读取"));
     m_start->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("标签状态"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = StatusLine(this);
 
     auto* options = new QHBoxLayout;
     options->addWidget(BuddyLabel("保存模板：", m_template, this));
